@@ -6,8 +6,10 @@
 // transition count and most common target to pack_state.
 #include "dfa.h"
 
+#include "classes.h"
 #include "diagnostics.h"
 #include "limits.h"
+#include "nfa.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -115,7 +117,7 @@ struct Builder {
             }
         }
         if (rows_dump)
-            *rows_dump += dump_row(d, target, n);
+            *rows_dump += dump_row(d, target, n, transitions, common, freq);
         pack_state(packer, target, d, transitions, common, freq);
     }
 
@@ -292,6 +294,38 @@ void partition_symbols(const DfaInput &in, const std::vector<int> &set, SymbolCl
     }
 }
 
+DfaInput gather_dfa_input(Nfa &nfa, const CharClasses &classes,
+                          const std::vector<int> &ordinary_start,
+                          const std::vector<int> &bol_start, int condition_count,
+                          bool case_insensitive) {
+    DfaInput in;
+    for (int i = 1; i <= condition_count; ++i) {
+        const int line_start = nfa_branch(nfa, bol_start[i], ordinary_start[i]);
+        in.start_states.emplace_back(ordinary_start[i], line_start);
+    }
+    const int states = nfa.last_state;
+    in.symbol.resize(states + 1);
+    in.out1.resize(states + 1);
+    in.out2.resize(states + 1);
+    in.accept.resize(states + 1);
+    for (int s = 1; s <= states; ++s) {
+        in.symbol[s] = nfa[s].symbol;
+        in.out1[s] = nfa[s].out1;
+        in.out2[s] = nfa[s].out2;
+        in.accept[s] = nfa[s].accept;
+    }
+    in.class_members.resize(classes.count + 1);
+    in.class_negated.assign(classes.count + 1, 0);
+    for (int k = 1; k <= classes.count; ++k) {
+        const int *m = classes.begin_members(k);
+        in.class_members[k].assign(m, m + classes.member_count[k]);
+        in.class_negated[k] = classes.negated[k] != 0;
+    }
+    in.rule_count = nfa.rule_count;
+    in.case_insensitive = case_insensitive;
+    return in;
+}
+
 void build_dfa(const DfaInput &in, DfaTable &dfa, Packer &packer, std::string *rows_dump) {
     Builder b(in, dfa, packer, rows_dump);
     b.run();
@@ -320,8 +354,11 @@ void append_set(std::string &out, const std::vector<int> &v) {
 
 } // namespace
 
-std::string dump_row(int state, const std::vector<int> &target, int n) {
-    std::string out = std::to_string(state) + ":";
+std::string dump_row(int state, const std::vector<int> &target, int n, int transitions,
+                     int common, int freq) {
+    char head[64];
+    std::snprintf(head, sizeof head, "%d (%d, %dx%d):", state, transitions, common, freq);
+    std::string out = head;
     for (int c = 1; c <= n;) {
         if (target[c] == 0) {
             ++c;

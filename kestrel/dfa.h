@@ -15,7 +15,9 @@
 // finds exactly the state that a scan of all states in number order would.
 #pragma once
 
+#include "classes.h"
 #include "compress.h"
+#include "nfa.h"
 
 #include <cstdint>
 #include <string>
@@ -40,6 +42,15 @@ struct DfaInput {
     bool case_insensitive = false;
     int symbols = 256;
 };
+
+// Gathers the input from the reader's tables.  For each start condition in
+// order, the line-start set is a new branch state of the NFA to its line-start
+// machine and its ordinary machine; creating them all before the construction
+// numbers them exactly as creating each one when its start state is made.
+DfaInput gather_dfa_input(Nfa &nfa, const CharClasses &classes,
+                          const std::vector<int> &ordinary_start,
+                          const std::vector<int> &bol_start, int condition_count,
+                          bool case_insensitive);
 
 struct DfaTable {
     struct State {
@@ -87,8 +98,11 @@ void split_classes(const std::vector<int> &members, SymbolClasses &sc, int n);
 void isolate_symbol(int c, SymbolClasses &sc);
 
 // Stable texts: one line per DFA state with its NFA set and accept list; and a
-// transition row as "state: sym>target ..." with runs of symbols joined.
+// transition row as it goes to the packer, "state (transitions, common target
+// x frequency): sym>target ...", with runs of symbols joined ("a-z>5") and
+// symbols that are not printable written as \number.
 std::string dump(const DfaTable &dfa);
-std::string dump_row(int state, const std::vector<int> &target, int n);
+std::string dump_row(int state, const std::vector<int> &target, int n, int transitions,
+                     int common, int freq);
 
 } // namespace kestrel

@@ -2,7 +2,7 @@
 // that follows base/default/next/check exactly as the generated scanner does
 // and must give back every packed row.
 #include "compress.h"
-#include "limits.h"
+#include "../limits.h"
 
 #include <gtest/gtest.h>
 

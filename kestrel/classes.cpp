@@ -7,19 +7,25 @@
 
 #include <cstdio>
 
+#include "util.h"
+
 namespace kestrel {
 
-CharClasses::CharClasses()
-    : first_member(kClassInitial), member_count(kClassInitial), negated(kClassInitial),
-      members(kMemberInitial) {}
+CharClasses::CharClasses() {
+    allocate_array(first_member, kClassInitial);
+    allocate_array(member_count, kClassInitial);
+    allocate_array(negated, kClassInitial);
+    allocate_array(members, kMemberInitial);
+}
 
 int new_class(CharClasses &classes) {
     int k = ++classes.count;
     if (k >= classes.capacity) {
         classes.capacity += kClassGrow;
-        classes.first_member.resize(static_cast<std::size_t>(classes.capacity));
-        classes.member_count.resize(static_cast<std::size_t>(classes.capacity));
-        classes.negated.resize(static_cast<std::size_t>(classes.capacity));
+        const auto size = static_cast<std::size_t>(classes.capacity);
+        grow_array(classes.first_member, size);
+        grow_array(classes.member_count, size);
+        grow_array(classes.negated, size);
     }
     classes.first_member[k] =
         k == 1 ? 0 : classes.first_member[k - 1] + classes.member_count[k - 1];
@@ -31,22 +37,27 @@ int new_class(CharClasses &classes) {
 void add_member(CharClasses &classes, int k, int c) {
     const int *m = classes.begin_members(k);
     for (int i = 0; i < classes.member_count[k]; ++i)
-        if (m[i] == c) return;
+        if (m[i] == c)
+            return;
     const int position = classes.first_member[k] + classes.member_count[k];
     if (position >= classes.member_capacity) {
         classes.member_capacity += kMemberGrow;
-        classes.members.resize(static_cast<std::size_t>(classes.member_capacity));
+        grow_array(classes.members, static_cast<std::size_t>(classes.member_capacity));
     }
     classes.members[static_cast<std::size_t>(position)] = c;
     ++classes.member_count[k];
 }
 
-void negate_class(CharClasses &classes, int k) { classes.negated[k] = 1; }
+void negate_class(CharClasses &classes, int k) {
+    classes.negated[k] = 1;
+}
 
 static std::string member_text(int c) {
     char buf[16];
-    if (c == '\n') return "\\n";
-    if (c == '\t') return "\\t";
+    if (c == '\n')
+        return "\\n";
+    if (c == '\t')
+        return "\\t";
     if (c > ' ' && c < 127 && c != '\\') {
         buf[0] = static_cast<char>(c);
         buf[1] = '\0';
@@ -60,9 +71,11 @@ std::string dump(const CharClasses &classes) {
     std::string out;
     for (int k = 1; k <= classes.count; ++k) {
         out += std::to_string(k) + ":";
-        if (classes.negated[k]) out += " ^";
+        if (classes.negated[k])
+            out += " ^";
         const int *m = classes.begin_members(k);
-        for (int i = 0; i < classes.member_count[k]; ++i) out += " " + member_text(m[i]);
+        for (int i = 0; i < classes.member_count[k]; ++i)
+            out += " " + member_text(m[i]);
         out += '\n';
     }
     return out;

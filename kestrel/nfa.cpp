@@ -10,6 +10,7 @@
 #include <cctype>
 
 #include "diagnostics.h"
+#include "util.h"
 
 namespace kestrel {
 
@@ -17,23 +18,28 @@ namespace {
 
 // A state with no transition yet and no input to consume: it can serve as
 // the end of a larger machine without adding a state.
-bool free_epsilon(const Nfa &nfa, int s) { return nfa[s].symbol == 0 && nfa[s].out1 == 0; }
+bool free_epsilon(const Nfa &nfa, int s) {
+    return nfa[s].symbol == 0 && nfa[s].out1 == 0;
+}
 
 void grow(Nfa &nfa) {
     int size = nfa.capacity + kNfaGrowStates;
     if (size >= kNfaStateLimit)
         fatal_number(msg::L0025, size);
     nfa.capacity = size;
-    nfa.state.resize(static_cast<std::size_t>(size));
+    grow_array(nfa.state, static_cast<std::size_t>(size));
 }
 
 } // namespace
 
-Nfa::Nfa() : state(kNfaInitialStates), capacity(kNfaInitialStates) {}
+Nfa::Nfa() : capacity(kNfaInitialStates) {
+    allocate_array(state, static_cast<std::size_t>(kNfaInitialStates));
+}
 
 int nfa_new_state(Nfa &nfa, int symbol) {
     int s = ++nfa.last_state;
-    if (s >= nfa.capacity) grow(nfa);
+    if (s >= nfa.capacity)
+        grow(nfa);
     nfa[s] = NfaState{symbol, 0, 0, 0, s, s, s};
     return s;
 }
@@ -49,8 +55,10 @@ void nfa_add_edge(Nfa &nfa, int from, int to) {
 }
 
 int nfa_concat(Nfa &nfa, int first, int second) {
-    if (first == 0) return second;
-    if (second == 0) return first;
+    if (first == 0)
+        return second;
+    if (second == 0)
+        return first;
     nfa_add_edge(nfa, nfa[first].final, second);
     NfaState &f = nfa[first];
     const NfaState &s = nfa[second];
@@ -61,8 +69,10 @@ int nfa_concat(Nfa &nfa, int first, int second) {
 }
 
 int nfa_branch(Nfa &nfa, int first, int second) {
-    if (first == 0) return second;
-    if (second == 0) return first;
+    if (first == 0)
+        return second;
+    if (second == 0)
+        return first;
     int e = nfa_new_state(nfa, 0);
     nfa_add_edge(nfa, e, first);
     nfa_add_edge(nfa, e, second);
@@ -89,8 +99,10 @@ static int join_alternatives(Nfa &nfa, int first, int second) {
 }
 
 int nfa_alternate(Nfa &nfa, int first, int second) {
-    if (first == 0) return second;
-    if (second == 0) return first;
+    if (first == 0)
+        return second;
+    if (second == 0)
+        return first;
     int e = nfa_new_state(nfa, 0);
     first = nfa_concat(nfa, e, first);
     nfa_add_edge(nfa, first, second); // e now branches to both operands
@@ -111,7 +123,8 @@ int nfa_plus(Nfa &nfa, int m) {
 }
 
 int nfa_optional(Nfa &nfa, int m) {
-    if (!free_epsilon(nfa, nfa[m].final)) m = nfa_concat(nfa, m, nfa_new_state(nfa, 0));
+    if (!free_epsilon(nfa, nfa[m].final))
+        m = nfa_concat(nfa, m, nfa_new_state(nfa, 0));
     // A fresh front state even when m starts with an epsilon: m's start may
     // already carry two transitions.
     m = nfa_concat(nfa, nfa_new_state(nfa, 0), m);
@@ -119,7 +132,9 @@ int nfa_optional(Nfa &nfa, int m) {
     return m;
 }
 
-int nfa_star(Nfa &nfa, int m) { return nfa_optional(nfa, nfa_plus(nfa, m)); }
+int nfa_star(Nfa &nfa, int m) {
+    return nfa_optional(nfa, nfa_plus(nfa, m));
+}
 
 int nfa_clone(Nfa &nfa, int m) {
     const int from = nfa[m].first;
@@ -128,7 +143,8 @@ int nfa_clone(Nfa &nfa, int m) {
     for (int i = from; i <= to; ++i) {
         copy = nfa_new_state(nfa, nfa[i].symbol);
         const NfaState original = nfa[i]; // the table may have grown
-        if (original.out1 != 0) nfa_add_edge(nfa, nfa[copy].final, original.out1 + copy - i);
+        if (original.out1 != 0)
+            nfa_add_edge(nfa, nfa[copy].final, original.out1 + copy - i);
         if (original.symbol == 0 && original.out2 != 0)
             nfa_add_edge(nfa, nfa[copy].final, original.out2 + copy - i);
         nfa[copy].accept = original.accept;
@@ -143,7 +159,8 @@ int nfa_clone(Nfa &nfa, int m) {
 
 int nfa_repeat_copies(Nfa &nfa, int m, int n) {
     int c = nfa_new_state(nfa, 0);
-    for (int i = 0; i < n; ++i) c = nfa_concat(nfa, c, nfa_clone(nfa, m));
+    for (int i = 0; i < n; ++i)
+        c = nfa_concat(nfa, c, nfa_clone(nfa, m));
     return c;
 }
 
@@ -173,15 +190,17 @@ static void write_trailing_context(std::FILE *actions, int head_count, int trail
         else
             std::fprintf(actions, "yy_c_buf_p = yy_b_buf_p;\n");
     }
-    if (head_count <= 0) std::fprintf(actions, "yy_c_buf_p -= %d;\n", trail_count);
+    if (head_count <= 0)
+        std::fprintf(actions, "yy_c_buf_p -= %d;\n", trail_count);
     std::fprintf(actions, "YY_DO_BEFORE_ACTION; /* set up yytext again */\n");
 }
 
-void close_rule(Nfa &nfa, std::FILE *actions, const LineDirectiveWriter &line_directive,
-                int mach, int head_count, int trail_count) {
+void close_rule(Nfa &nfa, std::FILE *actions, const LineDirectiveWriter &line_directive, int mach,
+                int head_count, int trail_count) {
     const int rule = ++nfa.rule_count;
     std::fprintf(actions, "case %d:\n", rule);
-    if (head_count > 0 || trail_count > 0) write_trailing_context(actions, head_count, trail_count);
+    if (head_count > 0 || trail_count > 0)
+        write_trailing_context(actions, head_count, trail_count);
     line_directive(actions);
     // A state with a character transition never carries an accepting number.
     const int end = nfa[mach].final;
@@ -196,7 +215,8 @@ void close_rule(Nfa &nfa, std::FILE *actions, const LineDirectiveWriter &line_di
 
 static std::string symbol_text(int symbol) {
     char buf[32];
-    if (symbol == 0) return "eps";
+    if (symbol == 0)
+        return "eps";
     if (symbol < 0) {
         std::snprintf(buf, sizeof buf, "class %d", -symbol);
     } else if (symbol == '\n') {
@@ -212,7 +232,8 @@ static std::string symbol_text(int symbol) {
 }
 
 std::string dump(const Nfa &nfa, int from, int to) {
-    if (to < 0) to = nfa.last_state;
+    if (to < 0)
+        to = nfa.last_state;
     std::string out;
     char buf[64];
     for (int s = from; s <= to; ++s) {

@@ -11,11 +11,14 @@ using namespace kestrel;
 
 namespace {
 
-std::string whole(const Nfa &nfa, int m) { return dump(nfa) + dump_machine(nfa, m); }
+std::string whole(const Nfa &nfa, int m) {
+    return dump(nfa) + dump_machine(nfa, m);
+}
 
 int chars(Nfa &nfa, const char *text) {
     int m = 0;
-    for (const char *p = text; *p; ++p) m = nfa_concat(nfa, m, nfa_new_state(nfa, *p));
+    for (const char *p = text; *p; ++p)
+        m = nfa_concat(nfa, m, nfa_new_state(nfa, *p));
     return m;
 }
 
@@ -199,19 +202,23 @@ TEST(NfaTest, ThirdTransitionIsAnInternalError) {
     int e = nfa_new_state(nfa, 0);
     nfa_add_edge(nfa, e, 1);
     nfa_add_edge(nfa, e, 1);
-    EXPECT_FATAL(nfa_add_edge(nfa, e, 1), "KESTREL: fatal internal error L0026: found too many transitions\n");
+    EXPECT_FATAL(nfa_add_edge(nfa, e, 1),
+                 "KESTREL: fatal internal error L0026: found too many transitions\n");
     int a = nfa_new_state(nfa, 'a');
     nfa_add_edge(nfa, a, 1);
-    EXPECT_FATAL(nfa_add_edge(nfa, a, 1), "KESTREL: fatal internal error L0026: found too many transitions\n");
+    EXPECT_FATAL(nfa_add_edge(nfa, a, 1),
+                 "KESTREL: fatal internal error L0026: found too many transitions\n");
 }
 
 TEST(NfaTest, TableGrowsInStepsUpToTheStateLimit) {
     Nfa nfa;
-    for (int i = 1; i < 2000; ++i) nfa_new_state(nfa, 'a');
+    for (int i = 1; i < 2000; ++i)
+        nfa_new_state(nfa, 'a');
     EXPECT_EQ(nfa.capacity, 2000);
     EXPECT_EQ(nfa_new_state(nfa, 'b'), 2000);
     EXPECT_EQ(nfa.capacity, 3000);
-    while (nfa.last_state < 30999) nfa_new_state(nfa, 'a');
+    while (nfa.last_state < 30999)
+        nfa_new_state(nfa, 'a');
     EXPECT_EQ(nfa.capacity, 31000);
     EXPECT_EQ(dump(nfa, 2000, 2000), "2000: 'b'\n");
     EXPECT_FATAL(nfa_new_state(nfa, 'a'),
@@ -225,11 +232,12 @@ struct ClosedRule {
 
 std::string close_into_text(Nfa &nfa, int mach, int head, int trail) {
     std::FILE *f = std::tmpfile();
-    close_rule(nfa, f, [](std::FILE *out) { std::fputs("# line 7 \"s.l\"\n", out); }, mach, head,
-               trail);
+    close_rule(
+        nfa, f, [](std::FILE *out) { std::fputs("# line 7 \"s.l\"\n", out); }, mach, head, trail);
     std::rewind(f);
     std::string text;
-    for (int c; (c = std::fgetc(f)) != EOF;) text += static_cast<char>(c);
+    for (int c; (c = std::fgetc(f)) != EOF;)
+        text += static_cast<char>(c);
     std::fclose(f);
     return text;
 }

@@ -10,16 +10,16 @@
 
 #include "diagnostics.h"
 
-#define EXPECT_FATAL(statement, text)                                                        \
-    do {                                                                                     \
-        testing::internal::CaptureStderr();                                                  \
-        bool ended_ = false;                                                                 \
-        try {                                                                                \
-            statement;                                                                       \
-        } catch (const kestrel::RunExit &exit_) {                                            \
-            ended_ = exit_.status == 1;                                                      \
-        }                                                                                    \
-        std::string printed_ = testing::internal::GetCapturedStderr();                       \
-        EXPECT_TRUE(ended_) << "no fatal report with status 1";                              \
-        EXPECT_EQ(printed_, text);                                                           \
+#define EXPECT_FATAL(statement, text)                                                              \
+    do {                                                                                           \
+        testing::internal::CaptureStderr();                                                        \
+        bool ended_ = false;                                                                       \
+        try {                                                                                      \
+            statement;                                                                             \
+        } catch (const kestrel::RunExit &exit_) {                                                  \
+            ended_ = exit_.status == 1;                                                            \
+        }                                                                                          \
+        std::string printed_ = testing::internal::GetCapturedStderr();                             \
+        EXPECT_TRUE(ended_) << "no fatal report with status 1";                                    \
+        EXPECT_EQ(printed_, text);                                                                 \
     } while (0)

@@ -10,6 +10,15 @@
 
 namespace kestrel {
 
+std::string copy_text(const char *text) {
+    if (!text) fatal_internal(msg::kStrdupNull);
+    try {
+        return std::string(text);
+    } catch (const std::bad_alloc &) {
+        fatal_internal(msg::L0032);
+    }
+}
+
 // ---- Description text -------------------------------------------------------
 
 namespace {

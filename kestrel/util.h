@@ -55,6 +55,10 @@ template <class T> void grow_array(std::vector<T> &table, std::size_t count) {
     }
 }
 
+// An owned copy of a text.  A null text is the internal error "char pointer
+// pointer adrress 0 in strdup"; no memory for the copy is internal L0032.
+std::string copy_text(const char *text);
+
 // ---- Description text -------------------------------------------------------
 
 // Value of an escape token: a backslash and what follows it.  \b \f \n \r \t

@@ -307,6 +307,14 @@ TEST(Tables, ImpossibleSizesAreTheInternalErrors) {
               "failed\n");
 }
 
+TEST(Tables, CopyTextKeepsBytesAndRefusesANullText) {
+    EXPECT_EQ(copy_text("n\xe4me"), "n\xe4me");
+    ::testing::internal::CaptureStderr();
+    EXPECT_THROW(copy_text(nullptr), RunExit);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+              "KESTREL: fatal internal error char pointer pointer adrress 0 in strdup\n");
+}
+
 // ---- Reports ------------------------------------------------------------------------
 
 TEST(Reports, FatalFormsPrintAndThrowStatusOne) {

@@ -1,5 +1,6 @@
 // Tests of the packing optimizer on hand-made table temporary files.
 #include "marten/pack.h"
+#include "sample_tables.h"
 
 #include <gtest/gtest.h>
 
@@ -47,19 +48,6 @@ struct PackRun {
 };
 
 // ---- the sample syntax checker ----------------------------------------------
-
-const std::vector<int> kYyact = {
-    24, 25, 14, 24, 25, 10, 21, 3,  31, 37, 26, 27, 28, 4,  19, 24, 25, 12,
-    22, 13, 11, 10, 18, 16, 20, 8,  6,  17, 9,  7,  5,  2,  1,  0,  0,  0,
-    0,  9,  23, 15, 0,  0,  29, 0,  0,  0,  30, 0,  0,  34, 35, 36, 32, 33};
-const std::vector<int> kYypact = {
-    -255,  -4096, -248,  -236, -4096, -243,  -4096, -4096, -240, -4096, -270, -4096, -236,
-    -252,  -252,  -4096, -250, -257,  -4096, -252,  -4096, -4096, -252,  -265,  -252,  -252,
-    -252,  -252,  -252,  -4096, -262,  -4096, -257,  -257,  -4096, -4096, -4096, -4096};
-const std::vector<int> kYypgo = {0, 32, 31, 30, 26, 29, 25, 23, 24, 27, 22};
-const std::vector<int> kYychk = {
-    -4096, -1, -2,  262, 261, -3, -4, -5,  -6,  -8, 257, 263, 260, 259, 272, -4, -7, -9, -10,
-    266,   -8, 258, 270, -7,  265, 266, 267, 268, 269, -10, -7, 273, -9, -9, -10, -10, -10, 271};
 
 // The table temporary file the construction writes for that grammar: each
 // state's shifts and each nonterminal's non-default gotos are exactly the

@@ -75,8 +75,8 @@ int nfa_optional(Nfa &nfa, int m);
 int nfa_repeat(Nfa &nfa, int m, int lo, int hi); // hi == kRepeatOpen: {lo,}
 int nfa_repeat_copies(Nfa &nfa, int m, int n);
 int nfa_clone(Nfa &nfa, int m);
-void close_rule(Nfa &nfa, std::FILE *actions, const LineDirectiveWriter &line_directive,
-                int mach, int head_count, int trail_count);
+void close_rule(Nfa &nfa, std::FILE *actions, const LineDirectiveWriter &line_directive, int mach,
+                int head_count, int trail_count);
 
 // Text dump of states from..to (default: all), one line per state, e.g.
 //   "3: 'a' -> 4", "5: eps -> 6, 8", "7: eps accept 2", "9: class 1 -> 10"

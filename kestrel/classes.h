@@ -13,11 +13,9 @@
 #include <string>
 #include <vector>
 
-// Table sizes: per-class entries and member entries, with their growth steps.
-constexpr int kClassInitial = 100;
-constexpr int kClassGrow = 100;
-constexpr int kMemberInitial = 500;
-constexpr int kMemberGrow = 250;
+#include "limits.h"
+
+namespace kestrel {
 
 struct CharClasses {
     // Indexed by class number 1..count; entry 0 is unused.
@@ -45,3 +43,5 @@ void negate_class(CharClasses &classes, int k);
 // Text dump, one line per class: "1: a b c", "2: ^ \n" (negated); members
 // printed as characters when printable, else as \n, \t or \ooo.
 std::string dump(const CharClasses &classes);
+
+} // namespace kestrel

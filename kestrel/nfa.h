@@ -28,14 +28,12 @@
 #include <string>
 #include <vector>
 
-// Table sizes of the automaton.  The step that would bring the table to
-// kNfaStateLimit states is refused, which keeps every state number below
-// 31999: the subset construction marks states by subtracting 32000.
-constexpr int kNfaInitialStates = 2000;
-constexpr int kNfaGrowStates = 1000;
-constexpr int kNfaStateLimit = 31999;
+#include "limits.h"
+
+namespace kestrel {
+
 // Upper bound of nfa_repeat meaning "no upper bound" ({lo,}).
-constexpr int kRepeatOpen = -1;
+inline constexpr int kRepeatOpen = -1;
 
 struct NfaState {
     int symbol = 0; // 0 epsilon, c > 0 character c, -k class k
@@ -83,3 +81,5 @@ void close_rule(Nfa &nfa, std::FILE *actions, const LineDirectiveWriter &line_di
 std::string dump(const Nfa &nfa, int from = 1, int to = -1);
 // One line naming a machine's range and final state: "machine 5: 1..8 final 8"
 std::string dump_machine(const Nfa &nfa, int m);
+
+} // namespace kestrel

@@ -8,10 +8,15 @@
 // once here.  The run's files are objects that outlive the phases: on the
 // error path the outputs the run created are discarded and the temporary
 // files are removed by their destructors, on every way out.
+#include "actions.h"
 #include "diagnostics.h"
+#include "gotos.h"
 #include "grammar.h"
+#include "listing.h"
+#include "prepare.h"
 #include "reader.h"
 #include "run.h"
+#include "states.h"
 
 #include <cstdio>
 #include <memory>
@@ -75,19 +80,31 @@ int run(int argc, const char *const *argv, RunFiles &files) {
     Progress progress(settings.progress);
     progress.begin("Allocating dynamic memory ... ");
     std::unique_ptr<Grammar> grammar;
+    std::unique_ptr<Prepared> prepared;
+    std::unique_ptr<Automaton> automaton;
+    std::unique_ptr<ParseTables> tables;
     try {
         grammar = std::make_unique<Grammar>();
+        prepared = std::make_unique<Prepared>();
+        automaton = std::make_unique<Automaton>();
+        tables = std::make_unique<ParseTables>();
     } catch (const std::bad_alloc &) {
         out_of_memory();
     }
-    // The tables of the LALR construction and of the packer are allocated
-    // here too, next to the grammar, at their fixed capacities.
+    // The tables of the packer are allocated here too, at their fixed
+    // capacities.
     progress.done();
 
-    // From here on a fatal report writes the summary before the run ends.
-    // The summary (conflict counts, the listing's summary block, closing the
-    // table temporary file and the header) is installed here:
-    //   diag.summary = [&] { write_summary(...); };
+    // From here on a fatal report writes the summary before the run ends:
+    // the listing's summary block, the conflict counts, and the closing of
+    // the table temporary file and the header.
+    diag.summary = [&] {
+        write_summary(*grammar, *automaton, *tables, settings.input_name.c_str(),
+                      files.listing.get());
+        std::fflush(stdout);
+        files.tables.close_checked();
+        files.header.close_checked();
+    };
 
     progress.begin("Reading source file ... ");
     read_grammar(settings, files, diag, *grammar);
@@ -98,25 +115,43 @@ int run(int argc, const char *const *argv, RunFiles &files) {
         // write_trace_tables(...): the symbol-name and rule-position tables.
     }
 
-    // Terminal sets are (terminals + 16) / 16 words wide.
-    int set_width = (grammar->terminal_count + 16) / 16;
-    (void)set_width;
+    // Terminal sets are (terminals + 16) / 16 words wide (grouping sets it).
+    progress.begin("Grouping productions with the same LHS ... ");
+    group_rules(*grammar, *prepared, diag);
+    progress.done();
+    progress.begin("Marking nonterminals deriving the empty string ... ");
+    mark_empty(*grammar, *prepared, diag);
+    progress.done();
+    progress.begin("Computing the FIRST set ... ");
+    compute_first(*grammar, *prepared, automaton->sets, automaton->working_set_high, diag);
+    progress.done();
+    progress.begin("Generating parser states ... ");
+    Lalr lalr{*grammar, *prepared, *automaton, diag};
+    generate_states(lalr, settings.progress);
+    progress.done();
+
+    progress.begin("Layout, optimization, statistics ...\n");
+    const TableSinks sinks{files.tables.get(), files.listing.get()};
+    write_actions(lalr, *tables, sinks);
+    write_gotos(lalr, *tables, sinks);
+    hide_rules(lalr, *tables, sinks);
+    fill_rule_lengths(*grammar, *tables);
+    fill_accessing_tokens(*grammar, *automaton, *tables);
+    diag.summary();
 
     // Phases still to come, each with its progress line:
-    //   "Grouping productions with the same LHS ... "             grouping
-    //   "Marking nonterminals deriving the empty string ... "      empty marks
-    //   "Computing the FIRST set ... "                              FIRST sets
-    //   "Generating parser states ... "                             states
-    //   "Layout, optimization, statistics ...\n"                    actions and
-    //        exception table, gotos, never-reduced rules, summary, packing
+    //   packing (the rest of "Layout, optimization, statistics"), with the
+    //   exception table written first (write_exception_table)
     //   "Writing skeletal parser ... "                              parser output
     //   "Releasing memory ... "
     //   "Parser generation done\n"   (exit status 0)
-    // Until the table construction is part of the program, a run that has
-    // read its grammar ends here, and the half-made output is discarded.
+    // Until the parser output is part of the program, a run that has built
+    // its tables ends here: the listing and header stay, the half-made
+    // output is discarded.
+    files.output.discard();
     std::fflush(stdout);
-    std::fputs("MARTEN: table generation is not available\n", stderr);
-    end_run(1, true);
+    std::fputs("MARTEN: parser output is not available\n", stderr);
+    end_run(1, false);
 }
 
 } // namespace

@@ -1,0 +1,174 @@
+// main.cpp: one run of marten, the LALR(1) parser generator.
+//
+//   banner, command line, files, tables, then the phases in their fixed
+//   order: read the grammar, trace tables, grouping, empty-deriving marks,
+//   FIRST sets, states, actions and gotos, summary, packing, parser output.
+//
+// Every fatal report throws RunFailure after it has printed; it is caught
+// once here.  The run's files are objects that outlive the phases: on the
+// error path the outputs the run created are discarded and the temporary
+// files are removed by their destructors, on every way out.
+#include "actions.h"
+#include "diagnostics.h"
+#include "gotos.h"
+#include "grammar.h"
+#include "listing.h"
+#include "prepare.h"
+#include "reader.h"
+#include "run.h"
+#include "states.h"
+
+#include <cstdio>
+#include <memory>
+#include <new>
+
+namespace marten {
+namespace {
+
+// The -r progress lines: "<text>" before a phase, "done\n" after it.
+class Progress {
+  public:
+    explicit Progress(bool enabled) : enabled_(enabled) {}
+    void begin(const char *text) const {
+        if (!enabled_)
+            return;
+        std::fputs(text, stdout);
+        std::fflush(stdout);
+    }
+    void done() const {
+        if (enabled_)
+            std::fputs("done\n", stdout);
+    }
+
+  private:
+    bool enabled_;
+};
+
+// With a trace requested the parser gets the trace file's name and, before
+// the trace tables, <stdio.h> unless the copied code included it already.
+void write_trace_prelude(const Settings &settings, const Grammar &grammar, std::FILE *out) {
+    if (!grammar.stdio_seen)
+        std::fputs("\n#include <stdio.h>\n", out);
+    std::fputs("FILE *yytfilep;\n", out);
+    std::fprintf(out, "char *yytfilen = \"%s\";\n", settings.trace_name.c_str());
+}
+
+[[noreturn]] void out_of_memory() {
+    std::fputs("Insufficent Dynamic Memory\n", stdout);
+    std::fflush(stdout);
+    end_run(1, true);
+}
+
+int run(int argc, const char *const *argv, RunFiles &files) {
+    Settings settings = read_command_line(argc, argv);
+    if (settings.input_name.empty() || settings.help) {
+        write_usage(stdout);
+        std::fflush(stdout);
+        return 0;
+    }
+    std::printf("%s\n", settings.input_name.c_str());
+    std::fflush(stdout);
+
+    Diagnostics diag(settings.input_name);
+    open_inputs(settings, files);
+    if (settings.quick_check) {
+        // The quick syntax check (its own lexer and generated parser) comes
+        // here; its result is the exit status and nothing is opened for
+        // writing.
+        std::fputs("MARTEN: the quick syntax check is not available\n", stderr);
+        end_run(1, false);
+    }
+    open_outputs(settings, files);
+
+    Progress progress(settings.progress);
+    progress.begin("Allocating dynamic memory ... ");
+    std::unique_ptr<Grammar> grammar;
+    std::unique_ptr<Prepared> prepared;
+    std::unique_ptr<Automaton> automaton;
+    std::unique_ptr<ParseTables> tables;
+    try {
+        grammar = std::make_unique<Grammar>();
+        prepared = std::make_unique<Prepared>();
+        automaton = std::make_unique<Automaton>();
+        tables = std::make_unique<ParseTables>();
+    } catch (const std::bad_alloc &) {
+        out_of_memory();
+    }
+    // The tables of the packer are allocated here too, at their fixed
+    // capacities.
+    progress.done();
+
+    // From here on a fatal report writes the summary before the run ends:
+    // the listing's summary block, the conflict counts, and the closing of
+    // the table temporary file and the header.
+    diag.summary = [&] {
+        write_summary(*grammar, *automaton, *tables, settings.input_name.c_str(),
+                      files.listing.get());
+        std::fflush(stdout);
+        files.tables.close_checked();
+        files.header.close_checked();
+    };
+
+    progress.begin("Reading source file ... ");
+    read_grammar(settings, files, diag, *grammar);
+    progress.done();
+
+    if (settings.trace_wanted()) {
+        write_trace_prelude(settings, *grammar, files.output.get());
+        // write_trace_tables(...): the symbol-name and rule-position tables.
+    }
+
+    // Terminal sets are (terminals + 16) / 16 words wide (grouping sets it).
+    progress.begin("Grouping productions with the same LHS ... ");
+    group_rules(*grammar, *prepared, diag);
+    progress.done();
+    progress.begin("Marking nonterminals deriving the empty string ... ");
+    mark_empty(*grammar, *prepared, diag);
+    progress.done();
+    progress.begin("Computing the FIRST set ... ");
+    compute_first(*grammar, *prepared, automaton->sets, automaton->working_set_high, diag);
+    progress.done();
+    progress.begin("Generating parser states ... ");
+    Lalr lalr{*grammar, *prepared, *automaton, diag};
+    generate_states(lalr, settings.progress);
+    progress.done();
+
+    progress.begin("Layout, optimization, statistics ...\n");
+    const TableSinks sinks{files.tables.get(), files.listing.get()};
+    write_actions(lalr, *tables, sinks);
+    write_gotos(lalr, *tables, sinks);
+    hide_rules(lalr, *tables, sinks);
+    fill_rule_lengths(*grammar, *tables);
+    fill_accessing_tokens(*grammar, *automaton, *tables);
+    diag.summary();
+
+    // Phases still to come, each with its progress line:
+    //   packing (the rest of "Layout, optimization, statistics"), with the
+    //   exception table written first (write_exception_table)
+    //   "Writing skeletal parser ... "                              parser output
+    //   "Releasing memory ... "
+    //   "Parser generation done\n"   (exit status 0)
+    // Until the parser output is part of the program, a run that has built
+    // its tables ends here: the listing and header stay, the half-made
+    // output is discarded.
+    files.output.discard();
+    std::fflush(stdout);
+    std::fputs("MARTEN: parser output is not available\n", stderr);
+    end_run(1, false);
+}
+
+} // namespace
+} // namespace marten
+
+int main(int argc, char **argv) {
+    marten::write_banner(stdout);
+    marten::RunFiles files;
+    try {
+        return marten::run(argc, argv, files);
+    } catch (const marten::RunFailure &failure) {
+        if (failure.discard_outputs)
+            files.discard_outputs();
+        std::fflush(stdout);
+        return failure.status;
+    }
+}

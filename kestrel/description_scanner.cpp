@@ -36,12 +36,22 @@ constexpr const char *kOldStyle = "old-style scanner command at line %d ignored:
 constexpr const char *kEndOfPrologue = "%% end of prolog\n";
 constexpr const char *kBreakLine = "\tYY_BREAK\n";
 
-bool is_blank(int c) { return c == ' ' || c == '\t'; }
-bool is_digit(int c) { return c >= '0' && c <= '9'; }
-bool is_letter(int c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'; }
-bool is_name_char(int c) { return is_letter(c) || is_digit(c); }
+bool is_blank(int c) {
+    return c == ' ' || c == '\t';
+}
+bool is_digit(int c) {
+    return c >= '0' && c <= '9';
+}
+bool is_letter(int c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
+}
+bool is_name_char(int c) {
+    return is_letter(c) || is_digit(c);
+}
 // Membership in a set of characters; a NUL byte or the end is in no set.
-bool one_of(int c, std::string_view set) { return c > 0 && set.find(char(c)) != set.npos; }
+bool one_of(int c, std::string_view set) {
+    return c > 0 && set.find(char(c)) != set.npos;
+}
 
 } // namespace
 
@@ -54,7 +64,9 @@ DescriptionScanner::DescriptionScanner(Run &run, NameTables &tables, const CharC
     : DescriptionScanner(ScannerFiles{run.files.input, run.files.out, run.files.actions.file()},
                          run.diag, run.settings, tables, classes) {}
 
-int DescriptionScanner::line() const { return diag_.line; }
+int DescriptionScanner::line() const {
+    return diag_.line;
+}
 
 // ---- Input buffer ----------------------------------------------------------
 
@@ -234,28 +246,39 @@ void DescriptionScanner::offer(Match &best, int rule, int total, int token) {
 
 DescriptionScanner::Match DescriptionScanner::match() {
     switch (state_) {
-    case ScanState::Section1: return match_section1();
-    case ScanState::Definition: return match_definition();
-    case ScanState::CodeBlock: return match_code_block();
-    case ScanState::Section1Comment: return match_comment(15, 16, 17, 18, 19);
+    case ScanState::Section1:
+        return match_section1();
+    case ScanState::Definition:
+        return match_definition();
+    case ScanState::CodeBlock:
+        return match_code_block();
+    case ScanState::Section1Comment:
+        return match_comment(15, 16, 17, 18, 19);
     case ScanState::Recovery: {
         Match m;
         offer(m, 25, line_with_nl(0));
         return m;
     }
-    case ScanState::Prologue: return match_prologue();
-    case ScanState::Section2: return match_section2();
-    case ScanState::ConditionList: return match_condition_list();
+    case ScanState::Prologue:
+        return match_prologue();
+    case ScanState::Section2:
+        return match_section2();
+    case ScanState::ConditionList:
+        return match_condition_list();
     case ScanState::AfterList: {
         Match m;
         if (peek(0) == '^')
             offer(m, 53, 1);
         return m;
     }
-    case ScanState::Count: return match_count();
-    case ScanState::Quote: return match_quote();
-    case ScanState::ClassStart: return match_class_start();
-    case ScanState::Class: return match_class();
+    case ScanState::Count:
+        return match_count();
+    case ScanState::Quote:
+        return match_quote();
+    case ScanState::ClassStart:
+        return match_class_start();
+    case ScanState::Class:
+        return match_class();
     case ScanState::BraceError: {
         Match m;
         if (peek(0) == '}')
@@ -264,11 +287,16 @@ DescriptionScanner::Match DescriptionScanner::match() {
             offer(m, 70, 1);
         return m;
     }
-    case ScanState::Action: return match_action();
-    case ScanState::ActionComment: return match_comment(82, 0, 83, 84, 85);
-    case ScanState::ActionString: return match_action_string();
-    case ScanState::Section2Comment: return match_comment(87, 88, 89, 90, 91);
-    case ScanState::BracedAction: return match_braced_action();
+    case ScanState::Action:
+        return match_action();
+    case ScanState::ActionComment:
+        return match_comment(82, 0, 83, 84, 85);
+    case ScanState::ActionString:
+        return match_action_string();
+    case ScanState::Section2Comment:
+        return match_comment(87, 88, 89, 90, 91);
+    case ScanState::BracedAction:
+        return match_braced_action();
     case ScanState::Section3: {
         Match m;
         offer(m, 99, 1);
@@ -605,13 +633,29 @@ int DescriptionScanner::apply(int rule) {
 int DescriptionScanner::apply_section1(int rule) {
     switch (rule) {
     case 1:
-    case 2: copy_to_output(text_); count_line(); break;
-    case 3: copy_to_output(text_); state_ = ScanState::Section1Comment; break;
-    case 4: return T_INCLUSIVE_DECL;
-    case 5: return T_EXCLUSIVE_DECL;
-    case 6: count_line(); line_directive(); state_ = ScanState::CodeBlock; break;
-    case 7: return T_BLANKS;
-    case 8: line_directive(); state_ = ScanState::Prologue; return T_SECTION_END;
+    case 2:
+        copy_to_output(text_);
+        count_line();
+        break;
+    case 3:
+        copy_to_output(text_);
+        state_ = ScanState::Section1Comment;
+        break;
+    case 4:
+        return T_INCLUSIVE_DECL;
+    case 5:
+        return T_EXCLUSIVE_DECL;
+    case 6:
+        count_line();
+        line_directive();
+        state_ = ScanState::CodeBlock;
+        break;
+    case 7:
+        return T_BLANKS;
+    case 8:
+        line_directive();
+        state_ = ScanState::Prologue;
+        return T_SECTION_END;
     case 9:
         std::fprintf(diag_.err, kOldStyle, diag_.line, text_.c_str());
         count_line();
@@ -621,13 +665,29 @@ int DescriptionScanner::apply_section1(int rule) {
         definition_seen_ = false;
         state_ = ScanState::Definition;
         break;
-    case 11: name_ = text_; return T_NAME;
-    case 12: count_line(); break;
-    case 13: count_line(); return kTokenNewline;
-    case 14: diag_.syntax_error(msg::L001); state_ = ScanState::Recovery; break;
-    case 20: count_line(); state_ = ScanState::Section1; break;
-    case 21: copy_to_output(text_); count_line(); break;
-    case 22: break;
+    case 11:
+        name_ = text_;
+        return T_NAME;
+    case 12:
+        count_line();
+        break;
+    case 13:
+        count_line();
+        return kTokenNewline;
+    case 14:
+        diag_.syntax_error(msg::L001);
+        state_ = ScanState::Recovery;
+        break;
+    case 20:
+        count_line();
+        state_ = ScanState::Section1;
+        break;
+    case 21:
+        copy_to_output(text_);
+        count_line();
+        break;
+    case 22:
+        break;
     case 23: {
         std::size_t end = text_.find_last_not_of(" \t");
         define_name(tables_, diag_, name_, std::string_view(text_).substr(0, end + 1));
@@ -651,32 +711,69 @@ int DescriptionScanner::apply_section1(int rule) {
         copy_to_actions(kEndOfPrologue);
         state_ = ScanState::Section2;
         break;
-    case 27: count_line(); copy_to_actions(text_); break;
-    default: return apply_copying(rule); // 15 to 19: section 1 comments
+    case 27:
+        count_line();
+        copy_to_actions(text_);
+        break;
+    default:
+        return apply_copying(rule); // 15 to 19: section 1 comments
     }
     return kNoToken;
 }
 
 int DescriptionScanner::apply_section2(int rule) {
     switch (rule) {
-    case 28: count_line(); break;
-    case 29: diag_.syntax_error(msg::L0003); count_line(); break;
-    case 30: state_ = ScanState::ConditionList; return '<';
-    case 31: return '^';
-    case 32: state_ = ScanState::Quote; return '"';
-    case 33: state_ = ScanState::Count; return '{';
-    case 34: state_ = ScanState::BraceError; break;
-    case 35: return '$';
-    case 36: brace_level_ = 1; state_ = ScanState::BracedAction; return kTokenNewline;
-    case 37: count_line(); return kTokenNewline;
-    case 38: copy_to_actions(text_); state_ = ScanState::Section2Comment; break;
+    case 28:
+        count_line();
+        break;
+    case 29:
+        diag_.syntax_error(msg::L0003);
+        count_line();
+        break;
+    case 30:
+        state_ = ScanState::ConditionList;
+        return '<';
+    case 31:
+        return '^';
+    case 32:
+        state_ = ScanState::Quote;
+        return '"';
+    case 33:
+        state_ = ScanState::Count;
+        return '{';
+    case 34:
+        state_ = ScanState::BraceError;
+        break;
+    case 35:
+        return '$';
+    case 36:
+        brace_level_ = 1;
+        state_ = ScanState::BracedAction;
+        return kTokenNewline;
+    case 37:
+        count_line();
+        return kTokenNewline;
+    case 38:
+        copy_to_actions(text_);
+        state_ = ScanState::Section2Comment;
+        break;
     case 39:
-    case 40: brace_level_ = 0; state_ = ScanState::Action; return kTokenNewline;
-    case 42: state_ = ScanState::Section3; return kTokenSection2End;
-    case 43: return class_text();
-    case 44: return name_substitution();
-    case 45: return static_cast<unsigned char>(text_[0]);
-    case 46: value_ = static_cast<unsigned char>(text_[0]); return T_CHAR;
+    case 40:
+        brace_level_ = 0;
+        state_ = ScanState::Action;
+        return kTokenNewline;
+    case 42:
+        state_ = ScanState::Section3;
+        return kTokenSection2End;
+    case 43:
+        return class_text();
+    case 44:
+        return name_substitution();
+    case 45:
+        return static_cast<unsigned char>(text_[0]);
+    case 46:
+        value_ = static_cast<unsigned char>(text_[0]);
+        return T_CHAR;
     }
     return kNoToken;
 }
@@ -684,36 +781,73 @@ int DescriptionScanner::apply_section2(int rule) {
 int DescriptionScanner::apply_pattern(int rule) {
     int c = static_cast<unsigned char>(text_[0]);
     switch (rule) {
-    case 48: return ',';
-    case 49: state_ = ScanState::Section2; return '>';
-    case 50: state_ = ScanState::AfterList; return '>';
-    case 51: name_ = text_; return T_NAME;
-    case 52: diag_.syntax_error(msg::L0005); break;
-    case 53: state_ = ScanState::Section2; return '^';
-    case 54: value_ = c; return T_CHAR;
-    case 55: state_ = ScanState::Section2; return '"';
+    case 48:
+        return ',';
+    case 49:
+        state_ = ScanState::Section2;
+        return '>';
+    case 50:
+        state_ = ScanState::AfterList;
+        return '>';
+    case 51:
+        name_ = text_;
+        return T_NAME;
+    case 52:
+        diag_.syntax_error(msg::L0005);
+        break;
+    case 53:
+        state_ = ScanState::Section2;
+        return '^';
+    case 54:
+        value_ = c;
+        return T_CHAR;
+    case 55:
+        state_ = ScanState::Section2;
+        return '"';
     case 56:
         diag_.syntax_error(msg::L0006);
         state_ = ScanState::Section2;
         count_line();
         return '"';
-    case 57: state_ = ScanState::Class; return '^';
-    case 58: return '^';
+    case 57:
+        state_ = ScanState::Class;
+        return '^';
+    case 58:
+        return '^';
     case 59:
-    case 60: state_ = ScanState::Class; value_ = c; return T_CHAR;
-    case 61: return '-';
-    case 62: value_ = c; return T_CHAR;
-    case 63: state_ = ScanState::Section2; return ']';
-    case 64: value_ = read_decimal(text_); return T_NUMBER;
-    case 65: return ',';
-    case 66: state_ = ScanState::Section2; return '}';
-    case 67: diag_.syntax_error(msg::L0007); state_ = ScanState::Section2; return '}';
+    case 60:
+        state_ = ScanState::Class;
+        value_ = c;
+        return T_CHAR;
+    case 61:
+        return '-';
+    case 62:
+        value_ = c;
+        return T_CHAR;
+    case 63:
+        state_ = ScanState::Section2;
+        return ']';
+    case 64:
+        value_ = read_decimal(text_);
+        return T_NUMBER;
+    case 65:
+        return ',';
+    case 66:
+        state_ = ScanState::Section2;
+        return '}';
+    case 67:
+        diag_.syntax_error(msg::L0007);
+        state_ = ScanState::Section2;
+        return '}';
     case 68:
         diag_.syntax_error(msg::L0008);
         state_ = ScanState::Section2;
         count_line();
         return '}';
-    case 69: diag_.syntax_error(msg::L0009); state_ = ScanState::Section2; break;
+    case 69:
+        diag_.syntax_error(msg::L0009);
+        state_ = ScanState::Section2;
+        break;
     case 70:
         diag_.syntax_error(msg::L0008);
         count_line();
@@ -727,7 +861,9 @@ int DescriptionScanner::apply_pattern(int rule) {
 // balanced, and the break line closes its case.
 int DescriptionScanner::apply_action(int rule) {
     switch (rule) {
-    case 71: brace_level_ = 0; break;
+    case 71:
+        brace_level_ = 0;
+        break;
     case 73:
     case 80:
         copy_to_actions(text_);
@@ -737,12 +873,28 @@ int DescriptionScanner::apply_action(int rule) {
             state_ = ScanState::Section2;
         }
         break;
-    case 74: copy_to_actions(text_); ++brace_level_; break;
-    case 75: copy_to_actions(text_); --brace_level_; break;
-    case 77: copy_to_actions(text_); state_ = ScanState::ActionComment; break;
-    case 79: copy_to_actions(text_); state_ = ScanState::ActionString; break;
-    case 95: copy_to_actions(text_); state_ = ScanState::Action; break;
-    default: return apply_copying(rule);
+    case 74:
+        copy_to_actions(text_);
+        ++brace_level_;
+        break;
+    case 75:
+        copy_to_actions(text_);
+        --brace_level_;
+        break;
+    case 77:
+        copy_to_actions(text_);
+        state_ = ScanState::ActionComment;
+        break;
+    case 79:
+        copy_to_actions(text_);
+        state_ = ScanState::ActionString;
+        break;
+    case 95:
+        copy_to_actions(text_);
+        state_ = ScanState::Action;
+        break;
+    default:
+        return apply_copying(rule);
     }
     return kNoToken;
 }
@@ -757,15 +909,29 @@ int DescriptionScanner::apply_copying(int rule) {
     else
         copy_to_actions(text_);
     switch (rule) {
-    case 15: state_ = ScanState::Section1; break;
-    case 16: count_line(); state_ = ScanState::Section1; break;
+    case 15:
+        state_ = ScanState::Section1;
+        break;
+    case 16:
+        count_line();
+        state_ = ScanState::Section1;
+        break;
     case 19:
     case 85:
     case 91:
-    case 94: count_line(); break;
-    case 82: state_ = ScanState::Action; break;
-    case 87: state_ = ScanState::Section2; break;
-    case 88: count_line(); state_ = ScanState::Section2; break;
+    case 94:
+        count_line();
+        break;
+    case 82:
+        state_ = ScanState::Action;
+        break;
+    case 87:
+        state_ = ScanState::Section2;
+        break;
+    case 88:
+        count_line();
+        state_ = ScanState::Section2;
+        break;
     }
     return kNoToken;
 }
@@ -833,7 +999,9 @@ void DescriptionScanner::copy_to_actions(std::string_view text) {
     std::fwrite(text.data(), 1, text.size(), files_.actions);
 }
 
-void DescriptionScanner::count_line() { ++diag_.line; }
+void DescriptionScanner::count_line() {
+    ++diag_.line;
+}
 
 void DescriptionScanner::line_directive() {
     write_line_directive(files_.output, diag_.line, settings_);

@@ -130,13 +130,13 @@ class DescriptionScanner {
     // Pattern pieces; each takes an offset from the token start and returns
     // the offset after the piece, or -1 when it does not match there.
     int blanks_end(int at);
-    int line_end(int at);      // .*   : up to the newline or the end
-    int line_with_nl(int at);  // .*\n : past the newline, -1 at the end
-    int name_end(int at);      // NAME
-    int escape_end(int at);    // ESC
-    int class_text_end();      // [ elements ]
-    int indented_line_end();   // rule 29 after its blanks
-    int char_literal_end();    // 'c' in an action
+    int line_end(int at);     // .*   : up to the newline or the end
+    int line_with_nl(int at); // .*\n : past the newline, -1 at the end
+    int name_end(int at);     // NAME
+    int escape_end(int at);   // ESC
+    int class_text_end();     // [ elements ]
+    int indented_line_end();  // rule 29 after its blanks
+    int char_literal_end();   // 'c' in an action
 
     static void offer(Match &best, int rule, int total, int token);
     static void offer(Match &best, int rule, int total) { offer(best, rule, total, total); }
@@ -183,7 +183,7 @@ class DescriptionScanner {
 
     ScanState state_ = ScanState::Section1;
     bool at_line_start_ = true;
-    std::string name_;            // current-name buffer
+    std::string name_; // current-name buffer
     bool definition_seen_ = false;
     int brace_level_ = 0; // of the action being copied
     int value_ = 0;

@@ -42,8 +42,8 @@ int symtab_hash(std::string_view name) {
     return h;
 }
 
-int symtab_insert(SymbolTable &table, std::string_view name,
-                  const std::optional<std::string> &text, int value) {
+int symtab_insert(SymbolTable &table, std::string_view name, const std::optional<std::string> &text,
+                  int value) {
     int b = symtab_hash(name);
     for (const SymbolEntry *e = table.bucket[b]; e; e = e->next)
         if (e->name == name)
@@ -75,8 +75,8 @@ const SymbolEntry &symtab_lookup(const SymbolTable &table, std::string_view name
 }
 
 StartConditions::StartConditions()
-    : ordinary_start(kStartCondInitial), bol_start(kStartCondInitial),
-      exclusive(kStartCondInitial), active(kStartCondInitial) {}
+    : ordinary_start(kStartCondInitial), bol_start(kStartCondInitial), exclusive(kStartCondInitial),
+      active(kStartCondInitial) {}
 
 void append_active_condition(StartConditions &conditions, int number) {
     if (conditions.active_count >= conditions.capacity)
@@ -103,8 +103,8 @@ int lookup_class_text(const NameTables &tables, std::string_view text) {
     return symtab_lookup(tables.class_texts, text).value;
 }
 
-int declare_start_condition(NameTables &tables, Nfa &nfa, std::FILE *output,
-                            std::string_view name, int exclusive) {
+int declare_start_condition(NameTables &tables, Nfa &nfa, std::FILE *output, std::string_view name,
+                            int exclusive) {
     StartConditions &sc = tables.conditions;
     std::string c_name(name);
     std::fprintf(output, "#define %s %d\n", c_name.c_str(), 2 * sc.count);
@@ -139,8 +139,7 @@ std::string dump(const SymbolTable &table) {
 std::string dump(const StartConditions &conditions) {
     std::ostringstream out;
     for (int c = 1; c <= conditions.count; ++c)
-        out << c << ": start " << conditions.ordinary_start[c] << " bol "
-            << conditions.bol_start[c]
+        out << c << ": start " << conditions.ordinary_start[c] << " bol " << conditions.bol_start[c]
             << (conditions.exclusive[c] ? " exclusive\n" : " inclusive\n");
     return out.str();
 }

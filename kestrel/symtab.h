@@ -44,15 +44,15 @@ struct SymbolEntry {
 
 struct SymbolTable {
     std::array<SymbolEntry *, kSymtabBuckets> bucket{}; // heads, newest first
-    std::vector<std::unique_ptr<SymbolEntry>> pool;      // owns every entry
+    std::vector<std::unique_ptr<SymbolEntry>> pool;     // owns every entry
 };
 
 // Bucket of a name: h = (2h + c) mod 101 over its bytes (as 0..255).
 int symtab_hash(std::string_view name);
 // 1 if the name is already in the table (nothing changes), else 0 after
 // adding a new entry at the head of its bucket.
-int symtab_insert(SymbolTable &table, std::string_view name,
-                  const std::optional<std::string> &text, int value);
+int symtab_insert(SymbolTable &table, std::string_view name, const std::optional<std::string> &text,
+                  int value);
 // The entry of that name, or the shared empty entry.
 const SymbolEntry &symtab_lookup(const SymbolTable &table, std::string_view name);
 
@@ -99,8 +99,8 @@ int lookup_class_text(const NameTables &tables, std::string_view text);
 // condition, creates its two start states in the NFA and stores the
 // exclusive flag; a second declaration of a name is fatal L0024 (after its
 // #define line).  Returns the new condition's number.
-int declare_start_condition(NameTables &tables, Nfa &nfa, std::FILE *output,
-                            std::string_view name, int exclusive);
+int declare_start_condition(NameTables &tables, Nfa &nfa, std::FILE *output, std::string_view name,
+                            int exclusive);
 // The number of a declared start condition, or 0.
 int lookup_start_condition(const NameTables &tables, std::string_view name);
 

@@ -73,16 +73,26 @@ struct Scan {
         case T_CHAR:
             return v > 32 && v < 127 ? "'" + std::string(1, char(v)) + "'"
                                      : "<" + std::to_string(v) + ">";
-        case T_NUMBER: return "#" + std::to_string(v);
-        case T_NAME: return "name:" + scanner->current_name();
-        case T_CLASS_REF: return "ref:" + std::to_string(v);
-        case T_SECTION_END: return "%%";
-        case T_INCLUSIVE_DECL: return "%s";
-        case T_EXCLUSIVE_DECL: return "%x";
-        case T_BLANKS: return "_";
-        case kTokenNewline: return "NL";
-        case kTokenSection2End: return "END2";
-        default: return std::string(1, char(token));
+        case T_NUMBER:
+            return "#" + std::to_string(v);
+        case T_NAME:
+            return "name:" + scanner->current_name();
+        case T_CLASS_REF:
+            return "ref:" + std::to_string(v);
+        case T_SECTION_END:
+            return "%%";
+        case T_INCLUSIVE_DECL:
+            return "%s";
+        case T_EXCLUSIVE_DECL:
+            return "%x";
+        case T_BLANKS:
+            return "_";
+        case kTokenNewline:
+            return "NL";
+        case kTokenSection2End:
+            return "END2";
+        default:
+            return std::string(1, char(token));
         }
     }
 
@@ -443,8 +453,8 @@ TEST(DescriptionScannerFatal, SelfReferenceOverflowsThePushBack) {
 TEST(DescriptionScannerFatal, ReadErrorWhileScanning) {
     Scan s("");
     std::FILE *in = failing_stream("%%\na");
-    DescriptionScanner scanner(ScannerFiles{in, s.out.get(), s.actions.get()}, s.diag,
-                               s.settings, s.tables, s.classes);
+    DescriptionScanner scanner(ScannerFiles{in, s.out.get(), s.actions.get()}, s.diag, s.settings,
+                               s.tables, s.classes);
     testing::internal::CaptureStderr();
     EXPECT_THROW(
         {
@@ -461,8 +471,8 @@ TEST(DescriptionScannerFatal, ReadErrorInSectionThree) {
     // Section 3 starts inside the first read; the second read fails.
     std::FILE *in = failing_stream("%%\na\n%%\n" + std::string(600, 'c'));
     std::setvbuf(in, nullptr, _IONBF, 0);
-    DescriptionScanner scanner(ScannerFiles{in, s.out.get(), s.actions.get()}, s.diag,
-                               s.settings, s.tables, s.classes);
+    DescriptionScanner scanner(ScannerFiles{in, s.out.get(), s.actions.get()}, s.diag, s.settings,
+                               s.tables, s.classes);
     testing::internal::CaptureStderr();
     int token = 0;
     while ((token = scanner.next_token()) != kTokenSection2End) {
@@ -479,10 +489,11 @@ TEST(DescriptionScannerFatal, ReadErrorInSectionThree) {
 // syntax error or one of the scanner's own fatal exits; never a crash or
 // an endless loop.
 TEST(DescriptionScannerRobustness, MutatedDescriptionsEnd) {
-    const std::string seed = "DIGIT [0-9]\nNAME [a-z_][a-z0-9_]*\n%s A B\n%x C\n%{\n#include <x>\n%}\n"
-                             "/* c */\n%%\n  int p;\n<A,C>^{DIGIT}+/x$  { return 1; }\n"
-                             "\"a\\n\"|[^-\\]x]{2,3}  %{ y();\n%}\n{NAME}\t|\n.  'x'; \"s\\\"\";\n"
-                             "%%\ntail\n";
+    const std::string seed =
+        "DIGIT [0-9]\nNAME [a-z_][a-z0-9_]*\n%s A B\n%x C\n%{\n#include <x>\n%}\n"
+        "/* c */\n%%\n  int p;\n<A,C>^{DIGIT}+/x$  { return 1; }\n"
+        "\"a\\n\"|[^-\\]x]{2,3}  %{ y();\n%}\n{NAME}\t|\n.  'x'; \"s\\\"\";\n"
+        "%%\ntail\n";
     std::mt19937 rng(12345);
     for (int round = 0; round < 3000; ++round) {
         std::string text = seed;
@@ -490,10 +501,18 @@ TEST(DescriptionScannerRobustness, MutatedDescriptionsEnd) {
         for (int e = 0; e < edits && !text.empty(); ++e) {
             std::size_t at = rng() % text.size();
             switch (rng() % 4) {
-            case 0: text[at] = static_cast<char>(rng() % 256); break;
-            case 1: text.erase(at, 1 + rng() % 5); break;
-            case 2: text.insert(at, 1, "{}[]\"'\\%<>\n /*"[rng() % 14]); break;
-            case 3: text.resize(at); break;
+            case 0:
+                text[at] = static_cast<char>(rng() % 256);
+                break;
+            case 1:
+                text.erase(at, 1 + rng() % 5);
+                break;
+            case 2:
+                text.insert(at, 1, "{}[]\"'\\%<>\n /*"[rng() % 14]);
+                break;
+            case 3:
+                text.resize(at);
+                break;
             }
         }
         Scan s(text);

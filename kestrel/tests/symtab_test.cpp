@@ -50,7 +50,7 @@ TEST(Symtab, InsertKeepsTheFirstEntryAndChainsNewestFirst) {
     EXPECT_EQ(symtab_insert(t, "x", std::string("one"), 0), 0);
     EXPECT_EQ(symtab_insert(t, "x", std::string("two"), 5), 1);
     EXPECT_EQ(*symtab_lookup(t, "x").text, "one");
-    EXPECT_EQ(symtab_insert(t, "e", std::nullopt, 1), 0);                 // 101 % 101 == 0
+    EXPECT_EQ(symtab_insert(t, "e", std::nullopt, 1), 0);                       // 101 % 101 == 0
     EXPECT_EQ(symtab_insert(t, std::string_view("\0", 1), std::nullopt, 2), 0); // bucket 0
     using namespace std::string_literals;
     EXPECT_EQ(dump(t), "0: \0 2\n0: e 1\n19: x = one\n"s);

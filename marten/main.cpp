@@ -32,12 +32,14 @@ class Progress {
   public:
     explicit Progress(bool enabled) : enabled_(enabled) {}
     void begin(const char *text) const {
-        if (!enabled_) return;
+        if (!enabled_)
+            return;
         std::fputs(text, stdout);
         std::fflush(stdout);
     }
     void done() const {
-        if (enabled_) std::fputs("done\n", stdout);
+        if (enabled_)
+            std::fputs("done\n", stdout);
     }
 
   private:
@@ -47,7 +49,8 @@ class Progress {
 // With a trace requested the parser gets the trace file's name and, before
 // the trace tables, <stdio.h> unless the copied code included it already.
 void write_trace_prelude(const Settings &settings, const Grammar &grammar, std::FILE *out) {
-    if (!grammar.stdio_seen) std::fputs("\n#include <stdio.h>\n", out);
+    if (!grammar.stdio_seen)
+        std::fputs("\n#include <stdio.h>\n", out);
     std::fputs("FILE *yytfilep;\n", out);
     // const: the parser is also compiled as C++, where a string literal
     // does not convert to a plain char pointer.
@@ -172,7 +175,8 @@ int main(int argc, char **argv) {
     try {
         return marten::run(argc, argv, files);
     } catch (const marten::RunFailure &failure) {
-        if (failure.discard_outputs) files.discard_outputs();
+        if (failure.discard_outputs)
+            files.discard_outputs();
         std::fflush(stdout);
         return failure.status;
     }

@@ -205,6 +205,23 @@ TEST(Dfa, PartitionSplitsOverlappingClasses) {
     EXPECT_EQ(flagged, "01110110");
 }
 
+TEST(Dfa, ClassMembersOutsideTheAlphabetNeverMatch) {
+    DfaInput in;
+    in.symbols = 8;
+    in.symbol = {0, -1};
+    in.out1 = {0, 0};
+    in.class_members = {{}, {3, 300}};
+    in.class_negated = {0, 0};
+    SymbolClasses sc(8);
+    partition_symbols(in, {1}, sc);
+    EXPECT_EQ(classes_text(sc, 8), " 1 2 4 5 6 7 8 | 3");
+    std::vector<int> follow;
+    for (int sym = 1; sym <= 8; ++sym) {
+        follow_set(in, {1}, sym, follow);
+        EXPECT_EQ(follow.size(), sym == 3 ? 1u : 0u) << sym;
+    }
+}
+
 TEST(Dfa, SetLookupIgnoresOrderAndSeparatesEqualHashes) {
     DfaTable dfa;
     std::vector<int> accepts;

@@ -6,10 +6,12 @@
 // save area, so with 256 symbols only the 7 most recent rows are compared.
 #include "compress.h"
 
+#include "diagnostics.h"
 #include "limits.h"
 
 #include <algorithm>
 #include <cstdio>
+#include <new>
 
 namespace kestrel {
 
@@ -30,13 +32,25 @@ bool needs_storing(int entry, int def) {
     return entry != kSameAsDefault && (entry != 0 || def != kJamMarker);
 }
 
+// Enlarges arrays of the packer; running out of memory is fatal.
+template <class Grow> void growing(Grow grow) {
+    try {
+        grow();
+    } catch (const std::bad_alloc &) {
+        fatal_internal(msg::L0035);
+    }
+}
+
+// base and default grow with the DFA state table.
 void ensure_state(Packer &p, int s) {
     if (s >= static_cast<int>(p.base.size())) {
         std::size_t size = p.base.size();
         while (static_cast<int>(size) <= s)
             size += kDfaGrowStates;
-        p.base.resize(size, 0);
-        p.deflt.resize(size, 0);
+        growing([&] {
+            p.base.resize(size, 0);
+            p.deflt.resize(size, 0);
+        });
     }
 }
 
@@ -104,8 +118,10 @@ void reset_tables(Packer &p) {
 
 void grow_next_check(Packer &p) {
     std::size_t size = p.check.size() + kPackedGrow;
-    p.next.resize(size, 0);
-    p.check.resize(size, 0);
+    growing([&] {
+        p.next.resize(size, 0);
+        p.check.resize(size, 0);
+    });
 }
 
 int proto_diff(const Packer &p, std::span<const int> row, int slot, Row &out) {
@@ -164,7 +180,7 @@ void make_template(Packer &p, std::span<const int> row, int s, int cs) {
     const int n = p.symbols;
     const int t = ++p.template_count;
     while (t * n + n >= static_cast<int>(p.template_rows.size()))
-        p.template_rows.resize(p.template_rows.size() + kTemplateGrow, 0);
+        growing([&] { p.template_rows.resize(p.template_rows.size() + kTemplateGrow, 0); });
     Row trow(n + 1, 0);
     for (int i = 1; i <= n; ++i)
         trow[i] = row[i] == 0 ? 0 : cs;

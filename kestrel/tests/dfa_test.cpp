@@ -174,6 +174,51 @@ TEST(Dfa, SmallRuleSets) {
     }
 }
 
+// The scanner of the sample syntax checker, its rules built as the rule
+// grammar builds them: the keywords begin and end, ":=", "+", ";", ".",
+// digits, identifiers, one blank, tab or newline, any other character but the
+// newline, and the default rule.
+TEST(Dfa, SampleCheckerScannerTables) {
+    Rules r;
+    r.condition();
+    r.rule(r.chars("begin"));
+    r.rule(r.chars("end"));
+    r.rule(r.chars(":="));
+    r.rule(r.chars("+"));
+    r.rule(r.chars(";"));
+    r.rule(r.chars("."));
+    r.rule(nfa_plus(r.nfa, r.klass("0123456789")));
+    const char *letters = "ABCDEFGHIJKLMNOPQRSTUVWXYZ_abcdefghijklmnopqrstuvwxyz";
+    const char *word = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ_abcdefghijklmnopqrstuvwxyz";
+    r.rule(nfa_concat(r.nfa, r.klass(letters), nfa_star(r.nfa, r.klass(word))));
+    r.rule(r.klass("\t\n "));
+    r.rule(r.klass("\n", true));
+    r.default_rule();
+
+    DfaInput in = gather_dfa_input(r.nfa, r.classes, r.ordinary, r.bol, 1, false);
+    DfaTable dfa;
+    Packer packer;
+    build_dfa(in, dfa, packer);
+    EXPECT_EQ(dfa.last_state(), 22);
+    EXPECT_EQ(dfa.start_state_count, 2);
+    EXPECT_EQ(dfa.accept_total, 41);
+    EXPECT_EQ(packer.template_count, 2 + 1); // two templates and the jam state's increment
+    EXPECT_EQ(packer.jam_state, 23);
+    EXPECT_EQ(packer.jam_base, 567);
+    // The start state has a transition on every symbol, 186 of them to one
+    // state: it becomes template 1 and is stored as its 70 differences from
+    // it; the line-start state with the same row uses the template too.
+    EXPECT_EQ(packer.base[1], 0);
+    EXPECT_EQ(packer.deflt[1], -1);
+    EXPECT_EQ(packer.deflt[2], -1);
+    int differences[3] = {0, 0, 0};
+    for (int i = 1; i <= packer.highest_used; ++i)
+        if (packer.check[i] == 1 || packer.check[i] == 2)
+            ++differences[packer.check[i]];
+    EXPECT_EQ(differences[1], 70);
+    EXPECT_EQ(differences[2], 70);
+}
+
 // Symbol classes after partitioning, as "first..last" runs of each class in
 // order of their first symbol; a class of one symbol is written alone.
 std::string classes_text(const SymbolClasses &sc, int n) {

@@ -13,21 +13,19 @@
 #include <string>
 #include <vector>
 
-// Table sizes: per-class entries and member entries, with their growth steps.
-constexpr int kClassInitial = 100;
-constexpr int kClassGrow = 100;
-constexpr int kMemberInitial = 500;
-constexpr int kMemberGrow = 250;
+#include "limits.h"
+
+namespace kestrel {
 
 struct CharClasses {
     // Indexed by class number 1..count; entry 0 is unused.
     std::vector<int> first_member; // position of the class's first member
     std::vector<int> member_count;
-    std::vector<int> negated;      // 1: every character but the members
-    int count = 0;                 // classes created
-    int capacity = kClassInitial;  // size of the per-class arrays
+    std::vector<int> negated;     // 1: every character but the members
+    int count = 0;                // classes created
+    int capacity = kClassInitial; // size of the per-class arrays
 
-    std::vector<int> members;      // member table, kMemberInitial entries at start
+    std::vector<int> members; // member table, kMemberInitial entries at start
     int member_capacity = kMemberInitial;
 
     CharClasses();
@@ -45,3 +43,5 @@ void negate_class(CharClasses &classes, int k);
 // Text dump, one line per class: "1: a b c", "2: ^ \n" (negated); members
 // printed as characters when printable, else as \n, \t or \ooo.
 std::string dump(const CharClasses &classes);
+
+} // namespace kestrel

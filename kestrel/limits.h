@@ -51,6 +51,22 @@ inline constexpr int kTemplateGrow = 2500;
 inline constexpr int kDfaInitialStates = 1000;
 inline constexpr int kDfaGrowStates = 1000;
 
+// ---- Table compression ---------------------------------------------------
+
+// Markers of the packed arrays: a base or default meaning "no default row,
+// every transition not stored leads to the jam state"; the jam state's own
+// default (never followed); an entry of a difference row that repeats the
+// default row.
+inline constexpr int kJamMarker = -32766;
+inline constexpr int kJamOwnDefault = -32767;
+inline constexpr int kSameAsDefault = -1;
+// The prototype queue: at most this many slots, and at most as many rows of
+// all symbols as fit into the save area.
+inline constexpr int kMaxPrototypeSlots = 49;
+inline constexpr int kPrototypeSaveArea = 2000;
+// Single-transition rows held back to fill the holes at the end.
+inline constexpr int kSingleStackSize = 500;
+
 // ---- Text buffers -------------------------------------------------------
 
 // The skeleton and action-file copiers read a line in pieces of at most

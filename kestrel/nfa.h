@@ -28,14 +28,12 @@
 #include <string>
 #include <vector>
 
-// Table sizes of the automaton.  The step that would bring the table to
-// kNfaStateLimit states is refused, which keeps every state number below
-// 31999: the subset construction marks states by subtracting 32000.
-constexpr int kNfaInitialStates = 2000;
-constexpr int kNfaGrowStates = 1000;
-constexpr int kNfaStateLimit = 31999;
+#include "limits.h"
+
+namespace kestrel {
+
 // Upper bound of nfa_repeat meaning "no upper bound" ({lo,}).
-constexpr int kRepeatOpen = -1;
+inline constexpr int kRepeatOpen = -1;
 
 struct NfaState {
     int symbol = 0; // 0 epsilon, c > 0 character c, -k class k
@@ -75,11 +73,13 @@ int nfa_optional(Nfa &nfa, int m);
 int nfa_repeat(Nfa &nfa, int m, int lo, int hi); // hi == kRepeatOpen: {lo,}
 int nfa_repeat_copies(Nfa &nfa, int m, int n);
 int nfa_clone(Nfa &nfa, int m);
-void close_rule(Nfa &nfa, std::FILE *actions, const LineDirectiveWriter &line_directive,
-                int mach, int head_count, int trail_count);
+void close_rule(Nfa &nfa, std::FILE *actions, const LineDirectiveWriter &line_directive, int mach,
+                int head_count, int trail_count);
 
 // Text dump of states from..to (default: all), one line per state, e.g.
 //   "3: 'a' -> 4", "5: eps -> 6, 8", "7: eps accept 2", "9: class 1 -> 10"
 std::string dump(const Nfa &nfa, int from = 1, int to = -1);
 // One line naming a machine's range and final state: "machine 5: 1..8 final 8"
 std::string dump_machine(const Nfa &nfa, int m);
+
+} // namespace kestrel

@@ -11,7 +11,8 @@
 namespace kestrel {
 
 std::string copy_text(const char *text) {
-    if (!text) fatal_internal(msg::kStrdupNull);
+    if (!text)
+        fatal_internal(msg::kStrdupNull);
     try {
         return std::string(text);
     } catch (const std::bad_alloc &) {

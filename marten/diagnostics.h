@@ -18,6 +18,7 @@
 namespace marten {
 
 // The Y-codes; the message index is code - 5000.
+// clang-format off
 enum YCode : int {
     Y5000 = 5000, Y5001, Y5002, Y5003, Y5004, Y5005, Y5006, Y5007, Y5008, Y5009,
     Y5010, Y5011, Y5012, Y5013, Y5014, Y5015, Y5016, Y5017, Y5018, Y5019,
@@ -26,6 +27,7 @@ enum YCode : int {
     Y5040, Y5041, Y5042, Y5043, Y5044, Y5045, Y5046, Y5047, Y5048, Y5049,
     Y5050, Y5051, Y5052, Y5053, Y5054, Y5055, Y5056, Y5057, Y5058, Y5059,
 };
+// clang-format on
 inline constexpr int kFirstYCode = 5000;
 inline constexpr int kMessageCount = 60;
 
@@ -62,9 +64,9 @@ class Diagnostics {
 
     // The four forms.  Each returns only when the stop-on-error switch is
     // clear.
-    void report(YCode code);                             // plain
-    void report_number(YCode code, int number);          // with a number
-    void report_name(YCode code, const char *name);      // with a name
+    void report(YCode code);                                // plain
+    void report_number(YCode code, int number);             // with a number
+    void report_name(YCode code, const char *name);         // with a name
     void report_numbers(YCode code, int first, int second); // with two numbers
 
     // The same, for callers that cannot go on: they end the run even when

@@ -14,12 +14,14 @@ Grammar::Grammar()
       rule_info(kMaxRules + 1) {}
 
 const char *Grammar::name(int symbol) const {
-    if (is_nonterminal(symbol)) return nonterminal_name[symbol - kNonterminalBase];
+    if (is_nonterminal(symbol))
+        return nonterminal_name[symbol - kNonterminalBase];
     return terminal_name[symbol];
 }
 
 int Grammar::symbol_type(int symbol) const {
-    if (is_nonterminal(symbol)) return nonterminal_type[symbol - kNonterminalBase];
+    if (is_nonterminal(symbol))
+        return nonterminal_type[symbol - kNonterminalBase];
     return terminal_prec[symbol] >> kTypeShift;
 }
 
@@ -54,7 +56,8 @@ std::string dump(const Grammar &g) {
     for (int n = 0; n <= g.nonterminal_top; ++n)
         out += line("nonterminal %d %s type %d\n", kNonterminalBase + n, g.nonterminal_name[n],
                     g.nonterminal_type[n]);
-    for (int t = 1; t <= g.type_count; ++t) out += line("type %d %s\n", t, g.type_name[t]);
+    for (int t = 1; t <= g.type_count; ++t)
+        out += line("type %d %s\n", t, g.type_name[t]);
     out += line("start %d\n", g.start_symbol);
     for (int r = 0; r < g.rule_count; ++r) {
         out += line("rule %d %s :", r, shown(g.name(g.lhs(r))).c_str());

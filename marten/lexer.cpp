@@ -21,13 +21,15 @@ struct Keyword {
 };
 
 const Keyword kKeywords[] = {
-    {"term", kTokenToken},     {"token", kTokenToken},       {"left", kTokenLeft},
+    {"term", kTokenToken},        {"token", kTokenToken},     {"left", kTokenLeft},
     {"nonassoc", kTokenNonassoc}, {"binary", kTokenNonassoc}, {"right", kTokenRight},
-    {"prec", kTokenPrec},      {"start", kTokenStart},       {"type", kTokenType},
+    {"prec", kTokenPrec},         {"start", kTokenStart},     {"type", kTokenType},
     {"union", kTokenUnion},
 };
 
-bool is_blank(int c) { return c == ' ' || c == '\t' || c == '\f'; }
+bool is_blank(int c) {
+    return c == ' ' || c == '\t' || c == '\f';
+}
 
 } // namespace
 
@@ -41,18 +43,22 @@ int Lexer::next() {
             diag_.line = static_cast<std::int16_t>(diag_.line + lines);
             continue;
         }
-        if (c == EOF) return kTokenEnd;
+        if (c == EOF)
+            return kTokenEnd;
         if (c == '{') {
             unget(c); // the reader copies the braces
             return kTokenAction;
         }
-        if (c == '<') return read_type_tag();
+        if (c == '<')
+            return read_type_tag();
         if (c == '\'' || c == '"') {
             read_literal(c);
             return colon_lookahead();
         }
-        if (c == '%' || c == '\\') return read_percent();
-        if (is_digit(c)) return read_number(c);
+        if (c == '%' || c == '\\')
+            return read_percent();
+        if (is_digit(c))
+            return read_number(c);
         if (starts_name(c)) {
             read_name(c, false);
             return colon_lookahead();
@@ -72,7 +78,8 @@ int Lexer::skip_blanks() {
 }
 
 void Lexer::keep(int &length, int c, int limit) {
-    if (length < limit) text_[length++] = static_cast<char>(c);
+    if (length < limit)
+        text_[length++] = static_cast<char>(c);
     text_[length] = '\0';
 }
 
@@ -81,8 +88,10 @@ int Lexer::read_type_tag() {
     text_[0] = '\0';
     for (;;) {
         int c = get();
-        if (c == '>') break;
-        if (c == '\n' || c == EOF) diag_.fatal(Y5032);
+        if (c == '>')
+            break;
+        if (c == '\n' || c == EOF)
+            diag_.fatal(Y5032);
         keep(length, c, kNameChars);
     }
     current_type_ = intern_type(grammar_, diag_, text_);
@@ -94,12 +103,15 @@ void Lexer::read_literal(int quote) {
     keep(length, ' ', kNameChars);
     for (;;) {
         int c = get();
-        if (c == '\n' || c == EOF) diag_.fatal(Y5033);
-        if (c == quote) return;
+        if (c == '\n' || c == EOF)
+            diag_.fatal(Y5033);
+        if (c == quote)
+            return;
         keep(length, c, kNameChars);
         if (c == '\\') { // the escaped character never ends the literal
             c = get();
-            if (c == '\n' || c == EOF) diag_.fatal(Y5033);
+            if (c == '\n' || c == EOF)
+                diag_.fatal(Y5033);
             keep(length, c, kNameChars);
         }
     }
@@ -108,22 +120,33 @@ void Lexer::read_literal(int quote) {
 int Lexer::read_percent() {
     int c = get();
     switch (c) {
-    case '%': case '\\': return kTokenMark;
-    case '0': return kTokenToken;
-    case '<': return kTokenLeft;
-    case '>': return kTokenRight;
-    case '2': return kTokenNonassoc;
-    case '=': return kTokenPrec;
-    case '{': return kTokenCodeBlock;
-    default: break;
+    case '%':
+    case '\\':
+        return kTokenMark;
+    case '0':
+        return kTokenToken;
+    case '<':
+        return kTokenLeft;
+    case '>':
+        return kTokenRight;
+    case '2':
+        return kTokenNonassoc;
+    case '=':
+        return kTokenPrec;
+    case '{':
+        return kTokenCodeBlock;
+    default:
+        break;
     }
     if (starts_name(c)) {
         read_name(c, true);
         for (const Keyword &k : kKeywords)
-            if (std::strcmp(k.word, text_) == 0) return k.token;
+            if (std::strcmp(k.word, text_) == 0)
+                return k.token;
         diag_.fatal_name(Y5034, text_);
     }
-    if (is_digit(c)) return read_number(c);
+    if (is_digit(c))
+        return read_number(c);
     return c == EOF ? kTokenEnd : c;
 }
 
@@ -131,7 +154,8 @@ int Lexer::read_number(int first) {
     int base = first == '0' ? 8 : 10;
     std::int16_t value = static_cast<std::int16_t>(first - '0');
     int c;
-    while (is_digit(c = get())) value = static_cast<std::int16_t>(value * base + (c - '0'));
+    while (is_digit(c = get()))
+        value = static_cast<std::int16_t>(value * base + (c - '0'));
     unget(c);
     number_ = value;
     return kTokenNumber;
@@ -141,7 +165,8 @@ void Lexer::read_name(int first, bool fold) {
     int length = 0;
     int c = first;
     do {
-        if (fold && c >= 'A' && c <= 'Z') c += 'a' - 'A';
+        if (fold && c >= 'A' && c <= 'Z')
+            c += 'a' - 'A';
         keep(length, c, kNameChars);
     } while (in_name(c = get()));
     unget(c);
@@ -150,7 +175,8 @@ void Lexer::read_name(int first, bool fold) {
 int Lexer::colon_lookahead() {
     for (;;) {
         int c = get();
-        if (is_blank(c)) continue;
+        if (is_blank(c))
+            continue;
         if (c == '\n') {
             ++pending_newlines_;
         } else if (c == '/') {
@@ -171,17 +197,22 @@ int Lexer::read_comment() {
         bool star = false;
         for (;;) {
             c = get();
-            if (c == EOF) diag_.fatal(Y5040);
-            if (c == '/' && star) return lines;
-            if (c == '\n') ++lines;
+            if (c == EOF)
+                diag_.fatal(Y5040);
+            if (c == '/' && star)
+                return lines;
+            if (c == '\n')
+                ++lines;
             star = c == '*';
         }
     }
     if (c == '/') {
         for (;;) {
             c = get();
-            if (c == EOF) diag_.fatal(Y5040);
-            if (c == '\n') return lines + 1;
+            if (c == EOF)
+                diag_.fatal(Y5040);
+            if (c == '\n')
+                return lines + 1;
         }
     }
     diag_.fatal(Y5039);

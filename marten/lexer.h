@@ -20,21 +20,21 @@ namespace marten {
 // Token kinds.  A character that is no token of its own stands for itself
 // (0-255); the action start '{' is left unread and returned as '='.
 enum TokenKind : int {
-    kTokenEnd = 256,       // end of input
-    kTokenIdentifier,      // a name or literal not followed by a colon
-    kTokenIdentColon,      // a name or literal followed by ':'
-    kTokenMark,            // %%
-    kTokenNumber,          // digits
-    kTokenTypeTag,         // <name>
-    kTokenToken,           // %token %term %0
-    kTokenLeft,            // %left %<
-    kTokenRight,           // %right %>
-    kTokenNonassoc,        // %nonassoc %binary %2
-    kTokenPrec,            // %prec %=
-    kTokenCodeBlock,       // %{
-    kTokenStart,           // %start
-    kTokenType,            // %type
-    kTokenUnion,           // %union
+    kTokenEnd = 256,  // end of input
+    kTokenIdentifier, // a name or literal not followed by a colon
+    kTokenIdentColon, // a name or literal followed by ':'
+    kTokenMark,       // %%
+    kTokenNumber,     // digits
+    kTokenTypeTag,    // <name>
+    kTokenToken,      // %token %term %0
+    kTokenLeft,       // %left %<
+    kTokenRight,      // %right %>
+    kTokenNonassoc,   // %nonassoc %binary %2
+    kTokenPrec,       // %prec %=
+    kTokenCodeBlock,  // %{
+    kTokenStart,      // %start
+    kTokenType,       // %type
+    kTokenUnion,      // %union
 };
 inline constexpr int kTokenAction = '=';
 
@@ -48,7 +48,7 @@ class Lexer {
     // Text of the last name or literal (a literal with its leading blank),
     // or of the keyword word that was read.
     const char *text() const { return text_; }
-    std::int16_t number() const { return number_; }  // of kTokenNumber
+    std::int16_t number() const { return number_; }    // of kTokenNumber
     int current_type() const { return current_type_; } // of kTokenTypeTag
 
     // Raw characters for the reader's copies.
@@ -80,9 +80,17 @@ class Lexer {
 };
 
 // Character classes of the description, ASCII only.
-inline bool is_letter(int c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-inline bool is_digit(int c) { return c >= '0' && c <= '9'; }
-inline bool starts_name(int c) { return is_letter(c) || c == '_' || c == '.' || c == '$'; }
-inline bool in_name(int c) { return starts_name(c) || is_digit(c); }
+inline bool is_letter(int c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+inline bool is_digit(int c) {
+    return c >= '0' && c <= '9';
+}
+inline bool starts_name(int c) {
+    return is_letter(c) || c == '_' || c == '.' || c == '$';
+}
+inline bool in_name(int c) {
+    return starts_name(c) || is_digit(c);
+}
 
 } // namespace marten

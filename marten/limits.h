@@ -12,19 +12,19 @@ namespace marten {
 
 // Terminals are numbered from 1, nonterminals from this base.
 inline constexpr int kNonterminalBase = 4096;
-inline constexpr int kEndSymbol = 1;            // "$end"
-inline constexpr int kErrorSymbol = 2;          // "error"
-inline constexpr int kAcceptSymbol = 4096;      // "$accept"
-inline constexpr int kFirstUserTerminal = 3;    // first terminal that may get a #define
-inline constexpr int kErrorTokenValue = 256;    // token value of "error"
+inline constexpr int kEndSymbol = 1;         // "$end"
+inline constexpr int kErrorSymbol = 2;       // "error"
+inline constexpr int kAcceptSymbol = 4096;   // "$accept"
+inline constexpr int kFirstUserTerminal = 3; // first terminal that may get a #define
+inline constexpr int kErrorTokenValue = 256; // token value of "error"
 
-inline constexpr int kMaxTerminals = 800;    // terminal table entries (entry 0 unused)
-inline constexpr int kMaxNonterminals = 600; // nonterminal table entries
-inline constexpr int kMaxTypes = 32;         // type-name table entries (numbered 1..32)
-inline constexpr int kPoolBytes = 8000;      // symbol pool
-inline constexpr int kTokenBuffer = 64;      // lexer token text, NUL included
+inline constexpr int kMaxTerminals = 800;           // terminal table entries (entry 0 unused)
+inline constexpr int kMaxNonterminals = 600;        // nonterminal table entries
+inline constexpr int kMaxTypes = 32;                // type-name table entries (numbered 1..32)
+inline constexpr int kPoolBytes = 8000;             // symbol pool
+inline constexpr int kTokenBuffer = 64;             // lexer token text, NUL included
 inline constexpr int kNameChars = kTokenBuffer - 1; // characters kept of a name
-inline constexpr int kStdioWatchChars = 20;  // characters after '<' compared with "stdio.h"
+inline constexpr int kStdioWatchChars = 20;         // characters after '<' compared with "stdio.h"
 
 // Precedence word of a terminal or rule: associativity in bits 0-1, level in
 // bits 2-7, type index in bits 10-15.
@@ -53,15 +53,15 @@ inline constexpr int kRuleGroupPointers = 1200; // per-nonterminal rule groups
 inline constexpr int kGroupedRules = 1000;
 inline constexpr int kFirstSetPointers = 602;
 inline constexpr int kEmptyMarks = 601;
-inline constexpr int kWorkWords = 4000;        // work array
-inline constexpr int kDefaultActions = 1200;   // default-action table
-inline constexpr int kLookaheadSets = 1000;    // interned lookahead sets
-inline constexpr int kSetWords = 51;           // 16-bit words per set (816 bits)
-inline constexpr int kWorkingSet = 600;        // working-set items
+inline constexpr int kWorkWords = 4000;      // work array
+inline constexpr int kDefaultActions = 1200; // default-action table
+inline constexpr int kLookaheadSets = 1000;  // interned lookahead sets
+inline constexpr int kSetWords = 51;         // 16-bit words per set (816 bits)
+inline constexpr int kWorkingSet = 600;      // working-set items
 
 // ---- Files ----------------------------------------------------------------
 
-inline constexpr int kNameArea = 64;      // base name and temporary names
-inline constexpr int kExtensionArea = 8;  // extension of the input name
+inline constexpr int kNameArea = 64;     // base name and temporary names
+inline constexpr int kExtensionArea = 8; // extension of the input name
 
 } // namespace marten

@@ -30,7 +30,8 @@ class StdioWatch {
             active_ = true, length_ = 0;
         } else if (active_ && c == '>') {
             active_ = false;
-            if (length_ == 7 && std::memcmp(name_, "stdio.h", 7) == 0) seen_ = true;
+            if (length_ == 7 && std::memcmp(name_, "stdio.h", 7) == 0)
+                seen_ = true;
         } else if (active_) {
             if (length_ < kStdioWatchChars)
                 name_[length_++] = static_cast<char>(c);
@@ -91,7 +92,7 @@ class GrammarReader {
     Diagnostics &diag_;
     Grammar &g_;
     Lexer lex_;
-    int level_ = 0;                       // precedence level counter
+    int level_ = 0;                        // precedence level counter
     int next_define_ = kFirstUserTerminal; // first terminal without its #define
     int previous_lhs_ = 0;
 };
@@ -125,15 +126,29 @@ int GrammarReader::read_declarations() {
     int token = lex_.next();
     for (;;) {
         switch (token) {
-        case kTokenMark: return token;
-        case ';': token = lex_.next(); break;
-        case kTokenToken: token = declare_tokens(kAssocNone); break;
-        case kTokenLeft: token = declare_tokens(kAssocLeft); break;
-        case kTokenRight: token = declare_tokens(kAssocRight); break;
-        case kTokenNonassoc: token = declare_tokens(kAssocNonassoc); break;
-        case kTokenType: token = declare_types(); break;
+        case kTokenMark:
+            return token;
+        case ';':
+            token = lex_.next();
+            break;
+        case kTokenToken:
+            token = declare_tokens(kAssocNone);
+            break;
+        case kTokenLeft:
+            token = declare_tokens(kAssocLeft);
+            break;
+        case kTokenRight:
+            token = declare_tokens(kAssocRight);
+            break;
+        case kTokenNonassoc:
+            token = declare_tokens(kAssocNonassoc);
+            break;
+        case kTokenType:
+            token = declare_types();
+            break;
         case kTokenStart:
-            if (lex_.next() != kTokenIdentifier) diag_.fatal(Y5009);
+            if (lex_.next() != kTokenIdentifier)
+                diag_.fatal(Y5009);
             g_.start_symbol = lookup(DefineMode::nonterminal);
             token = lex_.next();
             break;
@@ -147,8 +162,10 @@ int GrammarReader::read_declarations() {
             copy_code_block();
             token = lex_.next();
             break;
-        case kTokenEnd: diag_.fatal(Y5017);
-        default: diag_.fatal(Y5016);
+        case kTokenEnd:
+            diag_.fatal(Y5017);
+        default:
+            diag_.fatal(Y5016);
         }
     }
 }
@@ -156,7 +173,8 @@ int GrammarReader::read_declarations() {
 // %token, %left, %right, %nonassoc: [<type>] then names, each with an
 // optional token number, separated by optional commas.
 int GrammarReader::declare_tokens(int assoc) {
-    if (assoc != kAssocNone) ++level_;
+    if (assoc != kAssocNone)
+        ++level_;
     int token = lex_.next();
     int type = 0;
     if (token == kTokenTypeTag) {
@@ -168,7 +186,8 @@ int GrammarReader::declare_tokens(int assoc) {
             token = lex_.next();
             continue;
         }
-        if (token != kTokenIdentifier) return token;
+        if (token != kTokenIdentifier)
+            return token;
         int symbol = lookup(DefineMode::terminal);
         apply_token_declaration(symbol, assoc, type);
         token = lex_.next();
@@ -188,32 +207,40 @@ void GrammarReader::apply_token_declaration(int symbol, int assoc, int type) {
     if (Grammar::is_nonterminal(symbol)) {
         // A nonterminal named in a token declaration takes only the type.
         int &slot = g_.nonterminal_type[symbol - kNonterminalBase];
-        if (type != 0 && slot != 0) diag_.fatal_name(Y5014, g_.name(symbol));
-        if (type != 0) slot = type;
+        if (type != 0 && slot != 0)
+            diag_.fatal_name(Y5014, g_.name(symbol));
+        if (type != 0)
+            slot = type;
         return;
     }
     std::uint16_t &word = g_.terminal_prec[symbol];
     if (assoc != kAssocNone) {
-        if (word & kAssocMask) diag_.fatal_name(Y5013, g_.name(symbol));
+        if (word & kAssocMask)
+            diag_.fatal_name(Y5013, g_.name(symbol));
         // The level field holds 63 levels; later lines keep the highest.
         int level = level_ > kMaxLevel ? kMaxLevel : level_;
         word = static_cast<std::uint16_t>(word | assoc | (level << kLevelShift));
     }
     if (type != 0) {
-        if (word & kTypeMask) diag_.fatal_name(Y5014, g_.name(symbol));
+        if (word & kTypeMask)
+            diag_.fatal_name(Y5014, g_.name(symbol));
         word = static_cast<std::uint16_t>(word | (type << kTypeShift));
     }
 }
 
 // %type <type> names...: the names' value type.
 int GrammarReader::declare_types() {
-    if (lex_.next() != kTokenTypeTag) diag_.fatal(Y5010);
+    if (lex_.next() != kTokenTypeTag)
+        diag_.fatal(Y5010);
     int type = lex_.current_type();
     for (;;) {
         int token = lex_.next();
-        if (token == ',') continue;
-        if (token == ';') return lex_.next();
-        if (token != kTokenIdentifier) return token;
+        if (token == ',')
+            continue;
+        if (token == ';')
+            return lex_.next();
+        if (token != kTokenIdentifier)
+            return token;
         set_type(lookup(DefineMode::nonterminal), type);
     }
 }
@@ -236,8 +263,10 @@ void GrammarReader::finish_declarations() {
     write_token_defines();
     if (!g_.types_in_use() && !g_.union_seen)
         std::fputs("#ifndef YYSTYPE\n#define YYSTYPE int\n#endif\n", io_.output);
-    if (options_.short_arrays) std::fputs("#define YYSHORT 1\n", io_.output);
-    if (options_.trace) std::fputs("#define YYASTFLAG 1\n", io_.output);
+    if (options_.short_arrays)
+        std::fputs("#define YYSHORT 1\n", io_.output);
+    if (options_.trace)
+        std::fputs("#define YYASTFLAG 1\n", io_.output);
     std::fputs("YYSTYPE yylval, yyval;\n", io_.output);
     // Rule 0: $accept : start $end, terminated by 0.
     g_.rule_start[0] = 0;
@@ -256,11 +285,15 @@ void GrammarReader::finish_declarations() {
 void GrammarReader::write_token_defines() {
     for (int t = next_define_; t <= g_.terminal_count; ++t) {
         const char *name = g_.terminal_name[t];
-        if (name[0] == ' ') continue;
+        if (name[0] == ' ')
+            continue;
         bool plain = true;
-        for (const char *p = name; *p; ++p) plain = plain && (is_letter(*p) || is_digit(*p) || *p == '_');
-        if (!plain) continue;
-        if (io_.header) std::fprintf(io_.header, "#define %s %d\n", name, g_.token_value[t]);
+        for (const char *p = name; *p; ++p)
+            plain = plain && (is_letter(*p) || is_digit(*p) || *p == '_');
+        if (!plain)
+            continue;
+        if (io_.header)
+            std::fprintf(io_.header, "#define %s %d\n", name, g_.token_value[t]);
         std::fprintf(io_.output, "#define %s %d\n", name, g_.token_value[t]);
     }
     next_define_ = g_.terminal_count + 1;
@@ -276,13 +309,16 @@ void GrammarReader::copy_code_block() {
     }
     line_directive(io_.output);
     for (;; c = lex_.get()) {
-        if (c == EOF) diag_.fatal(Y5038);
+        if (c == EOF)
+            diag_.fatal(Y5038);
         if (c == '%' || c == '\\') {
             int after = lex_.get();
-            if (after == '}') return;
+            if (after == '}')
+                return;
             lex_.unget(after);
         }
-        if (c == '\n') lex_.count_line();
+        if (c == '\n')
+            lex_.count_line();
         std::fputc(c, io_.output);
         watch.feed(c);
     }
@@ -292,19 +328,26 @@ void GrammarReader::copy_code_block() {
 void GrammarReader::copy_union() {
     line_directive(io_.output);
     std::fputs("typedef union ", io_.output);
-    if (io_.header) std::fputs("\ntypedef union ", io_.header);
+    if (io_.header)
+        std::fputs("\ntypedef union ", io_.header);
     int depth = 0;
     for (;;) {
         int c = lex_.get();
-        if (c == EOF) diag_.fatal(Y5037);
+        if (c == EOF)
+            diag_.fatal(Y5037);
         std::fputc(c, io_.output);
-        if (io_.header) std::fputc(c, io_.header);
-        if (c == '\n') lex_.count_line();
-        if (c == '{') ++depth;
-        if (c == '}' && depth > 0 && --depth == 0) break;
+        if (io_.header)
+            std::fputc(c, io_.header);
+        if (c == '\n')
+            lex_.count_line();
+        if (c == '{')
+            ++depth;
+        if (c == '}' && depth > 0 && --depth == 0)
+            break;
     }
     std::fputs(" YYSTYPE;\n", io_.output);
-    if (io_.header) std::fputs(" YYSTYPE;\nextern YYSTYPE yylval;\n", io_.header);
+    if (io_.header)
+        std::fputs(" YYSTYPE;\nextern YYSTYPE yylval;\n", io_.header);
 }
 
 void GrammarReader::copy_user_code() {
@@ -319,7 +362,8 @@ void GrammarReader::copy_user_code() {
 
 void GrammarReader::push(int word) {
     // The store has room for 16000 words; the rules may not take it all.
-    if (g_.store_top >= kStoreWords) diag_.fatal(Y5000);
+    if (g_.store_top >= kStoreWords)
+        diag_.fatal(Y5000);
     g_.store[g_.store_top++] = static_cast<std::int16_t>(word);
 }
 
@@ -329,8 +373,10 @@ int GrammarReader::read_rules() {
         copy_code_block();
         token = lex_.next();
     }
-    if (token != kTokenIdentColon) diag_.fatal(Y5018);
-    while (token != kTokenMark && token != kTokenEnd) token = read_alternative(token);
+    if (token != kTokenIdentColon)
+        diag_.fatal(Y5018);
+    while (token != kTokenMark && token != kTokenEnd)
+        token = read_alternative(token);
     return token;
 }
 
@@ -343,7 +389,8 @@ int GrammarReader::read_alternative(int token) {
         lhs = previous_lhs_;
     } else if (token == kTokenIdentColon) {
         lhs = lookup(DefineMode::nonterminal);
-        if (!Grammar::is_nonterminal(lhs)) diag_.fatal(Y5019);
+        if (!Grammar::is_nonterminal(lhs))
+            diag_.fatal(Y5019);
     } else {
         diag_.fatal(Y5020);
     }
@@ -356,8 +403,10 @@ int GrammarReader::read_alternative(int token) {
     int k = 0;
     token = read_right_side(lex_.next(), k);
     rule = g_.rule_count; // an embedded action moved the rule up
-    if (token != '|' && token != ';') diag_.fatal(Y5020);
-    if (token == ';') token = lex_.next();
+    if (token != '|' && token != ';')
+        diag_.fatal(Y5020);
+    if (token == ';')
+        token = lex_.next();
     push(-rule);
     check_default_value(rule, k);
     finish_rule();
@@ -376,20 +425,24 @@ int GrammarReader::read_right_side(int token, int &k) {
             token = lex_.next();
         }
         if (token == kTokenPrec) {
-            if (lex_.next() != kTokenIdentifier) diag_.fatal(Y5021);
+            if (lex_.next() != kTokenIdentifier)
+                diag_.fatal(Y5021);
             int symbol = lookup(DefineMode::lookup_only);
-            if (Grammar::is_nonterminal(symbol)) diag_.fatal_name(Y5022, g_.name(symbol));
+            if (Grammar::is_nonterminal(symbol))
+                diag_.fatal_name(Y5022, g_.name(symbol));
             g_.rule_info[g_.rule_count].prec = g_.terminal_prec[symbol];
             token = lex_.next();
         }
-        if (token != kTokenAction) return token;
+        if (token != kTokenAction)
+            return token;
         int rule = g_.rule_count;
         g_.rule_info[rule].has_action = true;
         std::fprintf(io_.actions, "\ncase %d:", rule);
         translate_action(rule, k);
         std::fputs(" break;", io_.actions);
         token = lex_.next();
-        if (token != kTokenIdentifier) return token;
+        if (token != kTokenIdentifier)
+            return token;
         embed_action(k);
     }
 }
@@ -403,7 +456,8 @@ void GrammarReader::embed_action(int &k) {
     std::snprintf(name, sizeof name, "$$%d", n);
     int symbol = define_nonterminal(g_, diag_, name);
     int begin = g_.rule_start[n];
-    if (g_.store_top + 2 > kStoreWords) diag_.fatal(Y5000);
+    if (g_.store_top + 2 > kStoreWords)
+        diag_.fatal(Y5000);
     std::memmove(&g_.store[begin + 2], &g_.store[begin],
                  sizeof(std::int16_t) * static_cast<std::size_t>(g_.store_top - begin));
     g_.store_top += 2;
@@ -412,7 +466,8 @@ void GrammarReader::embed_action(int &k) {
     g_.rule_info[n + 1] = RuleInfo{g_.rule_info[n].prec, false, false};
     g_.rule_info[n] = RuleInfo{0, true, false};
     ++g_.rule_count;
-    if (g_.rule_count >= kMaxRules) diag_.fatal_number(Y5023, kMaxRules);
+    if (g_.rule_count >= kMaxRules)
+        diag_.fatal_number(Y5023, kMaxRules);
     g_.rule_start[n + 1] = begin + 2;
     push(symbol);
     ++k;
@@ -421,16 +476,21 @@ void GrammarReader::embed_action(int &k) {
 // Without an action the rule's value is that of its first symbol, so with
 // types in use the two must agree.
 void GrammarReader::check_default_value(int rule, int k) {
-    if (!g_.types_in_use() || g_.rule_info[rule].has_action) return;
+    if (!g_.types_in_use() || g_.rule_info[rule].has_action)
+        return;
     int lhs_type = g_.symbol_type(g_.lhs(rule));
-    if (lhs_type == 0) return;
-    if (k == 0) diag_.fatal(Y5024);
-    if (g_.symbol_type(g_.store[g_.rule_start[rule] + 1]) != lhs_type) diag_.fatal(Y5025);
+    if (lhs_type == 0)
+        return;
+    if (k == 0)
+        diag_.fatal(Y5024);
+    if (g_.symbol_type(g_.store[g_.rule_start[rule] + 1]) != lhs_type)
+        diag_.fatal(Y5025);
 }
 
 void GrammarReader::finish_rule() {
     ++g_.rule_count;
-    if (g_.rule_count >= kMaxRules) diag_.fatal_number(Y5023, kMaxRules);
+    if (g_.rule_count >= kMaxRules)
+        diag_.fatal_number(Y5023, kMaxRules);
     g_.rule_start[g_.rule_count] = g_.store_top;
     g_.rule_info[g_.rule_count] = RuleInfo{};
 }
@@ -443,18 +503,28 @@ void GrammarReader::translate_action(int rule, int k) {
     for (;;) {
         int c = lex_.get();
         switch (c) {
-        case EOF: diag_.fatal(Y5046);
-        case '{': put(c), ++depth; break;
+        case EOF:
+            diag_.fatal(Y5046);
+        case '{':
+            put(c), ++depth;
+            break;
         case '}':
             put(c);
-            if (--depth == 0) return;
+            if (--depth == 0)
+                return;
             break;
         case ';':
             put(c);
-            if (depth == 0) return; // an action written after '=' without braces
+            if (depth == 0)
+                return; // an action written after '=' without braces
             break;
-        case '\n': put(c), lex_.count_line(); break;
-        case '\'': case '"': copy_quoted(c); break;
+        case '\n':
+            put(c), lex_.count_line();
+            break;
+        case '\'':
+        case '"':
+            copy_quoted(c);
+            break;
         case '/': {
             put(c);
             int after = lex_.get();
@@ -464,8 +534,11 @@ void GrammarReader::translate_action(int rule, int k) {
                 lex_.unget(after);
             break;
         }
-        case '$': translate_dollar(rule, k); break;
-        default: put(c);
+        case '$':
+            translate_dollar(rule, k);
+            break;
+        default:
+            put(c);
         }
     }
 }
@@ -474,15 +547,20 @@ void GrammarReader::copy_quoted(int quote) {
     put(quote);
     for (;;) {
         int c = lex_.get();
-        if (c == EOF) diag_.fatal(Y5045);
-        if (c == '\n') diag_.fatal(Y5044);
+        if (c == EOF)
+            diag_.fatal(Y5045);
+        if (c == '\n')
+            diag_.fatal(Y5044);
         put(c);
-        if (c == quote) return;
+        if (c == quote)
+            return;
         if (c == '\\') {
             c = lex_.get();
-            if (c == EOF) diag_.fatal(Y5045);
+            if (c == EOF)
+                diag_.fatal(Y5045);
             put(c);
-            if (c == '\n') lex_.count_line();
+            if (c == '\n')
+                lex_.count_line();
         }
     }
 }
@@ -493,13 +571,16 @@ void GrammarReader::copy_comment(int kind) {
     bool star = false;
     for (;;) {
         int c = lex_.get();
-        if (c == EOF) diag_.fatal(Y5040);
+        if (c == EOF)
+            diag_.fatal(Y5040);
         put(c);
         if (c == '\n') {
             lex_.count_line();
-            if (kind == '/') return;
+            if (kind == '/')
+                return;
         }
-        if (kind == '*' && star && c == '/') return;
+        if (kind == '*' && star && c == '/')
+            return;
         star = c == '*';
     }
 }
@@ -511,7 +592,8 @@ void GrammarReader::translate_dollar(int rule, int k) {
     int c = lex_.get();
     if (c == '<') {
         lex_.unget(c);
-        if (lex_.next() != kTokenTypeTag) diag_.fatal(Y5041);
+        if (lex_.next() != kTokenTypeTag)
+            diag_.fatal(Y5041);
         explicit_type = lex_.current_type();
         c = lex_.get();
     }
@@ -524,24 +606,32 @@ void GrammarReader::translate_dollar(int rule, int k) {
         return;
     }
     bool minus = c == '-';
-    if (minus) c = lex_.get();
+    if (minus)
+        c = lex_.get();
     if (!is_digit(c)) {
         put('$');
-        if (minus) put('-');
+        if (minus)
+            put('-');
         lex_.unget(c);
         return;
     }
     int n = 0;
     for (; is_digit(c); c = lex_.get())
-        if (n < 100000) n = n * 10 + (c - '0');
+        if (n < 100000)
+            n = n * 10 + (c - '0');
     lex_.unget(c);
-    if (minus) n = -n;
-    if (n > k) diag_.fatal_number(Y5042, n);
+    if (minus)
+        n = -n;
+    if (n > k)
+        diag_.fatal_number(Y5042, n);
     std::fprintf(io_.actions, "yypvt[-%d]", k - n);
-    if (!g_.types_in_use()) return;
-    if (n <= 0 && explicit_type == 0) diag_.fatal_number(Y5043, n);
+    if (!g_.types_in_use())
+        return;
+    if (n <= 0 && explicit_type == 0)
+        diag_.fatal_number(Y5043, n);
     int type = explicit_type;
-    if (type == 0) type = type_of_symbol(g_, diag_, g_.store[g_.rule_start[rule] + n]);
+    if (type == 0)
+        type = type_of_symbol(g_, diag_, g_.store[g_.rule_start[rule] + n]);
     std::fprintf(io_.actions, ".%s", member(type));
 }
 

@@ -24,7 +24,9 @@ namespace {
 // Applies one option; returns false for a letter that is no option.
 bool apply_option(Settings &s, char letter, const std::string &value) {
     switch (letter) {
-    case 'c': s.output_mode = kNameFixed, s.output_name = "yytab.c"; break;
+    case 'c':
+        s.output_mode = kNameFixed, s.output_name = "yytab.c";
+        break;
     case 'C':
         if (value.empty()) {
             std::fputs("-C<filename>: <filename> required\n", stdout);
@@ -33,28 +35,50 @@ bool apply_option(Settings &s, char letter, const std::string &value) {
         }
         s.output_mode = kNameGiven, s.output_name = value;
         break;
-    case 'd': s.header_mode = kNameFixed, s.header_name = "yytab.h"; break;
+    case 'd':
+        s.header_mode = kNameFixed, s.header_name = "yytab.h";
+        break;
     case 'D':
         s.header_mode = value.empty() ? kNameDerived : kNameGiven, s.header_name = value;
         break;
-    case 'h': case 'H': s.help = true; break;
-    case 'n': case 'N': s.no_lines = true; break;
-    case 'p': case 'P':
-        s.skeleton_name = value;
-        if (!value.empty()) s.use_skeleton = true;
+    case 'h':
+    case 'H':
+        s.help = true;
         break;
-    case 'r': case 'R': s.progress = true; break;
-    case 's': s.short_arrays = true; break;
-    case 'S': s.quick_check = true; break;
-    case 't': s.trace_mode = kNameFixed, s.trace_name = "yy.ast"; break;
+    case 'n':
+    case 'N':
+        s.no_lines = true;
+        break;
+    case 'p':
+    case 'P':
+        s.skeleton_name = value;
+        if (!value.empty())
+            s.use_skeleton = true;
+        break;
+    case 'r':
+    case 'R':
+        s.progress = true;
+        break;
+    case 's':
+        s.short_arrays = true;
+        break;
+    case 'S':
+        s.quick_check = true;
+        break;
+    case 't':
+        s.trace_mode = kNameFixed, s.trace_name = "yy.ast";
+        break;
     case 'T':
         s.trace_mode = value.empty() ? kNameDerived : kNameGiven, s.trace_name = value;
         break;
-    case 'v': s.listing_mode = kNameFixed, s.listing_name = "yy.lrt"; break;
+    case 'v':
+        s.listing_mode = kNameFixed, s.listing_name = "yy.lrt";
+        break;
     case 'V':
         s.listing_mode = value.empty() ? kNameDerived : kNameGiven, s.listing_name = value;
         break;
-    default: return false;
+    default:
+        return false;
     }
     return true;
 }
@@ -84,7 +108,8 @@ void split_input_name(const std::string &input, std::string &base, std::string &
     auto separator = [](char c) { return c == '\\' || c == '/'; };
     extension.clear();
     std::size_t i = input.size();
-    while (i > 0 && input[i - 1] != '.' && !separator(input[i - 1])) --i;
+    while (i > 0 && input[i - 1] != '.' && !separator(input[i - 1]))
+        --i;
     if (i == 0) { // neither: the whole name
         base = input;
         return;
@@ -96,7 +121,8 @@ void split_input_name(const std::string &input, std::string &base, std::string &
     std::size_t dot = i - 1;
     extension = input.substr(dot + 1);
     std::size_t begin = dot;
-    while (begin > 0 && !separator(input[begin - 1])) --begin;
+    while (begin > 0 && !separator(input[begin - 1]))
+        --begin;
     base = input.substr(begin, dot - begin);
 }
 
@@ -112,10 +138,14 @@ std::string derived_name(const std::string &base, const char *extension) {
 }
 
 void derive_names(Settings &s) {
-    if (s.header_mode == kNameDerived) s.header_name = derived_name(s.base_name, "h");
-    if (s.listing_mode == kNameDerived) s.listing_name = derived_name(s.base_name, "lrt");
-    if (s.trace_mode == kNameDerived) s.trace_name = derived_name(s.base_name, "ast");
-    if (s.output_mode == kNameNone) s.output_name = derived_name(s.base_name, "c");
+    if (s.header_mode == kNameDerived)
+        s.header_name = derived_name(s.base_name, "h");
+    if (s.listing_mode == kNameDerived)
+        s.listing_name = derived_name(s.base_name, "lrt");
+    if (s.trace_mode == kNameDerived)
+        s.trace_name = derived_name(s.base_name, "ast");
+    if (s.output_mode == kNameNone)
+        s.output_name = derived_name(s.base_name, "c");
 }
 
 void write_banner(std::FILE *out) {
@@ -141,19 +171,22 @@ void write_usage(std::FILE *out) {
         "-v : produce a parsing table for the parser using \"yy.lrt\"\n",
         "-Vf: produce a parsing table for the parser using f or grm.lrt\n",
     };
-    for (const char *line : lines) std::fputs(line, out);
+    for (const char *line : lines)
+        std::fputs(line, out);
 }
 
 // ---- output files ---------------------------------------------------------
 
 OutputFile::~OutputFile() {
-    if (file_) std::fclose(file_);
+    if (file_)
+        std::fclose(file_);
 }
 
 bool OutputFile::open(const std::string &name) {
     name_ = name;
     file_ = std::fopen(name.c_str(), "w");
-    if (!file_) return false;
+    if (!file_)
+        return false;
     struct stat st;
     regular_ = fstat(fileno(file_), &st) == 0 && S_ISREG(st.st_mode);
     created_ = true;
@@ -161,7 +194,8 @@ bool OutputFile::open(const std::string &name) {
 }
 
 void OutputFile::close_checked() {
-    if (!file_) return;
+    if (!file_)
+        return;
     bool failed = std::ferror(file_) != 0;
     failed = std::fclose(file_) != 0 || failed;
     file_ = nullptr;
@@ -172,9 +206,11 @@ void OutputFile::close_checked() {
 }
 
 void OutputFile::discard() {
-    if (file_) std::fclose(file_);
+    if (file_)
+        std::fclose(file_);
     file_ = nullptr;
-    if (created_ && regular_) std::remove(name_.c_str());
+    if (created_ && regular_)
+        std::remove(name_.c_str());
     created_ = false;
 }
 
@@ -182,7 +218,8 @@ void OutputFile::discard() {
 
 bool TempFile::create(const char *prefix, const char *fallback) {
     const char *dir = std::getenv("TMPDIR");
-    if (!dir || !*dir) dir = "/tmp";
+    if (!dir || !*dir)
+        dir = "/tmp";
     std::string pattern = std::string(dir) + "/" + prefix + "XXXXXX";
     int fd = mkstemp(pattern.data());
     if (fd >= 0) {
@@ -190,7 +227,8 @@ bool TempFile::create(const char *prefix, const char *fallback) {
     } else {
         name_ = fallback;
         fd = ::open(fallback, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, 0600);
-        if (fd < 0) return false;
+        if (fd < 0)
+            return false;
     }
     created_ = true;
     file_ = fdopen(fd, "w");
@@ -202,7 +240,8 @@ bool TempFile::create(const char *prefix, const char *fallback) {
 }
 
 void TempFile::close_checked() {
-    if (!file_) return;
+    if (!file_)
+        return;
     bool failed = std::ferror(file_) != 0;
     failed = std::fclose(file_) != 0 || failed;
     file_ = nullptr;
@@ -213,14 +252,17 @@ void TempFile::close_checked() {
 }
 
 std::FILE *TempFile::reopen_read() {
-    if (file_ || !created_) return nullptr;
+    if (file_ || !created_)
+        return nullptr;
     return std::fopen(name_.c_str(), "r");
 }
 
 void TempFile::remove() {
-    if (file_) std::fclose(file_);
+    if (file_)
+        std::fclose(file_);
     file_ = nullptr;
-    if (created_) ::unlink(name_.c_str());
+    if (created_)
+        ::unlink(name_.c_str());
     created_ = false;
 }
 
@@ -228,11 +270,13 @@ void TempFile::remove() {
 
 RunFiles::~RunFiles() {
     close_input();
-    if (skeleton) std::fclose(skeleton);
+    if (skeleton)
+        std::fclose(skeleton);
 }
 
 void RunFiles::close_input() {
-    if (input) std::fclose(input);
+    if (input)
+        std::fclose(input);
     input = nullptr;
 }
 
@@ -252,17 +296,18 @@ namespace {
 
 // True when writing `name` would overwrite the file that is being read.
 bool is_input(const std::string &name, const std::string &input) {
-    if (name == input) return true;
+    if (name == input)
+        return true;
     struct stat a, b;
-    return stat(name.c_str(), &a) == 0 && stat(input.c_str(), &b) == 0 &&
-           a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+    return stat(name.c_str(), &a) == 0 && stat(input.c_str(), &b) == 0 && a.st_dev == b.st_dev &&
+           a.st_ino == b.st_ino;
 }
 
 void refuse_input_clash(const Settings &s) {
-    const std::string *names[] = {&s.output_name, &s.header_name, &s.listing_name,
-                                  &s.trace_name};
+    const std::string *names[] = {&s.output_name, &s.header_name, &s.listing_name, &s.trace_name};
     for (const std::string *name : names) {
-        if (name->empty() || !is_input(*name, s.input_name)) continue;
+        if (name->empty() || !is_input(*name, s.input_name))
+            continue;
         std::fflush(stdout);
         std::fprintf(stderr, "MARTEN: output file \"%s\" would overwrite the input file\n",
                      name->c_str());
@@ -274,10 +319,12 @@ void refuse_input_clash(const Settings &s) {
 
 void open_inputs(const Settings &s, RunFiles &files) {
     files.input = std::fopen(s.input_name.c_str(), "r");
-    if (!files.input) cannot_open("cannot open input file \"%s\"\n", s.input_name);
+    if (!files.input)
+        cannot_open("cannot open input file \"%s\"\n", s.input_name);
     if (s.use_skeleton) {
         files.skeleton = std::fopen(s.skeleton_name.c_str(), "r");
-        if (!files.skeleton) cannot_open("-pP: cannot open \"%s\"\n", s.skeleton_name);
+        if (!files.skeleton)
+            cannot_open("-pP: cannot open \"%s\"\n", s.skeleton_name);
     }
 }
 
@@ -288,7 +335,8 @@ void open_outputs(Settings &s, RunFiles &files) {
         cannot_open("-dD: cannot open \"%s\"\n", s.header_name);
     if (s.listing_wanted() && !files.listing.open(s.listing_name))
         cannot_open("-vV: cannot open \"%s\"\n", s.listing_name);
-    if (!files.output.open(s.output_name)) cannot_open("MARTEN: cannot open \"%s\"\n", s.output_name);
+    if (!files.output.open(s.output_name))
+        cannot_open("MARTEN: cannot open \"%s\"\n", s.output_name);
     if (!files.actions.create("mrtact", "marten.act"))
         cannot_open("MARTEN: cannot open temp action file \"%s\"\n", files.actions.name());
     if (!files.tables.create("mrttemp", "marten.tmp"))

@@ -23,7 +23,8 @@ inline std::string contents(std::FILE *f) {
     std::string text;
     std::fflush(f);
     std::rewind(f);
-    for (int c; (c = std::getc(f)) != EOF;) text += static_cast<char>(c);
+    for (int c; (c = std::getc(f)) != EOF;)
+        text += static_cast<char>(c);
     return text;
 }
 
@@ -47,7 +48,8 @@ inline ReadResult read_text(const std::string &text, ReaderOptions options = {},
     r.actions = contents(actions);
     r.errors = contents(err);
     r.dump = dump(*r.grammar);
-    for (std::FILE *f : {in, out, header, actions, err}) std::fclose(f);
+    for (std::FILE *f : {in, out, header, actions, err})
+        std::fclose(f);
     return r;
 }
 

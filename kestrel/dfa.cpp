@@ -344,6 +344,13 @@ void build_dfa(const DfaInput &in, DfaTable &dfa, Packer &packer, std::string *r
     b.run();
 }
 
+void build_dfa(Nfa &nfa, const CharClasses &classes, const StartConditions &conditions,
+               bool case_insensitive, DfaTable &dfa, Packer &packer) {
+    const DfaInput in = gather_dfa_input(nfa, classes, conditions.ordinary_start,
+                                         conditions.bol_start, conditions.count, case_insensitive);
+    build_dfa(in, dfa, packer);
+}
+
 namespace {
 
 void append_symbol(std::string &out, int c) {

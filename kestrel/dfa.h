@@ -18,6 +18,7 @@
 #include "classes.h"
 #include "compress.h"
 #include "nfa.h"
+#include "symtab.h"
 
 #include <cstdint>
 #include <string>
@@ -73,6 +74,11 @@ struct DfaTable {
 // appended to it as text (see dump_row).
 void build_dfa(const DfaInput &in, DfaTable &dfa, Packer &packer,
                std::string *rows_dump = nullptr);
+
+// The automaton phase of a run, on the reader's tables: gather_dfa_input, then
+// build_dfa.
+void build_dfa(Nfa &nfa, const CharClasses &classes, const StartConditions &conditions,
+               bool case_insensitive, DfaTable &dfa, Packer &packer);
 
 // The pieces, named as the generator's developers know them.  A set is held in
 // a vector indexed from 0.

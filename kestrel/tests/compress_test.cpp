@@ -3,6 +3,7 @@
 // and must give back every packed row.
 #include "compress.h"
 #include "../limits.h"
+#include "packed_lookup.h"
 
 #include <gtest/gtest.h>
 
@@ -36,29 +37,6 @@ void pack(Packer &p, const Row &r, int s) {
         }
     }
     pack_state(p, r, s, tt, cs, cf);
-}
-
-// The generated scanner's lookup, with the conversions the scanner file makes.
-int lookup(const Packer &p, int s, int c) {
-    const int L = p.dfa_states;
-    auto base = [&](int x) { return p.base[x] == kJamMarker ? p.jam_base : p.base[x]; };
-    auto deflt = [&](int x) {
-        if (x > L + 1)
-            return p.jam_state; // template states
-        int d = p.deflt[x];
-        if (d == kJamMarker)
-            return p.jam_state;
-        return d < 0 ? L - d + 1 : d;
-    };
-    int guard = 0;
-    while (p.check[base(s) + c] != s) {
-        s = deflt(s);
-        EXPECT_LT(++guard, 100) << "default chain loops";
-        if (guard >= 100)
-            return -1;
-    }
-    const int t = p.next[base(s) + c];
-    return t == p.jam_state ? 0 : t;
 }
 
 TEST(Compress, StartStateBecomesTemplate) {

@@ -1,8 +1,8 @@
 // Table compression: placement facts of small row sequences, and a decoder
 // that follows base/default/next/check exactly as the generated scanner does
 // and must give back every packed row.
-#include "compress.h"
 #include "../limits.h"
+#include "compress.h"
 #include "packed_lookup.h"
 
 #include <gtest/gtest.h>
@@ -83,19 +83,22 @@ TEST(Compress, Placements) {
     const Row dense_a = row_of({{{1, 100}, 1}, {{101, 200}, 2}});
     const std::vector<PlacementCase> cases = {
         // No transitions at all: the jam marker as base and default, no slot.
-        {"empty", {Row(N + 1, 0)},
+        {"empty",
+         {Row(N + 1, 0)},
          "states 1 jam 2 jam_base 0 templates 1 highest 256\n"
          "state 1: base -32766 default -32766\n"
          "state 2: base 0 default -32767\n"},
         // A single transition is held back and placed after the other rows.
-        {"single", {row_of({{{'a', 'a'}, 1}}), row_of({{{'a', 'c'}, 1}})},
+        {"single",
+         {row_of({{{'a', 'a'}, 1}}), row_of({{{'a', 'c'}, 1}})},
          "states 2 jam 3 jam_base 100 templates 1 highest 356\n"
          "state 1: base 3 default -32766\n"
          "state 2: base 0 default -32766\n"
          "state 3: base 100 default -32767\n"},
         // A dense row equal to its prototype takes no slot: base 0 and the
         // prototype's owner as default.
-        {"equal to prototype", {dense_a, dense_a},
+        {"equal to prototype",
+         {dense_a, dense_a},
          "states 2 jam 3 jam_base 200 templates 1 highest 456\n"
          "state 1: base 0 default -32766\n"
          "state 2: base 0 default 1\n"

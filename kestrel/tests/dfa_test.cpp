@@ -44,7 +44,8 @@ struct Rules {
     }
     // Adds a finished rule to the ordinary (or line-start) machine of cond.
     void rule(int m, int cond = 1, bool at_line_start = false) {
-        close_rule(nfa, actions.get(), [](std::FILE *) {}, m, 0, 0);
+        close_rule(
+            nfa, actions.get(), [](std::FILE *) {}, m, 0, 0);
         std::vector<int> &machines = at_line_start ? bol : ordinary;
         machines[cond] = nfa_branch(nfa, machines[cond], m);
     }
@@ -52,7 +53,8 @@ struct Rules {
         const int k = new_class(classes);
         negate_class(classes, k);
         const int m = nfa_new_state(nfa, -k);
-        close_rule(nfa, actions.get(), [](std::FILE *) {}, m, 0, 0);
+        close_rule(
+            nfa, actions.get(), [](std::FILE *) {}, m, 0, 0);
         for (std::size_t c = 1; c < ordinary.size(); ++c)
             ordinary[c] = nfa_branch(nfa, ordinary[c], m);
     }
@@ -331,7 +333,8 @@ int random_pattern(Rules &r, std::mt19937 &rng, int depth) {
     case 1:
         return r.klass(rng() % 2 ? "ab" : "bc", rng() % 4 == 0);
     case 2:
-        return nfa_concat(r.nfa, random_pattern(r, rng, depth - 1), random_pattern(r, rng, depth - 1));
+        return nfa_concat(r.nfa, random_pattern(r, rng, depth - 1),
+                          random_pattern(r, rng, depth - 1));
     case 3:
         return nfa_alternate(r.nfa, random_pattern(r, rng, depth - 1),
                              random_pattern(r, rng, depth - 1));

@@ -2,8 +2,8 @@
 // packer's arrays with the conversions the scanner file makes, for tests.
 #pragma once
 
-#include "compress.h"
 #include "../limits.h"
+#include "compress.h"
 
 #include <gtest/gtest.h>
 

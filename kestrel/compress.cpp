@@ -6,10 +6,12 @@
 // save area, so with 256 symbols only the 7 most recent rows are compared.
 #include "compress.h"
 
+#include "diagnostics.h"
 #include "limits.h"
 
 #include <algorithm>
 #include <cstdio>
+#include <new>
 
 namespace kestrel {
 
@@ -30,17 +32,31 @@ bool needs_storing(int entry, int def) {
     return entry != kSameAsDefault && (entry != 0 || def != kJamMarker);
 }
 
+// Enlarges arrays of the packer; running out of memory is fatal.
+template <class Grow> void growing(Grow grow) {
+    try {
+        grow();
+    } catch (const std::bad_alloc &) {
+        fatal_internal(msg::L0035);
+    }
+}
+
+// base and default grow with the DFA state table.
 void ensure_state(Packer &p, int s) {
     if (s >= static_cast<int>(p.base.size())) {
         std::size_t size = p.base.size();
         while (static_cast<int>(size) <= s)
             size += kDfaGrowStates;
-        p.base.resize(size, 0);
-        p.deflt.resize(size, 0);
+        growing([&] {
+            p.base.resize(size, 0);
+            p.deflt.resize(size, 0);
+        });
     }
 }
 
-int slot_count(const Packer &p) { return static_cast<int>(p.check.size()); }
+int slot_count(const Packer &p) {
+    return static_cast<int>(p.check.size());
+}
 
 // The slot after b that is free, stopping at the end of the arrays.
 int next_free_slot(const Packer &p, int b) {
@@ -92,8 +108,8 @@ void search_rest(Packer &p, std::span<const int> row, int &best, int &best_diff,
 
 Packer::Packer()
     : base(kDfaInitialStates, 0), deflt(kDfaInitialStates, 0), next(kPackedInitial, 0),
-      check(kPackedInitial, 0), template_rows(kTemplateInitial, 0),
-      protos(kMaxPrototypeSlots + 1), proto_save(kPrototypeSaveArea + 1, 0) {}
+      check(kPackedInitial, 0), template_rows(kTemplateInitial, 0), protos(kMaxPrototypeSlots + 1),
+      proto_save(kPrototypeSaveArea + 1, 0) {}
 
 void reset_tables(Packer &p) {
     std::fill(p.check.begin(), p.check.end(), 0);
@@ -104,8 +120,10 @@ void reset_tables(Packer &p) {
 
 void grow_next_check(Packer &p) {
     std::size_t size = p.check.size() + kPackedGrow;
-    p.next.resize(size, 0);
-    p.check.resize(size, 0);
+    growing([&] {
+        p.next.resize(size, 0);
+        p.check.resize(size, 0);
+    });
 }
 
 int proto_diff(const Packer &p, std::span<const int> row, int slot, Row &out) {
@@ -164,7 +182,7 @@ void make_template(Packer &p, std::span<const int> row, int s, int cs) {
     const int n = p.symbols;
     const int t = ++p.template_count;
     while (t * n + n >= static_cast<int>(p.template_rows.size()))
-        p.template_rows.resize(p.template_rows.size() + kTemplateGrow, 0);
+        growing([&] { p.template_rows.resize(p.template_rows.size() + kTemplateGrow, 0); });
     Row trow(n + 1, 0);
     for (int i = 1; i <= n; ++i)
         trow[i] = row[i] == 0 ? 0 : cs;
@@ -343,8 +361,7 @@ std::string dump(const Packer &p) {
     for (int i = 1; i <= p.highest_used; ++i) {
         if (p.check[i] == 0)
             continue;
-        std::snprintf(line, sizeof line, "slot %d: next %d check %d\n", i, p.next[i],
-                      p.check[i]);
+        std::snprintf(line, sizeof line, "slot %d: next %d check %d\n", i, p.next[i], p.check[i]);
         out += line;
     }
     return out;

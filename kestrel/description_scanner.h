@@ -143,6 +143,7 @@ class DescriptionScanner {
 
     // One matcher per state: the winning rule at the current position.
     Match match();
+    Match single(int rule, int total);
     Match match_section1();
     Match match_definition();
     Match match_code_block();
@@ -161,8 +162,10 @@ class DescriptionScanner {
     // One effect function per group of states; kNoToken means "scan on".
     int apply(int rule);
     int apply_section1(int rule);
+    int apply_section1_lines(int rule);
     int apply_section2(int rule);
     int apply_pattern(int rule);
+    int apply_class_and_count(int rule);
     int apply_action(int rule);
     int apply_copying(int rule);
     int class_text();
@@ -174,6 +177,7 @@ class DescriptionScanner {
     void count_line();
     void line_directive();
     int decoded_char();
+    int member_char(int c);
 
     ScannerFiles files_;
     Diagnostics &diag_;

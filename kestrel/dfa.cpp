@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <new>
 
 namespace kestrel {
 
@@ -22,7 +23,9 @@ std::uint64_t index_key(std::uint16_t hash, std::size_t size) {
     return (static_cast<std::uint64_t>(size) << 16) | hash;
 }
 
-bool is_upper(int c) { return c >= 'A' && c <= 'Z'; }
+bool is_upper(int c) {
+    return c >= 'A' && c <= 'Z';
+}
 
 // Per-state work of build_dfa.
 struct Builder {
@@ -45,8 +48,8 @@ struct Builder {
     std::vector<int> first_entry;
 
     Builder(const DfaInput &i, DfaTable &d, Packer &p, std::string *rd)
-        : in(i), dfa(d), packer(p), rows_dump(rd), n(i.symbols),
-          marks(i.symbol.size(), 0), sc(i.symbols), target(i.symbols + 1, 0) {}
+        : in(i), dfa(d), packer(p), rows_dump(rd), n(i.symbols), marks(i.symbol.size(), 0),
+          sc(i.symbols), target(i.symbols + 1, 0) {}
 
     int close_and_add(std::vector<int> &s) {
         Closure c = epsilon_closure(in, s, marks, stack);
@@ -179,12 +182,16 @@ std::pair<int, bool> dfa_state_for_set(DfaTable &dfa, std::vector<int> &set,
         if (dfa.states[i].nfa_set == set)
             return {i, false};
     }
-    DfaTable::State st;
-    st.nfa_set = set;
-    st.hash = hash;
     std::sort(accepts.begin(), accepts.end());
-    st.accept_list = accepts;
-    dfa.states.push_back(std::move(st));
+    try {
+        DfaTable::State st;
+        st.nfa_set = set;
+        st.hash = hash;
+        st.accept_list = accepts;
+        dfa.states.push_back(std::move(st));
+    } catch (const std::bad_alloc &) {
+        fatal_internal(msg::L0037);
+    }
     const int state = dfa.last_state();
     candidates.push_back(state);
     return {state, true};
@@ -224,7 +231,14 @@ void isolate_symbol(int c, SymbolClasses &sc) {
     sc.bck[c] = 0;
 }
 
-void split_classes(const std::vector<int> &members, SymbolClasses &sc, int n) {
+void split_classes(const std::vector<int> &all_members, SymbolClasses &sc, int n) {
+    // A member that is no symbol (a character value above the alphabet) can
+    // never match and takes no part.
+    std::vector<int> members;
+    members.reserve(all_members.size());
+    for (int m : all_members)
+        if (m >= 1 && m <= n)
+            members.push_back(m);
     const std::size_t len = members.size();
     std::vector<char> processed(len, 0);
     for (std::size_t j = 0; j < len; ++j) {
@@ -289,15 +303,15 @@ void partition_symbols(const DfaInput &in, const std::vector<int> &set, SymbolCl
                     sc.has_transition[i] = 1;
         } else {
             for (int m : members)
-                sc.has_transition[m] = 1;
+                if (m >= 1 && m <= n)
+                    sc.has_transition[m] = 1;
         }
     }
 }
 
 DfaInput gather_dfa_input(Nfa &nfa, const CharClasses &classes,
-                          const std::vector<int> &ordinary_start,
-                          const std::vector<int> &bol_start, int condition_count,
-                          bool case_insensitive) {
+                          const std::vector<int> &ordinary_start, const std::vector<int> &bol_start,
+                          int condition_count, bool case_insensitive) {
     DfaInput in;
     for (int i = 1; i <= condition_count; ++i) {
         const int line_start = nfa_branch(nfa, bol_start[i], ordinary_start[i]);
@@ -331,6 +345,13 @@ void build_dfa(const DfaInput &in, DfaTable &dfa, Packer &packer, std::string *r
     b.run();
 }
 
+void build_dfa(Nfa &nfa, const CharClasses &classes, const StartConditions &conditions,
+               bool case_insensitive, DfaTable &dfa, Packer &packer) {
+    const DfaInput in = gather_dfa_input(nfa, classes, conditions.ordinary_start,
+                                         conditions.bol_start, conditions.count, case_insensitive);
+    build_dfa(in, dfa, packer);
+}
+
 namespace {
 
 void append_symbol(std::string &out, int c) {
@@ -354,8 +375,8 @@ void append_set(std::string &out, const std::vector<int> &v) {
 
 } // namespace
 
-std::string dump_row(int state, const std::vector<int> &target, int n, int transitions,
-                     int common, int freq) {
+std::string dump_row(int state, const std::vector<int> &target, int n, int transitions, int common,
+                     int freq) {
     char head[64];
     std::snprintf(head, sizeof head, "%d (%d, %dx%d):", state, transitions, common, freq);
     std::string out = head;
@@ -373,23 +394,30 @@ std::string dump_row(int state, const std::vector<int> &target, int n, int trans
             out += "-";
             append_symbol(out, e);
         }
-        out += ">" + std::to_string(target[c]);
+        char to[16];
+        std::snprintf(to, sizeof to, ">%d", target[c]);
+        out += to;
         c = e + 1;
     }
-    return out + "\n";
+    out += "\n";
+    return out;
 }
 
 std::string dump(const DfaTable &dfa) {
     std::string out;
     for (int s = 1; s <= dfa.last_state(); ++s) {
         const DfaTable::State &st = dfa.states[s];
-        out += "state " + std::to_string(s) + ": nfa ";
+        char head[32];
+        std::snprintf(head, sizeof head, "state %d: nfa ", s);
+        out += head;
         append_set(out, st.nfa_set);
         out += " accept ";
         append_set(out, st.accept_list);
         out += "\n";
     }
-    out += "accept total " + std::to_string(dfa.accept_total) + "\n";
+    char total[48];
+    std::snprintf(total, sizeof total, "accept total %d\n", dfa.accept_total);
+    out += total;
     return out;
 }
 

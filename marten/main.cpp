@@ -13,6 +13,8 @@
 #include "gotos.h"
 #include "grammar.h"
 #include "listing.h"
+#include "output.h"
+#include "pack.h"
 #include "prepare.h"
 #include "reader.h"
 #include "run.h"
@@ -50,7 +52,9 @@ void write_trace_prelude(const Settings &settings, const Grammar &grammar, std::
     if (!grammar.stdio_seen)
         std::fputs("\n#include <stdio.h>\n", out);
     std::fputs("FILE *yytfilep;\n", out);
-    std::fprintf(out, "char *yytfilen = \"%s\";\n", settings.trace_name.c_str());
+    // const: the parser is also compiled as C++, where a string literal
+    // does not convert to a plain char pointer.
+    std::fprintf(out, "const char *yytfilen = \"%s\";\n", settings.trace_name.c_str());
 }
 
 [[noreturn]] void out_of_memory() {
@@ -86,16 +90,16 @@ int run(int argc, const char *const *argv, RunFiles &files) {
     std::unique_ptr<Prepared> prepared;
     std::unique_ptr<Automaton> automaton;
     std::unique_ptr<ParseTables> tables;
+    std::unique_ptr<Packer> packer;
     try {
         grammar = std::make_unique<Grammar>();
         prepared = std::make_unique<Prepared>();
         automaton = std::make_unique<Automaton>();
         tables = std::make_unique<ParseTables>();
+        packer = std::make_unique<Packer>(diag);
     } catch (const std::bad_alloc &) {
         out_of_memory();
     }
-    // The tables of the packer are allocated here too, at their fixed
-    // capacities.
     progress.done();
 
     // From here on a fatal report writes the summary before the run ends:
@@ -115,7 +119,7 @@ int run(int argc, const char *const *argv, RunFiles &files) {
 
     if (settings.trace_wanted()) {
         write_trace_prelude(settings, *grammar, files.output.get());
-        // write_trace_tables(...): the symbol-name and rule-position tables.
+        write_trace_tables(*grammar, files.output.get());
     }
 
     // Terminal sets are (terminals + 16) / 16 words wide (grouping sets it).
@@ -142,19 +146,24 @@ int run(int argc, const char *const *argv, RunFiles &files) {
     fill_accessing_tokens(*grammar, *automaton, *tables);
     diag.summary();
 
-    // Phases still to come, each with its progress line:
-    //   packing (the rest of "Layout, optimization, statistics"), with the
-    //   exception table written first (write_exception_table)
-    //   "Writing skeletal parser ... "                              parser output
-    //   "Releasing memory ... "
-    //   "Parser generation done\n"   (exit status 0)
-    // Until the parser output is part of the program, a run that has built
-    // its tables ends here: the listing and header stay, the half-made
-    // output is discarded.
-    files.output.discard();
+    std::FILE *out = files.output.get();
+    write_exception_table(out, *tables, settings.short_arrays ? "const short" : "const int");
+    pack_tables(*packer, files.tables, out, files.listing.get(), settings.short_arrays);
+
+    progress.begin("Writing skeletal parser ... ");
+    const RuleStateArrays arrays{tables->yyr1, tables->yyr2, tables->yychk,
+                                 tables->default_action};
+    write_parser(arrays, settings, files, diag);
+    progress.done();
+
+    progress.begin("Releasing memory ... ");
+    packer.reset();
+    automaton.reset();
+    prepared.reset();
+    progress.done();
+    if (settings.progress) std::fputs("Parser generation done\n", stdout);
     std::fflush(stdout);
-    std::fputs("MARTEN: parser output is not available\n", stderr);
-    end_run(1, false);
+    return 0;
 }
 
 } // namespace

@@ -54,7 +54,9 @@ void ensure_state(Packer &p, int s) {
     }
 }
 
-int slot_count(const Packer &p) { return static_cast<int>(p.check.size()); }
+int slot_count(const Packer &p) {
+    return static_cast<int>(p.check.size());
+}
 
 // The slot after b that is free, stopping at the end of the arrays.
 int next_free_slot(const Packer &p, int b) {
@@ -106,8 +108,8 @@ void search_rest(Packer &p, std::span<const int> row, int &best, int &best_diff,
 
 Packer::Packer()
     : base(kDfaInitialStates, 0), deflt(kDfaInitialStates, 0), next(kPackedInitial, 0),
-      check(kPackedInitial, 0), template_rows(kTemplateInitial, 0),
-      protos(kMaxPrototypeSlots + 1), proto_save(kPrototypeSaveArea + 1, 0) {}
+      check(kPackedInitial, 0), template_rows(kTemplateInitial, 0), protos(kMaxPrototypeSlots + 1),
+      proto_save(kPrototypeSaveArea + 1, 0) {}
 
 void reset_tables(Packer &p) {
     std::fill(p.check.begin(), p.check.end(), 0);
@@ -359,8 +361,7 @@ std::string dump(const Packer &p) {
     for (int i = 1; i <= p.highest_used; ++i) {
         if (p.check[i] == 0)
             continue;
-        std::snprintf(line, sizeof line, "slot %d: next %d check %d\n", i, p.next[i],
-                      p.check[i]);
+        std::snprintf(line, sizeof line, "slot %d: next %d check %d\n", i, p.next[i], p.check[i]);
         out += line;
     }
     return out;

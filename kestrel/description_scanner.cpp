@@ -306,8 +306,7 @@ int DescriptionScanner::apply_pattern(int rule) {
         state_ = ScanState::Section2;
         return '^';
     case 54:
-        value_ = c;
-        return T_CHAR;
+        return member_char(c);
     case 55:
         state_ = ScanState::Section2;
         return '"';
@@ -331,13 +330,11 @@ int DescriptionScanner::apply_class_and_count(int rule) {
     case 59:
     case 60:
         state_ = ScanState::Class;
-        value_ = c;
-        return T_CHAR;
+        return member_char(c);
     case 61:
         return '-';
     case 62:
-        value_ = c;
-        return T_CHAR;
+        return member_char(c);
     case 63:
         state_ = ScanState::Section2;
         return ']';
@@ -500,8 +497,22 @@ int DescriptionScanner::copy_rest_to_output() {
     return kTokenSection2End;
 }
 
+// An escape in a pattern; inside quotes and classes its value is a member.
 int DescriptionScanner::decoded_char() {
-    value_ = decode_escape(text_, diag_);
+    int c = decode_escape(text_, diag_);
+    if (state_ != ScanState::Section2)
+        return member_char(c);
+    value_ = c;
+    return T_CHAR;
+}
+
+// A character of a quoted string or a class.  The generated scanner can
+// never match the character 0, so it is reported here as the rule parser
+// reports it outside quotes and classes; reading goes on with it.
+int DescriptionScanner::member_char(int c) {
+    if (c == 0)
+        diag_.syntax_error(msg::L0020);
+    value_ = c;
     return T_CHAR;
 }
 

@@ -177,6 +177,7 @@ class DescriptionScanner {
     void count_line();
     void line_directive();
     int decoded_char();
+    int member_char(int c);
 
     ScannerFiles files_;
     Diagnostics &diag_;

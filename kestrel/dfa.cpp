@@ -23,7 +23,9 @@ std::uint64_t index_key(std::uint16_t hash, std::size_t size) {
     return (static_cast<std::uint64_t>(size) << 16) | hash;
 }
 
-bool is_upper(int c) { return c >= 'A' && c <= 'Z'; }
+bool is_upper(int c) {
+    return c >= 'A' && c <= 'Z';
+}
 
 // Per-state work of build_dfa.
 struct Builder {
@@ -46,8 +48,8 @@ struct Builder {
     std::vector<int> first_entry;
 
     Builder(const DfaInput &i, DfaTable &d, Packer &p, std::string *rd)
-        : in(i), dfa(d), packer(p), rows_dump(rd), n(i.symbols),
-          marks(i.symbol.size(), 0), sc(i.symbols), target(i.symbols + 1, 0) {}
+        : in(i), dfa(d), packer(p), rows_dump(rd), n(i.symbols), marks(i.symbol.size(), 0),
+          sc(i.symbols), target(i.symbols + 1, 0) {}
 
     int close_and_add(std::vector<int> &s) {
         Closure c = epsilon_closure(in, s, marks, stack);
@@ -308,9 +310,8 @@ void partition_symbols(const DfaInput &in, const std::vector<int> &set, SymbolCl
 }
 
 DfaInput gather_dfa_input(Nfa &nfa, const CharClasses &classes,
-                          const std::vector<int> &ordinary_start,
-                          const std::vector<int> &bol_start, int condition_count,
-                          bool case_insensitive) {
+                          const std::vector<int> &ordinary_start, const std::vector<int> &bol_start,
+                          int condition_count, bool case_insensitive) {
     DfaInput in;
     for (int i = 1; i <= condition_count; ++i) {
         const int line_start = nfa_branch(nfa, bol_start[i], ordinary_start[i]);
@@ -344,6 +345,13 @@ void build_dfa(const DfaInput &in, DfaTable &dfa, Packer &packer, std::string *r
     b.run();
 }
 
+void build_dfa(Nfa &nfa, const CharClasses &classes, const StartConditions &conditions,
+               bool case_insensitive, DfaTable &dfa, Packer &packer) {
+    const DfaInput in = gather_dfa_input(nfa, classes, conditions.ordinary_start,
+                                         conditions.bol_start, conditions.count, case_insensitive);
+    build_dfa(in, dfa, packer);
+}
+
 namespace {
 
 void append_symbol(std::string &out, int c) {
@@ -367,8 +375,8 @@ void append_set(std::string &out, const std::vector<int> &v) {
 
 } // namespace
 
-std::string dump_row(int state, const std::vector<int> &target, int n, int transitions,
-                     int common, int freq) {
+std::string dump_row(int state, const std::vector<int> &target, int n, int transitions, int common,
+                     int freq) {
     char head[64];
     std::snprintf(head, sizeof head, "%d (%d, %dx%d):", state, transitions, common, freq);
     std::string out = head;

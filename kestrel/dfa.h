@@ -18,6 +18,7 @@
 #include "classes.h"
 #include "compress.h"
 #include "nfa.h"
+#include "symtab.h"
 
 #include <cstdint>
 #include <string>
@@ -48,9 +49,8 @@ struct DfaInput {
 // machine and its ordinary machine; creating them all before the construction
 // numbers them exactly as creating each one when its start state is made.
 DfaInput gather_dfa_input(Nfa &nfa, const CharClasses &classes,
-                          const std::vector<int> &ordinary_start,
-                          const std::vector<int> &bol_start, int condition_count,
-                          bool case_insensitive);
+                          const std::vector<int> &ordinary_start, const std::vector<int> &bol_start,
+                          int condition_count, bool case_insensitive);
 
 struct DfaTable {
     struct State {
@@ -58,9 +58,9 @@ struct DfaTable {
         std::uint16_t hash = 0;       // wrapping sum of the set
         std::vector<int> accept_list; // rule numbers, ascending
     };
-    std::vector<State> states{1};     // states 1..L; entry 0 unused
+    std::vector<State> states{1}; // states 1..L; entry 0 unused
     int accept_total = 0;
-    int start_state_count = 0;        // 2S
+    int start_state_count = 0; // 2S
 
     int last_state() const { return static_cast<int>(states.size()) - 1; }
 
@@ -71,8 +71,12 @@ struct DfaTable {
 // Runs the whole construction and hands every row to the packer, then runs the
 // packer's finishing steps.  When rows_dump is given, each packed row is also
 // appended to it as text (see dump_row).
-void build_dfa(const DfaInput &in, DfaTable &dfa, Packer &packer,
-               std::string *rows_dump = nullptr);
+void build_dfa(const DfaInput &in, DfaTable &dfa, Packer &packer, std::string *rows_dump = nullptr);
+
+// The automaton phase of a run, on the reader's tables: gather_dfa_input, then
+// build_dfa.
+void build_dfa(Nfa &nfa, const CharClasses &classes, const StartConditions &conditions,
+               bool case_insensitive, DfaTable &dfa, Packer &packer);
 
 // The pieces, named as the generator's developers know them.  A set is held in
 // a vector indexed from 0.
@@ -102,7 +106,7 @@ void isolate_symbol(int c, SymbolClasses &sc);
 // x frequency): sym>target ...", with runs of symbols joined ("a-z>5") and
 // symbols that are not printable written as \number.
 std::string dump(const DfaTable &dfa);
-std::string dump_row(int state, const std::vector<int> &target, int n, int transitions,
-                     int common, int freq);
+std::string dump_row(int state, const std::vector<int> &target, int n, int transitions, int common,
+                     int freq);
 
 } // namespace kestrel

@@ -1,8 +1,9 @@
 // Table compression: placement facts of small row sequences, and a decoder
 // that follows base/default/next/check exactly as the generated scanner does
 // and must give back every packed row.
-#include "compress.h"
 #include "../limits.h"
+#include "compress.h"
+#include "packed_lookup.h"
 
 #include <gtest/gtest.h>
 
@@ -36,29 +37,6 @@ void pack(Packer &p, const Row &r, int s) {
         }
     }
     pack_state(p, r, s, tt, cs, cf);
-}
-
-// The generated scanner's lookup, with the conversions the scanner file makes.
-int lookup(const Packer &p, int s, int c) {
-    const int L = p.dfa_states;
-    auto base = [&](int x) { return p.base[x] == kJamMarker ? p.jam_base : p.base[x]; };
-    auto deflt = [&](int x) {
-        if (x > L + 1)
-            return p.jam_state; // template states
-        int d = p.deflt[x];
-        if (d == kJamMarker)
-            return p.jam_state;
-        return d < 0 ? L - d + 1 : d;
-    };
-    int guard = 0;
-    while (p.check[base(s) + c] != s) {
-        s = deflt(s);
-        EXPECT_LT(++guard, 100) << "default chain loops";
-        if (guard >= 100)
-            return -1;
-    }
-    const int t = p.next[base(s) + c];
-    return t == p.jam_state ? 0 : t;
 }
 
 TEST(Compress, StartStateBecomesTemplate) {
@@ -105,19 +83,22 @@ TEST(Compress, Placements) {
     const Row dense_a = row_of({{{1, 100}, 1}, {{101, 200}, 2}});
     const std::vector<PlacementCase> cases = {
         // No transitions at all: the jam marker as base and default, no slot.
-        {"empty", {Row(N + 1, 0)},
+        {"empty",
+         {Row(N + 1, 0)},
          "states 1 jam 2 jam_base 0 templates 1 highest 256\n"
          "state 1: base -32766 default -32766\n"
          "state 2: base 0 default -32767\n"},
         // A single transition is held back and placed after the other rows.
-        {"single", {row_of({{{'a', 'a'}, 1}}), row_of({{{'a', 'c'}, 1}})},
+        {"single",
+         {row_of({{{'a', 'a'}, 1}}), row_of({{{'a', 'c'}, 1}})},
          "states 2 jam 3 jam_base 100 templates 1 highest 356\n"
          "state 1: base 3 default -32766\n"
          "state 2: base 0 default -32766\n"
          "state 3: base 100 default -32767\n"},
         // A dense row equal to its prototype takes no slot: base 0 and the
         // prototype's owner as default.
-        {"equal to prototype", {dense_a, dense_a},
+        {"equal to prototype",
+         {dense_a, dense_a},
          "states 2 jam 3 jam_base 200 templates 1 highest 456\n"
          "state 1: base 0 default -32766\n"
          "state 2: base 0 default 1\n"

@@ -369,6 +369,31 @@ TEST(DescriptionScanner, SyntaxErrorsAndTheirLines) {
     }
 }
 
+// A NUL byte, written as "~" in the cases below.
+TEST(DescriptionScanner, NullCharacterInQuotesOrClassesIsReported) {
+    const ErrorCase cases[] = {
+        {"%%\n\"a~\"\n", "%% \" 'a' <0> \" NL", "Syntax error at line 2:  L0020: null in rule\n"},
+        {"%%\n[~a]\n", "%% [ <0> 'a' ] NL", "Syntax error at line 2:  L0020: null in rule\n"},
+        {"%%\n[a\\00]\n", "%% [ 'a' <0> ] NL", "Syntax error at line 2:  L0020: null in rule\n"},
+        // Outside quotes and classes the rule parser reports it.
+        {"%%\n~\n", "%% <0> NL", ""},
+        // Code passes through byte for byte.
+        {"x~y\n%%\n", "%%", ""},
+    };
+    for (const ErrorCase &c : cases) {
+        std::string text = c.description;
+        for (char &ch : text)
+            if (ch == '~')
+                ch = 0;
+        Scan s(text);
+        EXPECT_EQ(s.tokens(), c.tokens) << c.description;
+        EXPECT_EQ(s.err.text(), c.errors) << c.description;
+    }
+    Scan code(std::string(" a\0b\n%%\n", 9));
+    code.tokens();
+    EXPECT_EQ(code.out.text(), std::string(" a\0b\n", 5));
+}
+
 TEST(DescriptionScanner, MissingQuoteCountsTheLine) {
     Scan s("%%\n\"ab\n\"c\"\n");
     s.tokens();

@@ -2,12 +2,15 @@
 // DFA states and transition rows compared as text.
 #include "dfa.h"
 #include "diagnostics.h"
+#include "packed_lookup.h"
 #include "test_fatal.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <memory>
+#include <random>
+#include <set>
 
 namespace kestrel {
 namespace {
@@ -41,7 +44,8 @@ struct Rules {
     }
     // Adds a finished rule to the ordinary (or line-start) machine of cond.
     void rule(int m, int cond = 1, bool at_line_start = false) {
-        close_rule(nfa, actions.get(), [](std::FILE *) {}, m, 0, 0);
+        close_rule(
+            nfa, actions.get(), [](std::FILE *) {}, m, 0, 0);
         std::vector<int> &machines = at_line_start ? bol : ordinary;
         machines[cond] = nfa_branch(nfa, machines[cond], m);
     }
@@ -49,7 +53,8 @@ struct Rules {
         const int k = new_class(classes);
         negate_class(classes, k);
         const int m = nfa_new_state(nfa, -k);
-        close_rule(nfa, actions.get(), [](std::FILE *) {}, m, 0, 0);
+        close_rule(
+            nfa, actions.get(), [](std::FILE *) {}, m, 0, 0);
         for (std::size_t c = 1; c < ordinary.size(); ++c)
             ordinary[c] = nfa_branch(nfa, ordinary[c], m);
     }
@@ -314,6 +319,96 @@ TEST(Dfa, InternalChecks) {
         SCOPED_TRACE(b.name);
         EXPECT_FATAL(build_dfa(in, dfa, packer),
                      std::string("KESTREL: fatal internal error ") + b.message + "\n");
+    }
+}
+
+// A random pattern over a few symbols, built with the NFA operations.
+int random_pattern(Rules &r, std::mt19937 &rng, int depth) {
+    const int kind = depth == 0 ? static_cast<int>(rng() % 2) : static_cast<int>(rng() % 7);
+    switch (kind) {
+    case 0: {
+        const char c[2] = {static_cast<char>("abc"[rng() % 3]), 0};
+        return r.chars(c);
+    }
+    case 1:
+        return r.klass(rng() % 2 ? "ab" : "bc", rng() % 4 == 0);
+    case 2:
+        return nfa_concat(r.nfa, random_pattern(r, rng, depth - 1),
+                          random_pattern(r, rng, depth - 1));
+    case 3:
+        return nfa_alternate(r.nfa, random_pattern(r, rng, depth - 1),
+                             random_pattern(r, rng, depth - 1));
+    case 4:
+        return nfa_star(r.nfa, random_pattern(r, rng, depth - 1));
+    case 5:
+        return nfa_plus(r.nfa, random_pattern(r, rng, depth - 1));
+    default:
+        return nfa_optional(r.nfa, random_pattern(r, rng, depth - 1));
+    }
+}
+
+// The NFA states reachable from `from` without input, and the rules they accept.
+std::set<int> closure(const DfaInput &in, std::set<int> from, std::set<int> &accepts) {
+    std::vector<int> work(from.begin(), from.end());
+    while (!work.empty()) {
+        const int s = work.back();
+        work.pop_back();
+        if (in.accept[s] != 0)
+            accepts.insert(in.accept[s]);
+        if (in.symbol[s] != 0)
+            continue;
+        for (int t : {in.out1[s], in.out2[s]})
+            if (t != 0 && from.insert(t).second)
+                work.push_back(t);
+    }
+    return from;
+}
+
+bool moves_on(const DfaInput &in, int s, int sym) {
+    const int t = in.symbol[s];
+    if (t > 0)
+        return t == sym;
+    if (t == 0)
+        return false;
+    const std::vector<int> &m = in.class_members[-t];
+    const bool member = std::find(m.begin(), m.end(), sym) != m.end();
+    return member != static_cast<bool>(in.class_negated[-t]);
+}
+
+// Random rule sets: after every prefix of random texts, the DFA state found
+// through the packed arrays accepts exactly the rules that simulating the NFA
+// accepts, in ascending order, and it jams exactly when the NFA has no state.
+TEST(Dfa, AgreesWithNfaSimulationThroughPackedTables) {
+    std::mt19937 rng(11);
+    for (int round = 0; round < 200; ++round) {
+        Rules r;
+        r.condition();
+        for (int k = 1 + rng() % 4; k > 0; --k)
+            r.rule(random_pattern(r, rng, 3));
+        DfaInput in = gather_dfa_input(r.nfa, r.classes, r.ordinary, r.bol, 1, false);
+        DfaTable dfa;
+        Packer packer;
+        build_dfa(in, dfa, packer);
+        for (int text = 0; text < 20; ++text) {
+            std::set<int> accepts;
+            std::set<int> nfa_set = closure(in, {in.start_states[0].first}, accepts);
+            int state = 1;
+            for (int len = 0; len < 8 && state != 0; ++len) {
+                const int sym = "abcd"[rng() % 4];
+                std::set<int> next;
+                for (int s : nfa_set)
+                    if (moves_on(in, s, sym))
+                        next.insert(in.out1[s]);
+                accepts.clear();
+                nfa_set = closure(in, next, accepts);
+                state = lookup(packer, state, sym);
+                ASSERT_EQ(state == 0, nfa_set.empty()) << "round " << round;
+                if (state == 0)
+                    break;
+                const std::vector<int> expected(accepts.begin(), accepts.end());
+                ASSERT_EQ(dfa.states[state].accept_list, expected) << "round " << round;
+            }
+        }
     }
 }
 

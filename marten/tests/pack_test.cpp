@@ -22,7 +22,8 @@ std::FILE *stream_of(const std::string &text) {
 std::string contents(std::FILE *f) {
     std::string text;
     std::rewind(f);
-    for (int c; (c = std::fgetc(f)) != EOF;) text += char(c);
+    for (int c; (c = std::fgetc(f)) != EOF;)
+        text += char(c);
     return text;
 }
 
@@ -80,7 +81,8 @@ std::string dump_of(const std::vector<int> &act, const std::vector<int> &pact,
     std::string text = "YYLAST " + std::to_string(act.size()) + "\n";
     auto line = [&](const char *name, const std::vector<int> &v) {
         text += name;
-        for (int x : v) text += " " + std::to_string(x);
+        for (int x : v)
+            text += " " + std::to_string(x);
         text += "\n";
     };
     line("yyact", act);
@@ -180,7 +182,8 @@ TEST(Pack, UnexpectedCharacterIsABadTempfile) {
 TEST(Pack, MoreThanTheNumberStoreHoldsIsAnOverflow) {
     PackRun run;
     std::string file;
-    for (int i = 0; i < 8001; ++i) file += "1,2,";
+    for (int i = 0; i < 8001; ++i)
+        file += "1,2,";
     EXPECT_EQ(run.refuse(file + "\n$\n"), "gram.y(1):  Error(Y5054): internal space overflow\n");
 }
 
@@ -198,9 +201,10 @@ TEST(Pack, ArrayTextForm) {
     std::FILE *out = std::tmpfile();
     std::vector<int> nine = {1, 2, 3, 4, 5, 6, 7, 8, -9};
     write_array(out, true, "yyr2", nine);
-    EXPECT_EQ(contents(out), "const short yyr2[] = {\n"
-                             "       1,       2,       3,       4,       5,       6,       7,       8,\n"
-                             "      -9,\n};\n\n");
+    EXPECT_EQ(contents(out),
+              "const short yyr2[] = {\n"
+              "       1,       2,       3,       4,       5,       6,       7,       8,\n"
+              "      -9,\n};\n\n");
     std::fclose(out);
 }
 

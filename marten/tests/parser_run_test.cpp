@@ -24,7 +24,8 @@ std::string array_text(const char *name, const std::vector<int> &values) {
     write_array(f, false, name, values);
     std::rewind(f);
     std::string text;
-    for (int c; (c = std::fgetc(f)) != EOF;) text += char(c);
+    for (int c; (c = std::fgetc(f)) != EOF;)
+        text += char(c);
     std::fclose(f);
     return text;
 }
@@ -41,9 +42,10 @@ TEST(GeneratedParser, SampleGrammarGivesThePublishedTablesInOrder) {
                            array_text("yyact", kYyact) + array_text("yypact", kYypact) +
                            array_text("yypgo", kYypgo);
     EXPECT_NE(text.find(expected), std::string::npos) << text;
-    std::string rule_state = array_text("yychk", kYychk) + array_text("yydef", kYydef) +
-                             "/*****************************************************************/\n"
-                             "/* MARTEN LALR parser driver routine -- a table driven procedure */\n";
+    std::string rule_state =
+        array_text("yychk", kYychk) + array_text("yydef", kYydef) +
+        "/*****************************************************************/\n"
+        "/* MARTEN LALR parser driver routine -- a table driven procedure */\n";
     EXPECT_NE(text.find(rule_state), std::string::npos);
     EXPECT_LT(text.find(expected), text.find(rule_state));
 }
@@ -72,7 +74,8 @@ TEST(GeneratedParser, SampleCheckerPrintsItsReductionLabels) {
     for (const LabelCase &c : cases) {
         Result r = dir.run("./checker 2>errors", c.input);
         std::string words;
-        for (char ch : r.output) words += ch == '\n' ? ' ' : ch;
+        for (char ch : r.output)
+            words += ch == '\n' ? ' ' : ch;
         EXPECT_EQ(words, c.labels) << c.input;
         EXPECT_EQ(r.status, c.status) << c.input;
         EXPECT_EQ(read_file(dir.file("errors")), c.status ? "syntax error\n" : "") << c.input;
@@ -130,7 +133,8 @@ const CalcCase kCalcCases[] = {
      "= 7\n= 9\n= -1\n= 5\n= 4\n= 16\nresult 0\n"},
     {"embedded action runs before the rest of its rule", "", "[2+[3]]\n",
      "open at 0\nopen at 1\n= 320\nresult 0\n"},
-    {"recovery resumes after a bad line", "", "1+\n2*3\n", "syntax error\nrecovered\n= 6\nresult 0\n"},
+    {"recovery resumes after a bad line", "", "1+\n2*3\n",
+     "syntax error\nrecovered\n= 6\nresult 0\n"},
     // The token 2 that caused the error stays the look-ahead; 3 comes
     // within three shifted tokens, so its error is not reported.
     {"a second error soon after is not reported", "", "1 2 3\n4\n",
@@ -192,7 +196,8 @@ TEST(GeneratedParser, DebugPrintsFollowTheParse) {
 std::string without_blanks(const std::string &text) {
     std::string out;
     for (char c : text)
-        if (!std::isspace(static_cast<unsigned char>(c))) out += c;
+        if (!std::isspace(static_cast<unsigned char>(c)))
+            out += c;
     return out;
 }
 

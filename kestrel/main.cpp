@@ -22,6 +22,7 @@
 #include <cstdio>
 
 #include "diagnostics.h"
+#include "output.h"
 #include "run.h"
 #include "util.h"
 
@@ -29,9 +30,8 @@ namespace kestrel {
 namespace {
 
 // The built-in skeleton's lines, embedded by the build from skeleton.c.
-// Until the scanner output phase brings it, the table is empty.
 std::span<const char *const> builtin_skeleton() {
-    return {};
+    return builtin_skeleton_lines();
 }
 
 // Read phase, steps before the rule parser: the default action of the

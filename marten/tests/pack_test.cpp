@@ -122,6 +122,8 @@ TEST(Pack, OptimizerStatistics) {
     std::snprintf(line, sizeof line, "optimization input       = %6d; limit = %6d\n",
                   int(run.packer.numbers.size()) + 1, 16000);
     expected += line;
+    // 11 free words in yyact; the offset bound is the state after IDENT,
+    // whose only shift is LINDEX (272).
     expected += "optimization output      =     54; limit =  16000\n"
                 "number of table entries  =     54; zeros =     11\n"
                 "maximum spread           =    273; offst =    272\n";
@@ -185,6 +187,12 @@ TEST(Pack, MoreThanTheNumberStoreHoldsIsAnOverflow) {
     for (int i = 0; i < 8001; ++i)
         file += "1,2,";
     EXPECT_EQ(run.refuse(file + "\n$\n"), "gram.y(1):  Error(Y5054): internal space overflow\n");
+}
+
+TEST(Pack, GotoRowReachingTheEndOfTheWorkAreaIsAnOverflow) {
+    PackRun run;
+    // State 15999's target would go to word 0 + 15999 + 1.
+    EXPECT_EQ(run.refuse("\n$\n15999,5,7\n"), "gram.y(1):  Error(Y5050): internal array overflow\n");
 }
 
 TEST(Pack, StateRowBeyondTheWorkAreaIsOutOfSpace) {

@@ -191,6 +191,26 @@ TEST(GeneratedParser, DebugPrintsFollowTheParse) {
     EXPECT_NE(r.output.find("reduce with rule 2\n"), std::string::npos) << r.output;
 }
 
+TEST(GeneratedParser, DefaultReductionRunsBeforeTheNextTokenIsRead) {
+    WorkDir dir;
+    testing_support::write_file(dir.file("lines.y"),
+                                "%{\n#include <stdio.h>\nint yylex(void);\n"
+                                "void yyerror(const char *s);\n%}\n"
+                                "%%\n"
+                                "input : | input line ;\n"
+                                "line : 'x' ';' { puts(\"line\"); } ;\n"
+                                "%%\n"
+                                "static const char *text = \"x;x;\";\n"
+                                "int yylex(void) { puts(\"read\"); return *text ? *text++ : 0; }\n"
+                                "void yyerror(const char *s) { puts(s); }\n"
+                                "int yyparse(void);\n"
+                                "int main(void) { return yyparse(); }\n");
+    ASSERT_EQ(dir.run(testing_support::marten_program() + " lines.y").status, 0);
+    dir.build("cc", "", "lines.c", "lines");
+    // The state after ';' only reduces: its action comes before the next read.
+    EXPECT_EQ(dir.run("./lines").output, "read\nread\nline\nread\nread\nline\nread\n");
+}
+
 // ---- a skeleton copied from the built-in driver ------------------------------------
 
 std::string without_blanks(const std::string &text) {

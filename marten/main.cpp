@@ -149,6 +149,7 @@ int run(int argc, const char *const *argv, RunFiles &files) {
     std::FILE *out = files.output.get();
     write_exception_table(out, *tables, settings.short_arrays ? "const short" : "const int");
     pack_tables(*packer, files.tables, out, files.listing.get(), settings.short_arrays);
+    progress.done();
 
     progress.begin("Writing skeletal parser ... ");
     const RuleStateArrays arrays{tables->yyr1, tables->yyr2, tables->yychk,

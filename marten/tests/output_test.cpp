@@ -38,11 +38,13 @@ TEST(TraceTables, NamesOfEveryRuleTenALineAndTheirPositions) {
 
 TEST(TraceTables, ElevenRulesPutTheEleventhPositionOnANewLine) {
     std::string grammar = "%%\ns : 'a'";
-    for (char c = 'b'; c <= 'j'; ++c) grammar += std::string(" | '") + c + "'";
+    for (char c = 'b'; c <= 'j'; ++c)
+        grammar += std::string(" | '") + c + "'";
     std::string text = trace_tables_of(grammar + " ;\n");
     // Rule 0 has four names, every other rule three.
-    EXPECT_NE(text.find("int svdprd[] = {\n  0, 4, 7, 10, 13, 16, 19, 22, 25, 28, \n  31, \n};\n\n"),
-              std::string::npos)
+    EXPECT_NE(
+        text.find("int svdprd[] = {\n  0, 4, 7, 10, 13, 16, 19, 22, 25, 28, \n  31, \n};\n\n"),
+        std::string::npos)
         << text;
 }
 
@@ -67,13 +69,16 @@ TEST(BuiltinDriver, OpensWithTheCommentBlockAndSplitsAtTheActionSwitch) {
         "/*****************************************************************/\n",
     };
     ASSERT_GT(text.first.size(), 9u);
-    for (int i = 0; i < 9; ++i) EXPECT_STREQ(text.first[i], comment[i]);
+    for (int i = 0; i < 9; ++i)
+        EXPECT_STREQ(text.first[i], comment[i]);
     EXPECT_NE(std::string(text.first.back()).find("actions associated with grammar rules"),
               std::string::npos);
     ASSERT_FALSE(text.second.empty());
     std::string all;
-    for (const char *line : text.first) all += line;
-    for (const char *line : text.second) all += line;
+    for (const char *line : text.first)
+        all += line;
+    for (const char *line : text.second)
+        all += line;
     EXPECT_EQ(all.find("$A"), std::string::npos); // the mark is the only one
 }
 
@@ -108,16 +113,19 @@ DriverRun write_driver_with(const std::string &actions, const char *skeleton_tex
     run.written = contents(out);
     run.errors = contents(err);
     for (std::FILE *f : {out, err, skeleton})
-        if (f) std::fclose(f);
+        if (f)
+            std::fclose(f);
     if (!skeleton_text && !run.failed) {
         DriverText text = builtin_driver();
         std::string first, second;
-        for (const char *line : text.first) first += line;
-        for (const char *line : text.second) second += line;
+        for (const char *line : text.first)
+            first += line;
+        for (const char *line : text.second)
+            second += line;
         EXPECT_EQ(run.written.substr(0, first.size()), first);
         EXPECT_EQ(run.written.substr(run.written.size() - second.size()), second);
-        run.written = run.written.substr(first.size(), run.written.size() - first.size() -
-                                                           second.size());
+        run.written =
+            run.written.substr(first.size(), run.written.size() - first.size() - second.size());
     }
     return run;
 }

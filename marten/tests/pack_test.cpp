@@ -192,7 +192,8 @@ TEST(Pack, MoreThanTheNumberStoreHoldsIsAnOverflow) {
 TEST(Pack, GotoRowReachingTheEndOfTheWorkAreaIsAnOverflow) {
     PackRun run;
     // State 15999's target would go to word 0 + 15999 + 1.
-    EXPECT_EQ(run.refuse("\n$\n15999,5,7\n"), "gram.y(1):  Error(Y5050): internal array overflow\n");
+    EXPECT_EQ(run.refuse("\n$\n15999,5,7\n"),
+              "gram.y(1):  Error(Y5050): internal array overflow\n");
 }
 
 TEST(Pack, StateRowBeyondTheWorkAreaIsOutOfSpace) {

@@ -20,14 +20,25 @@ struct Compiler {
 };
 
 const Compiler kCompilers[] = {
-    {"gcc", "-std=c89"},           {"gcc", "-std=c99"},           {"gcc", "-std=c11"},
-    {"gcc", "-std=c17"},           {"gcc", "-std=c2x"},           {"clang", "-std=c89"},
-    {"clang", "-std=c99"},         {"clang", "-std=c11"},         {"clang", "-std=c17"},
-    {"clang", "-std=c2x"},         {"g++", "-x c++ -std=c++11"},  {"g++", "-x c++ -std=c++17"},
-    {"g++", "-x c++ -std=c++20"},  {"clang++", "-x c++ -std=c++11"}, {"clang++", "-x c++ -std=c++17"},
+    {"gcc", "-std=c89"},
+    {"gcc", "-std=c99"},
+    {"gcc", "-std=c11"},
+    {"gcc", "-std=c17"},
+    {"gcc", "-std=c2x"},
+    {"clang", "-std=c89"},
+    {"clang", "-std=c99"},
+    {"clang", "-std=c11"},
+    {"clang", "-std=c17"},
+    {"clang", "-std=c2x"},
+    {"g++", "-x c++ -std=c++11"},
+    {"g++", "-x c++ -std=c++17"},
+    {"g++", "-x c++ -std=c++20"},
+    {"clang++", "-x c++ -std=c++11"},
+    {"clang++", "-x c++ -std=c++17"},
     {"clang++", "-x c++ -std=c++20"},
     // Optimised builds see through the flow of the driver (uninitialised uses).
-    {"gcc", "-std=c99 -O2"},       {"g++", "-x c++ -std=c++20 -O2"},
+    {"gcc", "-std=c99 -O2"},
+    {"g++", "-x c++ -std=c++20 -O2"},
 };
 
 const char *const kGrammars[] = {"sample.y", "calc.y", "plain.y", "nonassoc.y"};
@@ -51,7 +62,8 @@ std::string case_name(const ::testing::TestParamInfo<CompileMatrix::ParamType> &
     name += std::get<1>(info.param);
     std::string clean;
     for (char c : name)
-        if (std::isalnum(static_cast<unsigned char>(c))) clean += c;
+        if (std::isalnum(static_cast<unsigned char>(c)))
+            clean += c;
     return clean;
 }
 

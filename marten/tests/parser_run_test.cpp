@@ -119,6 +119,16 @@ TEST(GeneratedParser, TraceFileThatCannotBeOpenedLeavesTheResult) {
     EXPECT_EQ(bad.output, "syntax error\nCan't open t file: missing/t.ast\n");
 }
 
+TEST(GeneratedParser, TraceNameWithABackslashNamesThatFile) {
+    WorkDir dir;
+    dir.generate("'-Tsub\\t.ast' -Csample.c", "sample.y");
+    EXPECT_NE(read_file(dir.file("sample.c")).find("const char *yytfilen = \"sub\\\\t.ast\";\n"),
+              std::string::npos);
+    dir.build("cc", "", "sample.c " + testing_support::grammar_path("sample_scanner.c"), "checker");
+    ASSERT_EQ(dir.run("./checker", "begin end.").status, 0);
+    EXPECT_EQ(read_file(dir.file("sub\\t.ast")).substr(0, 22), "program block PERIOD \n");
+}
+
 // ---- the calculator ----------------------------------------------------------------
 
 struct CalcCase {

@@ -55,7 +55,8 @@ void write_trace_prelude(const Settings &settings, const Grammar &grammar, std::
     std::fputs("FILE *yytfilep;\n", out);
     // const: the parser is also compiled as C++, where a string literal
     // does not convert to a plain char pointer.
-    std::fprintf(out, "const char *yytfilen = \"%s\";\n", settings.trace_name.c_str());
+    std::fprintf(out, "const char *yytfilen = \"%s\";\n",
+                 c_string_text(settings.trace_name).c_str());
 }
 
 [[noreturn]] void out_of_memory() {

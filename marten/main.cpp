@@ -16,6 +16,7 @@
 #include "output.h"
 #include "pack.h"
 #include "prepare.h"
+#include "quick_check.h"
 #include "reader.h"
 #include "run.h"
 #include "states.h"
@@ -77,11 +78,15 @@ int run(int argc, const char *const *argv, RunFiles &files) {
     Diagnostics diag(settings.input_name);
     open_inputs(settings, files);
     if (settings.quick_check) {
-        // The quick syntax check (its own lexer and generated parser) comes
-        // here; its result is the exit status and nothing is opened for
-        // writing.
+        // Nothing is opened for writing; the check's result is the status.
+#ifdef MARTEN_WITHOUT_QUICK_CHECK
+        // The first-stage program generates the check's parser and has no
+        // check of its own.
         std::fputs("MARTEN: the quick syntax check is not available\n", stderr);
         end_run(1, false);
+#else
+        return quick_check(files.input, diag);
+#endif
     }
     open_outputs(settings, files);
 
@@ -153,8 +158,7 @@ int run(int argc, const char *const *argv, RunFiles &files) {
     progress.done();
 
     progress.begin("Writing skeletal parser ... ");
-    const RuleStateArrays arrays{tables->yyr1, tables->yyr2, tables->yychk,
-                                 tables->default_action};
+    const RuleStateArrays arrays{tables->yyr1, tables->yyr2, tables->yychk, tables->default_action};
     write_parser(arrays, settings, files, diag);
     progress.done();
 
@@ -163,7 +167,8 @@ int run(int argc, const char *const *argv, RunFiles &files) {
     automaton.reset();
     prepared.reset();
     progress.done();
-    if (settings.progress) std::fputs("Parser generation done\n", stdout);
+    if (settings.progress)
+        std::fputs("Parser generation done\n", stdout);
     std::fflush(stdout);
     return 0;
 }

@@ -221,6 +221,20 @@ TEST(GeneratedParser, DefaultReductionRunsBeforeTheNextTokenIsRead) {
     EXPECT_EQ(dir.run("./lines").output, "read\nread\nline\nread\nread\nline\nread\n");
 }
 
+TEST(GeneratedParser, HeaderServesAScannerInAnotherFile) {
+    WorkDir dir;
+    dir.generate("-d -Ccalc.c", "calc.y");
+    EXPECT_EQ(
+        read_file(dir.file("yytab.h")),
+        "\ntypedef union  {\n    int num;\n    char name;\n} YYSTYPE;\nextern YYSTYPE yylval;\n"
+        "#define NUM 257\n#define VAR 258\n#define NL 259\n#define UMINUS 260\n");
+    testing_support::write_file(dir.file("scan.c"),
+                                "#include \"yytab.h\"\n"
+                                "int scan(void) { yylval.num = 1; return NUM; }\n");
+    for (const char *compiler : {"cc -std=c89", "c++ -x c++ -std=c++11"})
+        dir.build(compiler, "-c", "scan.c", "scan.o");
+}
+
 // ---- a skeleton copied from the built-in driver ------------------------------------
 
 std::string without_blanks(const std::string &text) {

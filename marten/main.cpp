@@ -161,6 +161,9 @@ int run(int argc, const char *const *argv, RunFiles &files) {
     const RuleStateArrays arrays{tables->yyr1, tables->yyr2, tables->yychk, tables->default_action};
     write_parser(arrays, settings, files, diag);
     progress.done();
+    // The listing is complete now; a listing that could not be written
+    // completely fails the run like the parser itself.
+    files.listing.close_checked();
 
     progress.begin("Releasing memory ... ");
     packer.reset();

@@ -332,5 +332,42 @@ TEST(Reference, GeneratedGrammarsMatchTheReferenceAndAcceptTheirSentences) {
     EXPECT_GT(rejected, 100);
 }
 
+// Larger grammars with precedence lines and %prec, through every pass with
+// a listing: each run ends complete or with a Y-code, never otherwise, and
+// the tables stay consistent with the automaton.
+TEST(Reference, LargerGrammarsWithPrecedenceRunThroughEveryPass) {
+    std::mt19937 rng(4201);
+    int complete = 0;
+    for (int round = 0; round < 150; ++round) {
+        const int terminals = 3 + static_cast<int>(rng() % 30);
+        std::string text = random_grammar(rng, terminals, 4 + static_cast<int>(rng() % 25));
+        // Precedence lines over some of the tokens, and %prec on some rules.
+        std::string declarations;
+        const char *kinds[] = {"%left", "%right", "%nonassoc"};
+        for (int t = 0; t < terminals; t += 3) {
+            declarations += std::string(kinds[rng() % 3]) + " T";
+            declarations += std::to_string(t);
+            declarations += "\n";
+        }
+        for (size_t at = text.find(" |"); at != std::string::npos; at = text.find(" |", at + 2))
+            if (rng() % 4 == 0)
+                text.insert(at, " %prec T0");
+        auto run = run_lalr(std::move(GrammarBuilder(declarations + text).g));
+        if (run->status != 0) {
+            ASSERT_NE(run->err.find("Error(Y500"), std::string::npos) << text << run->err;
+            continue;
+        }
+        ++complete;
+        const Automaton &a = *run->automaton;
+        ASSERT_EQ(run->tables.default_action.size(), static_cast<size_t>(a.state_count));
+        ASSERT_EQ(run->tables.yychk.size(), static_cast<size_t>(a.state_count));
+        TableParser parser(run->table, run->tables);
+        ASSERT_EQ(parser.state_rows(), static_cast<size_t>(a.state_count));
+        ASSERT_EQ(parser.goto_rows(), static_cast<size_t>(run->grammar->nonterminal_top));
+        ASSERT_NE(run->listing.find("number of states         = "), std::string::npos);
+    }
+    EXPECT_GT(complete, 50);
+}
+
 } // namespace
 } // namespace marten::test

@@ -3,6 +3,7 @@
 // and the tables against sentences of those grammars: every derived
 // sentence is accepted, and a mutated string is accepted exactly when an
 // Earley recognizer says it belongs to the language.
+#include "generated_parser.h"
 #include "lalr_reference.h"
 #include "lalr_run.h"
 #include "table_parser.h"
@@ -367,6 +368,45 @@ TEST(Reference, LargerGrammarsWithPrecedenceRunThroughEveryPass) {
         ASSERT_NE(run->listing.find("number of states         = "), std::string::npos);
     }
     EXPECT_GT(complete, 50);
+}
+
+// The same sentences through parsers that marten writes and cc compiles:
+// the tables after packing, with the generated driver.
+TEST(Reference, CompiledParsersOfGeneratedGrammarsAcceptExactlyTheLanguage) {
+    using marten::testing_support::Result;
+    using marten::testing_support::WorkDir;
+    std::mt19937 rng(7);
+    int grammars = 0;
+    for (int round = 0; round < 400 && grammars < 8; ++round) {
+        const std::string text = random_grammar(rng, 2 + round % 4, 2 + round % 4);
+        auto run = run_lalr(std::move(GrammarBuilder(text).g), {.listing = false});
+        if (run->status != 0 || run->tables.sr_conflicts + run->tables.rr_conflicts != 0 ||
+            run->automaton->state_count < 8)
+            continue;
+        ++grammars;
+        WorkDir dir;
+        marten::testing_support::write_file(
+            dir.path() / "g.y",
+            text + "%%\n#include <stdio.h>\nint yyparse(void);\n"
+                   "int yylex(void) { int t; return scanf(\"%d\", &t) == 1 ? t : 0; }\n"
+                   "void yyerror(const char *s) { (void)s; }\n"
+                   "int main(void) { return yyparse(); }\n");
+        Result made = dir.run(marten::testing_support::marten_program() + " g.y && cc -o p g.c");
+        ASSERT_EQ(made.status, 0) << made.output;
+        const Rules rules(*run->grammar);
+        for (int k = 0; k < 12; ++k) {
+            std::vector<int> tokens;
+            rules.derive(run->grammar->start_symbol, 0, rng, tokens);
+            if (k % 2 && !tokens.empty())
+                tokens.erase(tokens.begin() + rng() % tokens.size());
+            std::string input;
+            for (int t : tokens)
+                input += std::to_string(t) + "\n";
+            const bool member = in_language(rules, tokens);
+            EXPECT_EQ(dir.run("./p", input).status, member ? 0 : 1) << text << input;
+        }
+    }
+    EXPECT_EQ(grammars, 8);
 }
 
 } // namespace

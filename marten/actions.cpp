@@ -95,8 +95,8 @@ namespace {
 
 // The default reduction: the rule on most terminals, ties to the rule whose
 // lowest terminal comes first; marks every rule of the row as reduced.
-int choose_default(Grammar &g, const std::vector<int> &row, int terminals) {
-    std::vector<int> counts(g.rule_count, 0);
+int choose_default(Grammar &g, const std::vector<int> &row, int terminals,
+                   std::vector<int> &counts) {
     for (int p = 1; p <= terminals; ++p)
         if (row[p] < 0)
             ++counts[-row[p]];
@@ -127,7 +127,7 @@ int exception_code(int action) {
 void write_state_actions(Lalr &x, ParseTables &t, const TableSinks &sinks, int i) {
     Grammar &g = x.grammar;
     const int terminals = g.terminal_count;
-    const int best = choose_default(g, t.row, terminals);
+    const int best = choose_default(g, t.row, terminals, t.rule_tally);
     if (best != 0)
         std::replace(t.row.begin() + 1, t.row.begin() + terminals + 1, -best, 0);
     t.current_default = best;
@@ -168,6 +168,7 @@ void write_actions(Lalr &x, ParseTables &t, const TableSinks &sinks) {
     t.exceptions.clear();
     t.default_action.assign(a.state_count, 0);
     t.row.assign(terminals + g.nonterminal_top + 1, 0);
+    t.rule_tally.assign(g.rule_count, 0);
     if (sinks.listing)
         write_listing_title(sinks.listing);
     for (int i = 0; i < a.state_count; ++i) {

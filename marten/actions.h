@@ -43,6 +43,7 @@ struct ParseTables {
     std::vector<int> default_action; // yydef, per state
     std::vector<int> row;            // action row of the state being processed
     int current_default = 0;
+    std::vector<int> rule_tally; // terminals per rule in the row (default choice)
 
     std::vector<int> yyr1, yyr2, yychk; // filled by gotos.h
 

@@ -190,15 +190,15 @@ int Lexer::colon_lookahead() {
     }
 }
 
-int Lexer::read_comment() {
+int read_comment(std::FILE *in, Diagnostics &diag) {
     int lines = 0;
-    int c = get();
+    int c = std::getc(in);
     if (c == '*') {
         bool star = false;
         for (;;) {
-            c = get();
+            c = std::getc(in);
             if (c == EOF)
-                diag_.fatal(Y5040);
+                diag.fatal(Y5040);
             if (c == '/' && star)
                 return lines;
             if (c == '\n')
@@ -208,14 +208,14 @@ int Lexer::read_comment() {
     }
     if (c == '/') {
         for (;;) {
-            c = get();
+            c = std::getc(in);
             if (c == EOF)
-                diag_.fatal(Y5040);
+                diag.fatal(Y5040);
             if (c == '\n')
                 return lines + 1;
         }
     }
-    diag_.fatal(Y5039);
+    diag.fatal(Y5039);
 }
 
 } // namespace marten

@@ -38,6 +38,12 @@ enum TokenKind : int {
 };
 inline constexpr int kTokenAction = '=';
 
+// The comment reader, shared with the quick syntax check: called right
+// after a '/' has been read, it consumes a block or line comment and returns
+// the number of newlines in it.  Anything but '*' or '/' after the slash
+// reports Y5039, the end of the file inside the comment Y5040.
+int read_comment(std::FILE *in, Diagnostics &diag);
+
 class Lexer {
   public:
     Lexer(std::FILE *in, Diagnostics &diag, Grammar &grammar)
@@ -58,7 +64,7 @@ class Lexer {
 
     // Called right after a '/' has been read: consumes a block or line
     // comment and returns the number of newlines in it (Y5039, Y5040).
-    int read_comment();
+    int read_comment() { return marten::read_comment(in_, diag_); }
 
   private:
     int skip_blanks();

@@ -16,6 +16,7 @@
 #include "output.h"
 #include "pack.h"
 #include "prepare.h"
+#include "quick_check.h"
 #include "reader.h"
 #include "run.h"
 #include "states.h"
@@ -54,7 +55,8 @@ void write_trace_prelude(const Settings &settings, const Grammar &grammar, std::
     std::fputs("FILE *yytfilep;\n", out);
     // const: the parser is also compiled as C++, where a string literal
     // does not convert to a plain char pointer.
-    std::fprintf(out, "const char *yytfilen = \"%s\";\n", settings.trace_name.c_str());
+    std::fprintf(out, "const char *yytfilen = \"%s\";\n",
+                 c_string_text(settings.trace_name).c_str());
 }
 
 [[noreturn]] void out_of_memory() {
@@ -76,11 +78,15 @@ int run(int argc, const char *const *argv, RunFiles &files) {
     Diagnostics diag(settings.input_name);
     open_inputs(settings, files);
     if (settings.quick_check) {
-        // The quick syntax check (its own lexer and generated parser) comes
-        // here; its result is the exit status and nothing is opened for
-        // writing.
+        // Nothing is opened for writing; the check's result is the status.
+#ifdef MARTEN_WITHOUT_QUICK_CHECK
+        // The first-stage program generates the check's parser and has no
+        // check of its own.
         std::fputs("MARTEN: the quick syntax check is not available\n", stderr);
         end_run(1, false);
+#else
+        return quick_check(files.input, diag);
+#endif
     }
     open_outputs(settings, files);
 
@@ -149,19 +155,23 @@ int run(int argc, const char *const *argv, RunFiles &files) {
     std::FILE *out = files.output.get();
     write_exception_table(out, *tables, settings.short_arrays ? "const short" : "const int");
     pack_tables(*packer, files.tables, out, files.listing.get(), settings.short_arrays);
+    progress.done();
 
     progress.begin("Writing skeletal parser ... ");
-    const RuleStateArrays arrays{tables->yyr1, tables->yyr2, tables->yychk,
-                                 tables->default_action};
+    const RuleStateArrays arrays{tables->yyr1, tables->yyr2, tables->yychk, tables->default_action};
     write_parser(arrays, settings, files, diag);
     progress.done();
+    // The listing is complete now; a listing that could not be written
+    // completely fails the run like the parser itself.
+    files.listing.close_checked();
 
     progress.begin("Releasing memory ... ");
     packer.reset();
     automaton.reset();
     prepared.reset();
     progress.done();
-    if (settings.progress) std::fputs("Parser generation done\n", stdout);
+    if (settings.progress)
+        std::fputs("Parser generation done\n", stdout);
     std::fflush(stdout);
     return 0;
 }

@@ -44,6 +44,16 @@ void write_quoted_name(std::FILE *out, const char *name) {
 
 } // namespace
 
+std::string c_string_text(const std::string &name) {
+    std::string text;
+    for (char c : name) {
+        if (c == '\\' || c == '"')
+            text += '\\';
+        text += c;
+    }
+    return text;
+}
+
 // ---- trace tables ------------------------------------------------------------
 
 void write_trace_tables(const Grammar &grammar, std::FILE *out) {
@@ -58,14 +68,16 @@ void write_trace_tables(const Grammar &grammar, std::FILE *out) {
     std::fputs("\nconst char *svdnams[] = {", out);
     int names = 0;
     auto name = [&](const char *text) {
-        if (names++ % kNamesPerLine == 0) std::fputs("\n  ", out);
+        if (names++ % kNamesPerLine == 0)
+            std::fputs("\n  ", out);
         write_quoted_name(out, text);
     };
     for (int r = 0; r < grammar.rule_count; ++r) {
         position[r] = names;
         int p = grammar.rule_start[r];
         name(grammar.name(grammar.store[p]));
-        for (++p; grammar.store[p] > 0; ++p) name(grammar.name(grammar.store[p]));
+        for (++p; grammar.store[p] > 0; ++p)
+            name(grammar.name(grammar.store[p]));
         name(kEndOfProduction);
     }
     std::fputs("\n};\n\n", out);
@@ -87,8 +99,10 @@ void write_rule_state_arrays(std::FILE *out, bool short_arrays, const RuleStateA
 DriverText builtin_driver() {
     std::span<const char *const> lines(marten_driver_text, marten_driver_text_count);
     std::size_t mark = 0;
-    while (mark < lines.size() && std::string_view(lines[mark]) != kActionMarkLine) ++mark;
-    if (mark == lines.size()) return {lines, {}}; // cannot happen: the build checks driver.c
+    while (mark < lines.size() && std::string_view(lines[mark]) != kActionMarkLine)
+        ++mark;
+    if (mark == lines.size())
+        return {lines, {}}; // cannot happen: the build checks driver.c
     return {lines.first(mark), lines.subspan(mark + 1)};
 }
 
@@ -96,7 +110,8 @@ namespace {
 
 std::FILE *reopen_actions(TempFile &actions, Diagnostics &diag) {
     std::FILE *in = actions.reopen_read();
-    if (!in) diag.fatal(Y5055);
+    if (!in)
+        diag.fatal(Y5055);
     return in;
 }
 
@@ -106,23 +121,27 @@ void copy_actions_indented(std::FILE *in, std::FILE *out) {
     std::fputs(kActionIndent, out);
     int previous = 0;
     for (int c; (c = std::fgetc(in)) != EOF; previous = c) {
-        if (previous == '\n' && c != '#') std::fputs(kActionIndent, out);
+        if (previous == '\n' && c != '#')
+            std::fputs(kActionIndent, out);
         std::fputc(c, out);
     }
 }
 
 void copy_actions(std::FILE *in, std::FILE *out) {
-    for (int c; (c = std::fgetc(in)) != EOF;) std::fputc(c, out);
+    for (int c; (c = std::fgetc(in)) != EOF;)
+        std::fputc(c, out);
 }
 
 void write_builtin_driver(std::FILE *out, TempFile &actions, Diagnostics &diag) {
     DriverText text = builtin_driver();
-    for (const char *line : text.first) std::fputs(line, out);
+    for (const char *line : text.first)
+        std::fputs(line, out);
     std::FILE *in = reopen_actions(actions, diag);
     copy_actions_indented(in, out);
     std::fclose(in);
     actions.remove();
-    for (const char *line : text.second) std::fputs(line, out);
+    for (const char *line : text.second)
+        std::fputs(line, out);
 }
 
 void write_skeleton_driver(std::FILE *out, std::FILE *skeleton, TempFile &actions,
@@ -141,7 +160,8 @@ void write_skeleton_driver(std::FILE *out, std::FILE *skeleton, TempFile &action
             continue;
         }
         std::fputc('$', out);
-        if (next == EOF) break;
+        if (next == EOF)
+            break;
         std::fputc(next, out);
     }
 }

@@ -19,14 +19,18 @@
 
 namespace marten {
 
+// A file name as the text of a C string literal: backslashes (directory
+// separators of a DOS name) and double quotes get a backslash.
+std::string c_string_text(const std::string &name);
+
 // With a trace requested: the symbol-name table svdnams (per rule its left
 // side, its right side and "$EOP") and the rule-position table svdprd.
 void write_trace_tables(const Grammar &grammar, std::FILE *out);
 
 // The four per-rule and per-state arrays, one element per rule or state.
 struct RuleStateArrays {
-    std::span<const int> yyr1; // left side's nonterminal index
-    std::span<const int> yyr2; // right side's length (0 for rule 0)
+    std::span<const int> yyr1;  // left side's nonterminal index
+    std::span<const int> yyr2;  // right side's length (0 for rule 0)
     std::span<const int> yychk; // accessing symbol: token value, -index, -4096
     std::span<const int> yydef; // default rule, 0 or -2
 };

@@ -37,7 +37,8 @@ int Packer::read_number() {
         else
             break;
     }
-    if (int(numbers.size()) + 1 > kStoreWords) diag.fatal(Y5054);
+    if (int(numbers.size()) + 1 > kStoreWords)
+        diag.fatal(Y5054);
     numbers.push_back(sign * value);
     return c;
 }
@@ -75,7 +76,8 @@ void Packer::read_rows(std::FILE *file) {
         }
     }
     numbers.pop_back(); // the number stored for the end of the file
-    if (int(goto_bound.size()) <= nonterminal_count) goto_bound.resize(nonterminal_count + 1);
+    if (int(goto_bound.size()) <= nonterminal_count)
+        goto_bound.resize(nonterminal_count + 1);
     goto_bound[nonterminal_count] = int(numbers.size());
     --nonterminal_count;
     in = nullptr;
@@ -93,7 +95,8 @@ void Packer::weigh_rows() {
             largest = std::max(largest, numbers[i]);
             smallest = std::min(smallest, numbers[i]);
         }
-        if (row_words(s) > 0 && smallest > offset_bound) offset_bound = smallest;
+        if (row_words(s) > 0 && smallest > offset_bound)
+            offset_bound = smallest;
         state_weight[s] = row_words(s) + 2 * largest;
         max_spread = std::max(max_spread, largest);
     }
@@ -101,7 +104,8 @@ void Packer::weigh_rows() {
     for (int n = 1; n <= nonterminal_count; ++n) {
         int largest = 0;
         int pairs_end = goto_bound[n + 1] - 1; // the default closes the row
-        for (int i = goto_bound[n]; i < pairs_end; i += 2) largest = std::max(largest, numbers[i]);
+        for (int i = goto_bound[n]; i < pairs_end; i += 2)
+            largest = std::max(largest, numbers[i]);
         goto_weight[n] = 1 + (pairs_end - goto_bound[n]) + 2 * largest;
         offset_bound = std::max(offset_bound, largest);
     }
@@ -111,10 +115,12 @@ int Packer::next_row() {
     int largest = 0;
     int pick = kNoRow;
     for (int n = 1; n <= nonterminal_count; ++n) {
-        if (goto_weight[n] >= largest) largest = goto_weight[n], pick = -n;
+        if (goto_weight[n] >= largest)
+            largest = goto_weight[n], pick = -n;
     }
     for (int s = 0; s < state_count; ++s) {
-        if (state_weight[s] >= largest) largest = state_weight[s], pick = s;
+        if (state_weight[s] >= largest)
+            largest = state_weight[s], pick = s;
     }
     return largest == 0 ? kNoRow : pick;
 }
@@ -122,8 +128,10 @@ int Packer::next_row() {
 // ---- placement ------------------------------------------------------------------
 
 void Packer::raise_goto_high_water(int index) {
-    if (index <= high_water) return;
-    if (index >= kActionWords) diag.fatal(Y5050);
+    if (index <= high_water)
+        return;
+    if (index >= kActionWords)
+        diag.fatal(Y5050);
     high_water = index;
 }
 
@@ -133,7 +141,8 @@ bool Packer::goto_base_fits(int n, int b) {
     int pairs_end = goto_bound[n + 1] - 1;
     for (int i = goto_bound[n]; i < pairs_end; i += 2) {
         int index = b + numbers[i] + 1;
-        if (index < kActionWords && work[index] != 0) return false;
+        if (index < kActionWords && work[index] != 0)
+            return false;
         raise_goto_high_water(index);
     }
     return true;
@@ -143,10 +152,12 @@ void Packer::place_goto_row(int n) {
     goto_weight[n] = 0;
     int pairs_end = goto_bound[n + 1] - 1;
     for (int b = 0; b < kActionWords; ++b) {
-        if (work[b] != 0 || !goto_base_fits(n, b)) continue;
+        if (work[b] != 0 || !goto_base_fits(n, b))
+            continue;
         work[b] = numbers[pairs_end]; // the default target
         raise_goto_high_water(b);
-        for (int i = goto_bound[n]; i < pairs_end; i += 2) work[b + numbers[i] + 1] = numbers[i + 1];
+        for (int i = goto_bound[n]; i < pairs_end; i += 2)
+            work[b + numbers[i] + 1] = numbers[i + 1];
         yypgo[n] = b;
         return;
     }
@@ -157,7 +168,8 @@ int Packer::state_base_probe(int s, int b) const {
     bool needs_new = false;
     for (int i = state_bound[s]; i < state_bound[s + 1]; i += 2) {
         int index = b + numbers[i];
-        if (index < 0) return -1;
+        if (index < 0)
+            return -1;
         if (index >= kActionWords || work[index] == 0)
             needs_new = true;
         else if (work[index] != numbers[i + 1])
@@ -170,11 +182,13 @@ void Packer::place_state_row(int s) {
     state_weight[s] = 0;
     for (int b = -offset_bound; b < kActionWords; ++b) {
         int probe = state_base_probe(s, b);
-        if (probe < 0) continue;
+        if (probe < 0)
+            continue;
         auto sharer = std::find(yypact.begin(), yypact.end(), b);
         if (sharer != yypact.end()) {
             int j = int(sharer - yypact.begin());
-            if (probe == 1 || row_words(j) != row_words(s)) continue;
+            if (probe == 1 || row_words(j) != row_words(s))
+                continue;
             yypact[s] = b; // identical rows: nothing to write
             return;
         }
@@ -182,7 +196,8 @@ void Packer::place_state_row(int s) {
             int index = b + numbers[i];
             int target = numbers[i + 1];
             if (index >= kActionWords) {
-                std::printf("s (%x) > &amem[ACTSIZE] (%x)\n", unsigned(index), unsigned(kActionWords));
+                std::printf("s (%x) > &amem[ACTSIZE] (%x)\n", unsigned(index),
+                            unsigned(kActionWords));
                 std::fflush(stdout);
                 diag.fatal(Y5058);
             }
@@ -217,7 +232,8 @@ void Packer::place_rows() {
 void write_array(std::FILE *out, bool short_arrays, const char *name, std::span<const int> values) {
     std::fprintf(out, "%s %s[] = {", short_arrays ? "const short" : "const int", name);
     for (std::size_t i = 0; i < values.size(); ++i) {
-        if (i % 8 == 0) std::fputs("\n", out);
+        if (i % 8 == 0)
+            std::fputs("\n", out);
         std::fprintf(out, "%8d", values[i]);
         std::fputs(i + 1 < values.size() ? "," : ",\n};\n\n", out);
     }
@@ -237,7 +253,8 @@ void Packer::write_optimizer_statistics(std::FILE *listing) const {
                  kStoreWords);
     std::fprintf(listing, "optimization output      = %6d; limit = %6d\n", yylast(), kActionWords);
     std::fprintf(listing, "number of table entries  = %6d; zeros = %6d\n", yylast(), zeros);
-    std::fprintf(listing, "maximum spread           = %6d; offst = %6d\n", max_spread, offset_bound);
+    std::fprintf(listing, "maximum spread           = %6d; offst = %6d\n", max_spread,
+                 offset_bound);
 }
 
 void pack_rows(Packer &packer, std::FILE *tables) {
@@ -249,11 +266,13 @@ void pack_rows(Packer &packer, std::FILE *tables) {
 void pack_tables(Packer &packer, TempFile &tables, std::FILE *out, std::FILE *listing,
                  bool short_arrays) {
     std::FILE *in = tables.reopen_read();
-    if (!in) packer.diag.fatal(Y5048);
+    if (!in)
+        packer.diag.fatal(Y5048);
     struct Closer {
         std::FILE *f;
         ~Closer() {
-            if (f) std::fclose(f);
+            if (f)
+                std::fclose(f);
         }
     } closer{in};
     pack_rows(packer, in);
@@ -271,7 +290,8 @@ void pack_tables(Packer &packer, TempFile &tables, std::FILE *out, std::FILE *li
 namespace {
 void dump_values(std::string &text, const char *name, std::span<const int> values) {
     text += name;
-    for (int v : values) text += " " + std::to_string(v);
+    for (int v : values)
+        text += " " + std::to_string(v);
     text += "\n";
 }
 } // namespace

@@ -41,8 +41,8 @@ struct Packer {
     // Clears the work area and places every row, heaviest first.
     void place_rows();
 
-    int read_number();        // one number; returns the character that ended it
-    int next_row();           // row to place: nonterminal n as -n, state s as s; kNoRow at the end
+    int read_number(); // one number; returns the character that ended it
+    int next_row();    // row to place: nonterminal n as -n, state s as s; kNoRow at the end
     void place_goto_row(int n);
     void place_state_row(int s);
 

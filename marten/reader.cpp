@@ -1,6 +1,6 @@
 // reader.cpp: the grammar reader.
 //
-// A one-pass recursive reader driven by the lexer's tokens.  The token that
+// A one-pass reader driven by the lexer's tokens.  The token that
 // ends one declaration or alternative is looked at again by the next, so
 // each step returns the token it stopped at.  Rules go straight into the
 // rule store; actions are streamed character by character into the

@@ -358,7 +358,8 @@ int pack_goto_row(Lalr &x, const std::vector<int> &row, int top) {
     if (first > top)
         return -1;
     // The non-zero entries as (distance from the first, target).
-    std::vector<std::pair<int, int>> entries;
+    std::vector<std::pair<int, int>> &entries = a.goto_entries;
+    entries.clear();
     for (int n = first; n <= top; ++n)
         if (row[n] != 0)
             entries.emplace_back(n - first, row[n]);

@@ -23,6 +23,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace marten {
@@ -69,8 +70,10 @@ struct Automaton {
     std::vector<SetWord> ws_sets;  // kWorkingSet sets of kSetWords words
     std::vector<SetWord> scratch;  // kSetWords
 
-    // Goto row of the state being processed, by nonterminal index.
+    // Goto row of the state being processed, by nonterminal index, and its
+    // non-zero entries as (distance from the first, target) while packing.
     std::vector<int> goto_row;
+    std::vector<std::pair<int, int>> goto_entries;
 
     // Summary counters.
     int closures = 0;

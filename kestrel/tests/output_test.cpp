@@ -120,9 +120,11 @@ TEST(Output, SampleCheckerScanner) {
     EXPECT_NE(text.find("static char l[25] =\t\t\n"), std::string::npos); // 22 states
     EXPECT_NE(text.find("static short int b[26] =\t\n"), std::string::npos); // 2 templates
     ASSERT_EQ(compile("cc", dir + "/scan.c", "", dir + "/scan"), "");
-    const Outcome o = run_program(dir + "/scan", "begin x := 12 + beginner; end.\n-");
+    const Outcome o = run_program(dir, "scan", "begin x := 12 + beginner; end.\n-");
     EXPECT_EQ(o.out, "262\n257\n259\n258\n265\n257\n260\n263\n261\n264\n");
     EXPECT_EQ(o.status, 0);
+    if (!HasFailure())
+        shell("rm -rf '" + dir + "'");
 }
 
 } // namespace

@@ -331,12 +331,16 @@ struct Outcome {
     int status = -1;
 };
 
-inline Outcome run_program(const std::string &exe, const std::string &input) {
-    write_file(exe + ".in", input);
+// Runs dir/program in dir on the input text.
+inline Outcome run_program(const std::string &dir, const std::string &program,
+                           const std::string &input) {
+    const std::string base = dir + "/" + program;
+    write_file(base + ".in", input);
     Outcome o;
-    o.status = shell("'" + exe + "' < '" + exe + ".in' > '" + exe + ".out' 2> '" + exe + ".err'");
-    o.out = read_file(exe + ".out");
-    o.err = read_file(exe + ".err");
+    o.status = shell("cd '" + dir + "' && './" + program + "' < '" + base + ".in' > '" + base +
+                     ".out' 2> '" + base + ".err'");
+    o.out = read_file(base + ".out");
+    o.err = read_file(base + ".err");
     return o;
 }
 

@@ -14,11 +14,15 @@
 
 namespace marten::testing_support {
 
-inline std::string source_dir() { return KIT_SOURCE_DIR; }
+inline std::string source_dir() {
+    return KIT_SOURCE_DIR;
+}
 inline std::string grammar_path(const std::string &name) {
     return source_dir() + "/marten/tests/grammars/" + name;
 }
-inline std::string marten_program() { return std::string(KIT_BIN_DIR) + "/marten"; }
+inline std::string marten_program() {
+    return std::string(KIT_BIN_DIR) + "/marten";
+}
 
 inline std::string read_file(const std::filesystem::path &path) {
     std::ifstream in(path, std::ios::binary);
@@ -43,7 +47,8 @@ class WorkDir {
     WorkDir() {
         std::string pattern =
             (std::filesystem::temp_directory_path() / "marten-test-XXXXXX").string();
-        if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp");
+        if (!mkdtemp(pattern.data()))
+            throw std::runtime_error("mkdtemp");
         path_ = pattern;
     }
     ~WorkDir() {
@@ -74,8 +79,8 @@ class WorkDir {
     // Compiles and links; fails the test on any diagnostic.
     void build(const std::string &compiler, const std::string &flags, const std::string &sources,
                const std::string &program) const {
-        Result r = run(compiler + " " + flags + " -Wall -Wextra -Werror " + sources + " -o " +
-                       program);
+        Result r =
+            run(compiler + " " + flags + " -Wall -Wextra -Werror " + sources + " -o " + program);
         ASSERT_EQ(r.status, 0) << compiler << " " << flags << "\n" << r.output;
     }
 

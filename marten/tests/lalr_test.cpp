@@ -408,5 +408,44 @@ TEST(Preparation, EmptyMarksAndFirstSets) {
     EXPECT_EQ(sets.count(), 5);
 }
 
+TEST(Overflow, AKernelThatMatchesNoStateWithoutLookaheadsIsAnInternalError) {
+    GrammarBuilder b("%%\ns : 'a' 'b' ;\n");
+    Prepared p;
+    auto a = std::make_unique<Automaton>();
+    Capture err;
+    Diagnostics diag("t.y", err.get());
+    group_rules(*b.g, p, diag);
+    mark_empty(*b.g, p, diag);
+    compute_first(*b.g, p, a->sets, a->working_set_high, diag);
+    Lalr x{*b.g, p, *a, diag};
+    generate_states(x, false);
+    // The action pass looks states up without lookaheads; a kernel of no
+    // state (s : 'a' 'b' with the dot before 'a' advanced twice and once)
+    // cannot be found there.
+    a->no_lookahead = true;
+    const int first = b.g->rule_start[1] + 1;
+    add_item(x, first, nullptr);
+    add_item(x, first + 2, nullptr);
+    EXPECT_THROW(find_or_add_state(x, 'b'), RunFailure);
+    EXPECT_EQ(err.text(), "t.y(1):  Error(Y5003): state/nolook error\n");
+}
+
+TEST(Overflow, StateCapacityIsReachedExactlyAtTheTwelveHundredthState) {
+    // s : 'a' repeated: one state per prefix, plus states 0 and 1.
+    auto grammar_of = [](int length) {
+        std::string text = "%%\ns :";
+        for (int i = 0; i < length; ++i)
+            text += " 'a'";
+        return text + " ;\n";
+    };
+    auto fits = run_text(grammar_of(1197), {.listing = false});
+    EXPECT_EQ(fits->status, 0) << fits->err;
+    EXPECT_EQ(fits->automaton->state_count, 1199);
+    auto over = run_text(grammar_of(1198), {.listing = false});
+    EXPECT_EQ(over->status, 1);
+    EXPECT_EQ(over->err, "test.y(1):  Error(Y5004): state space overflow\n");
+    EXPECT_EQ(over->summaries, 1);
+}
+
 } // namespace
 } // namespace marten::test

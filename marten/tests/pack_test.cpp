@@ -22,7 +22,8 @@ std::FILE *stream_of(const std::string &text) {
 std::string contents(std::FILE *f) {
     std::string text;
     std::rewind(f);
-    for (int c; (c = std::fgetc(f)) != EOF;) text += char(c);
+    for (int c; (c = std::fgetc(f)) != EOF;)
+        text += char(c);
     return text;
 }
 
@@ -80,7 +81,8 @@ std::string dump_of(const std::vector<int> &act, const std::vector<int> &pact,
     std::string text = "YYLAST " + std::to_string(act.size()) + "\n";
     auto line = [&](const char *name, const std::vector<int> &v) {
         text += name;
-        for (int x : v) text += " " + std::to_string(x);
+        for (int x : v)
+            text += " " + std::to_string(x);
         text += "\n";
     };
     line("yyact", act);
@@ -120,6 +122,8 @@ TEST(Pack, OptimizerStatistics) {
     std::snprintf(line, sizeof line, "optimization input       = %6d; limit = %6d\n",
                   int(run.packer.numbers.size()) + 1, 16000);
     expected += line;
+    // 11 free words in yyact; the offset bound is the state after IDENT,
+    // whose only shift is LINDEX (272).
     expected += "optimization output      =     54; limit =  16000\n"
                 "number of table entries  =     54; zeros =     11\n"
                 "maximum spread           =    273; offst =    272\n";
@@ -180,8 +184,16 @@ TEST(Pack, UnexpectedCharacterIsABadTempfile) {
 TEST(Pack, MoreThanTheNumberStoreHoldsIsAnOverflow) {
     PackRun run;
     std::string file;
-    for (int i = 0; i < 8001; ++i) file += "1,2,";
+    for (int i = 0; i < 8001; ++i)
+        file += "1,2,";
     EXPECT_EQ(run.refuse(file + "\n$\n"), "gram.y(1):  Error(Y5054): internal space overflow\n");
+}
+
+TEST(Pack, GotoRowReachingTheEndOfTheWorkAreaIsAnOverflow) {
+    PackRun run;
+    // State 15999's target would go to word 0 + 15999 + 1.
+    EXPECT_EQ(run.refuse("\n$\n15999,5,7\n"),
+              "gram.y(1):  Error(Y5050): internal array overflow\n");
 }
 
 TEST(Pack, StateRowBeyondTheWorkAreaIsOutOfSpace) {
@@ -198,9 +210,10 @@ TEST(Pack, ArrayTextForm) {
     std::FILE *out = std::tmpfile();
     std::vector<int> nine = {1, 2, 3, 4, 5, 6, 7, 8, -9};
     write_array(out, true, "yyr2", nine);
-    EXPECT_EQ(contents(out), "const short yyr2[] = {\n"
-                             "       1,       2,       3,       4,       5,       6,       7,       8,\n"
-                             "      -9,\n};\n\n");
+    EXPECT_EQ(contents(out),
+              "const short yyr2[] = {\n"
+              "       1,       2,       3,       4,       5,       6,       7,       8,\n"
+              "      -9,\n};\n\n");
     std::fclose(out);
 }
 

@@ -24,7 +24,8 @@ std::string array_text(const char *name, const std::vector<int> &values) {
     write_array(f, false, name, values);
     std::rewind(f);
     std::string text;
-    for (int c; (c = std::fgetc(f)) != EOF;) text += char(c);
+    for (int c; (c = std::fgetc(f)) != EOF;)
+        text += char(c);
     std::fclose(f);
     return text;
 }
@@ -41,9 +42,10 @@ TEST(GeneratedParser, SampleGrammarGivesThePublishedTablesInOrder) {
                            array_text("yyact", kYyact) + array_text("yypact", kYypact) +
                            array_text("yypgo", kYypgo);
     EXPECT_NE(text.find(expected), std::string::npos) << text;
-    std::string rule_state = array_text("yychk", kYychk) + array_text("yydef", kYydef) +
-                             "/*****************************************************************/\n"
-                             "/* MARTEN LALR parser driver routine -- a table driven procedure */\n";
+    std::string rule_state =
+        array_text("yychk", kYychk) + array_text("yydef", kYydef) +
+        "/*****************************************************************/\n"
+        "/* MARTEN LALR parser driver routine -- a table driven procedure */\n";
     EXPECT_NE(text.find(rule_state), std::string::npos);
     EXPECT_LT(text.find(expected), text.find(rule_state));
 }
@@ -72,7 +74,8 @@ TEST(GeneratedParser, SampleCheckerPrintsItsReductionLabels) {
     for (const LabelCase &c : cases) {
         Result r = dir.run("./checker 2>errors", c.input);
         std::string words;
-        for (char ch : r.output) words += ch == '\n' ? ' ' : ch;
+        for (char ch : r.output)
+            words += ch == '\n' ? ' ' : ch;
         EXPECT_EQ(words, c.labels) << c.input;
         EXPECT_EQ(r.status, c.status) << c.input;
         EXPECT_EQ(read_file(dir.file("errors")), c.status ? "syntax error\n" : "") << c.input;
@@ -116,6 +119,16 @@ TEST(GeneratedParser, TraceFileThatCannotBeOpenedLeavesTheResult) {
     EXPECT_EQ(bad.output, "syntax error\nCan't open t file: missing/t.ast\n");
 }
 
+TEST(GeneratedParser, TraceNameWithABackslashNamesThatFile) {
+    WorkDir dir;
+    dir.generate("'-Tsub\\t.ast' -Csample.c", "sample.y");
+    EXPECT_NE(read_file(dir.file("sample.c")).find("const char *yytfilen = \"sub\\\\t.ast\";\n"),
+              std::string::npos);
+    dir.build("cc", "", "sample.c " + testing_support::grammar_path("sample_scanner.c"), "checker");
+    ASSERT_EQ(dir.run("./checker", "begin end.").status, 0);
+    EXPECT_EQ(read_file(dir.file("sub\\t.ast")).substr(0, 22), "program block PERIOD \n");
+}
+
 // ---- the calculator ----------------------------------------------------------------
 
 struct CalcCase {
@@ -130,7 +143,8 @@ const CalcCase kCalcCases[] = {
      "= 7\n= 9\n= -1\n= 5\n= 4\n= 16\nresult 0\n"},
     {"embedded action runs before the rest of its rule", "", "[2+[3]]\n",
      "open at 0\nopen at 1\n= 320\nresult 0\n"},
-    {"recovery resumes after a bad line", "", "1+\n2*3\n", "syntax error\nrecovered\n= 6\nresult 0\n"},
+    {"recovery resumes after a bad line", "", "1+\n2*3\n",
+     "syntax error\nrecovered\n= 6\nresult 0\n"},
     // The token 2 that caused the error stays the look-ahead; 3 comes
     // within three shifted tokens, so its error is not reported.
     {"a second error soon after is not reported", "", "1 2 3\n4\n",
@@ -187,12 +201,47 @@ TEST(GeneratedParser, DebugPrintsFollowTheParse) {
     EXPECT_NE(r.output.find("reduce with rule 2\n"), std::string::npos) << r.output;
 }
 
+TEST(GeneratedParser, DefaultReductionRunsBeforeTheNextTokenIsRead) {
+    WorkDir dir;
+    testing_support::write_file(dir.file("lines.y"),
+                                "%{\n#include <stdio.h>\nint yylex(void);\n"
+                                "void yyerror(const char *s);\n%}\n"
+                                "%%\n"
+                                "input : | input line ;\n"
+                                "line : 'x' ';' { puts(\"line\"); } ;\n"
+                                "%%\n"
+                                "static const char *text = \"x;x;\";\n"
+                                "int yylex(void) { puts(\"read\"); return *text ? *text++ : 0; }\n"
+                                "void yyerror(const char *s) { puts(s); }\n"
+                                "int yyparse(void);\n"
+                                "int main(void) { return yyparse(); }\n");
+    ASSERT_EQ(dir.run(testing_support::marten_program() + " lines.y").status, 0);
+    dir.build("cc", "", "lines.c", "lines");
+    // The state after ';' only reduces: its action comes before the next read.
+    EXPECT_EQ(dir.run("./lines").output, "read\nread\nline\nread\nread\nline\nread\n");
+}
+
+TEST(GeneratedParser, HeaderServesAScannerInAnotherFile) {
+    WorkDir dir;
+    dir.generate("-d -Ccalc.c", "calc.y");
+    EXPECT_EQ(
+        read_file(dir.file("yytab.h")),
+        "\ntypedef union  {\n    int num;\n    char name;\n} YYSTYPE;\nextern YYSTYPE yylval;\n"
+        "#define NUM 257\n#define VAR 258\n#define NL 259\n#define UMINUS 260\n");
+    testing_support::write_file(dir.file("scan.c"),
+                                "#include \"yytab.h\"\n"
+                                "int scan(void) { yylval.num = 1; return NUM; }\n");
+    for (const char *compiler : {"cc -std=c89", "c++ -x c++ -std=c++11"})
+        dir.build(compiler, "-c", "scan.c", "scan.o");
+}
+
 // ---- a skeleton copied from the built-in driver ------------------------------------
 
 std::string without_blanks(const std::string &text) {
     std::string out;
     for (char c : text)
-        if (!std::isspace(static_cast<unsigned char>(c))) out += c;
+        if (!std::isspace(static_cast<unsigned char>(c)))
+            out += c;
     return out;
 }
 

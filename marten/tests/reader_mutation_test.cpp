@@ -1,7 +1,10 @@
-// Truncated, binary and randomly mutated descriptions: the reader must end
-// every one of them with success or a Y-coded message, never with a crash,
-// a hang or a sanitizer report (the suite also runs in the sanitizer build).
+// Truncated, binary and randomly mutated descriptions: the reader and the
+// quick syntax check must end every one of them with success or a Y-coded
+// message, never with a crash, a hang or a sanitizer report (the suite also
+// runs in the sanitizer build).
 #include "reader_fixture.h"
+
+#include "marten/quick_check.h"
 
 #include <gtest/gtest.h>
 
@@ -116,6 +119,44 @@ TEST(ReaderMutation, MutatedDescriptions) {
     }
     // The mutations must leave some descriptions readable, or the test
     // would only ever exercise the first error.
+    EXPECT_GT(accepted, 100);
+}
+
+// The quick check on the same kind of inputs: 0 (accepted) or a Y-coded
+// report that ends the run.
+bool quick_sound_end(const std::string &text) {
+    std::FILE *in = std::tmpfile(), *err = std::tmpfile();
+    std::fwrite(text.data(), 1, text.size(), in);
+    std::rewind(in);
+    Diagnostics diag("g.y", err);
+    bool accepted = false;
+    try {
+        accepted = quick_check(in, diag) == 0;
+        EXPECT_TRUE(accepted) << "the check gave up without a report:\n" << text;
+    } catch (const RunFailure &failure) {
+        EXPECT_EQ(failure.status, 1);
+        EXPECT_NE(testing::contents(err).find(":  Error(Y50"), std::string::npos) << text;
+    }
+    std::fclose(in);
+    std::fclose(err);
+    return accepted;
+}
+
+TEST(QuickCheckMutation, PrefixesBytesAndMutations) {
+    std::string seed = kSeeds[0];
+    for (std::size_t n = 0; n <= seed.size(); n += 3)
+        quick_sound_end(seed.substr(0, n));
+    std::mt19937 random(99);
+    int accepted = 0;
+    for (int i = 0; i < 3000; ++i) {
+        std::string text = mutate(kSeeds[i % 2], random);
+        if (i % 10 == 0)
+            for (char &c : text)
+                c = static_cast<char>(random() % 256);
+        accepted += quick_sound_end(text);
+        if (::testing::Test::HasFailure())
+            break;
+    }
     EXPECT_GT(accepted, 100);
 }
 

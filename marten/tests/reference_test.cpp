@@ -24,14 +24,16 @@ std::string random_grammar(std::mt19937 &rng, int terminals, int nonterminals) {
         text += prefix;
         text += std::to_string(number);
     };
-    for (int t = 0; t < terminals; ++t) add(" T", t);
+    for (int t = 0; t < terminals; ++t)
+        add(" T", t);
     text += "\n%%\n";
     for (int n = 0; n < nonterminals; ++n) {
         add("n", n);
         text += " :";
         int alternatives = 1 + pick(3);
         for (int a = 0; a < alternatives; ++a) {
-            if (a) text += " |";
+            if (a)
+                text += " |";
             int length = pick(5);
             for (int k = 0; k < length; ++k) {
                 if (pick(2) == 0)

@@ -118,11 +118,54 @@ TEST(Output, SampleCheckerScanner) {
     EXPECT_NE(text.find("#define YY_JAM 23\n#define YY_JAM_BASE 567\n"), std::string::npos);
     EXPECT_NE(text.find("static char a[42] =\t\t\n"), std::string::npos); // 41 entries
     EXPECT_NE(text.find("static char l[25] =\t\t\n"), std::string::npos); // 22 states
-    EXPECT_NE(text.find("static short int b[26] =\t\n"), std::string::npos); // 2 templates
+    // Two templates after the jam state; the start state, 186 of whose 256
+    // transitions go to one state, is template 1's differences: base 0 and
+    // default L + 2; the line-start state uses the same template.
+    EXPECT_NE(text.find("static short int b[26] =\t\n    {   0,\n         0,"), std::string::npos);
+    EXPECT_NE(text.find("static short int d[26] =\t\n    {   0,\n        24,    24,"),
+              std::string::npos);
     ASSERT_EQ(compile("cc", dir + "/scan.c", "", dir + "/scan"), "");
     const Outcome o = run_program(dir, "scan", "begin x := 12 + beginner; end.\n-");
     EXPECT_EQ(o.out, "262\n257\n259\n258\n265\n257\n260\n263\n261\n264\n");
     EXPECT_EQ(o.status, 0);
+    if (!HasFailure())
+        shell("rm -rf '" + dir + "'");
+}
+
+// -p with a copy of the installed skeleton gives the same scanner as the
+// built-in skeleton.
+TEST(Output, SkeletonFileGivesTheSameScanner) {
+    const std::string dir = scratch_dir("skeleton_file");
+    TestScanner s = sample_checker();
+    build_with_phases(s, dir + "/builtin.c");
+    s.skeleton = KIT_SOURCE_DIR "/kestrel/skeleton.c";
+    build_with_phases(s, dir + "/file.c");
+    const std::string builtin = read_file(dir + "/builtin.c");
+    EXPECT_GT(builtin.size(), 10000u);
+    EXPECT_EQ(read_file(dir + "/file.c"), builtin);
+    if (!HasFailure())
+        shell("rm -rf '" + dir + "'");
+}
+
+// A skeleton of two parts: the later copies find its end and write nothing,
+// while the tables, both parts of the action file and section 3 are still
+// written in their places.
+TEST(Output, MissingSkeletonPartsAreEmpty) {
+    const std::string dir = scratch_dir("short_skeleton");
+    write_file(dir + "/skel.c", "/* part 1 */\n%% tables\n/* part 2 */\n");
+    TestScanner s;
+    s.prologue = "int decl;\n";
+    s.rules = {{"x", "act();"}};
+    s.section3 = "/* section 3 */\n";
+    s.skeleton = dir + "/skel.c";
+    build_with_phases(s, dir + "/scan.c");
+    const std::string text = read_file(dir + "/scan.c");
+    const std::size_t jam = text.find("#define YY_JAM ");
+    EXPECT_EQ(text.substr(0, jam), "#define YY_DEFAULT_ACTION ECHO;\n/* part 1 */\n#define INITIAL 0\n");
+    const std::size_t after_tables = text.rfind("    } ;\n\n") + 9;
+    EXPECT_EQ(text.substr(after_tables), "/* part 2 */\nint decl;\ncase 1:\nact();\n\tYY_BREAK\n"
+                                         "case 2:\nYY_DEFAULT_ACTION;\n\tYY_BREAK\n"
+                                         "/* section 3 */\n");
     if (!HasFailure())
         shell("rm -rf '" + dir + "'");
 }

@@ -4,7 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -63,6 +66,18 @@ struct Parsed {
     std::string action_text() { return contents(actions); }
     std::string errors() { return contents(err); }
 };
+
+// marten reports conflicts and never-reduced rules on standard output, which
+// the build keeps in rules.log; the grammar has neither, so every production
+// acts as written.
+TEST(RulesTest, GrammarHasNoConflictsAndEveryRuleIsReduced) {
+    std::ifstream log(std::filesystem::path(KIT_BIN_DIR) / ".." / "kestrel" / "rules.log");
+    ASSERT_TRUE(log) << "rules.log of the build not found";
+    std::stringstream text;
+    text << log.rdbuf();
+    EXPECT_EQ(text.str().find("number of"), std::string::npos) << text.str();
+    EXPECT_NE(text.str().find("rules.y"), std::string::npos) << text.str();
+}
 
 TEST(RulesTest, CaseLabelsComeBeforeTheirActions) {
     Parsed p("%%\na\tx;\nb |\nc\t{ y;\n}\n");

@@ -51,6 +51,7 @@ struct TestScanner {
     std::string section3; // usually main()
     bool case_insensitive = false;
     bool suppress = false; // -s
+    std::string skeleton;  // -p: a skeleton file instead of the built-in one
 };
 
 // A main that calls yylex until it returns 0 and prints each token value.
@@ -231,6 +232,10 @@ inline void build_with_phases(const TestScanner &sc, const std::string &path) {
     run.settings.case_insensitive = sc.case_insensitive;
     run.settings.suppress_default = sc.suppress;
     run.skeleton.lines = builtin_skeleton_lines();
+    if (!sc.skeleton.empty()) {
+        run.files.skeleton = std::fopen(sc.skeleton.c_str(), "rb");
+        run.skeleton.file = run.files.skeleton;
+    }
     run.files.actions.create();
     std::FILE *out = std::fopen(path.c_str(), "wb");
     run.files.out = out;

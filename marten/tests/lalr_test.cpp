@@ -447,5 +447,21 @@ TEST(Overflow, StateCapacityIsReachedExactlyAtTheTwelveHundredthState) {
     EXPECT_EQ(over->summaries, 1);
 }
 
+TEST(Gotos, TheMostFrequentTargetIsTheDefaultTiesToTheLowerState) {
+    // t is reached from states 2 and 3 (targets 5 and 8, a tie); x from
+    // states 2, 3 and 4 (twice 6, once 9).
+    auto run = run_text("%%\ns : 'a' t | 'c' t | 'd' x 'b' ;\nt : x 'e' ;\nx : 'x' ;\n");
+    ASSERT_EQ(run->status, 0) << run->err;
+    const std::string &table = run->table;
+    EXPECT_EQ(table.substr(table.find("$\n")), "$\n1\n3,8,5\n4,9,6\n");
+    EXPECT_EQ(run->tables.goto_entries, 5);
+    EXPECT_EQ(run->tables.goto_defaults, 1);
+    std::vector<int> column;
+    Diagnostics diag("t.y");
+    Lalr x{*run->grammar, run->prepared, *run->automaton, diag};
+    goto_column(x, 3, column);
+    EXPECT_EQ(column, (std::vector<int>{0, 0, 6, 6, 9, 0, 0, 0, 0, 0, 0, 0}));
+}
+
 } // namespace
 } // namespace marten::test

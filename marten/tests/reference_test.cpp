@@ -3,6 +3,7 @@
 // and the tables against sentences of those grammars: every derived
 // sentence is accepted, and a mutated string is accepted exactly when an
 // Earley recognizer says it belongs to the language.
+#include "generated_parser.h"
 #include "lalr_reference.h"
 #include "lalr_run.h"
 #include "table_parser.h"
@@ -330,6 +331,82 @@ TEST(Reference, GeneratedGrammarsMatchTheReferenceAndAcceptTheirSentences) {
     EXPECT_GT(compared, 200);
     EXPECT_GT(parsed, 500);
     EXPECT_GT(rejected, 100);
+}
+
+// Larger grammars with precedence lines and %prec, through every pass with
+// a listing: each run ends complete or with a Y-code, never otherwise, and
+// the tables stay consistent with the automaton.
+TEST(Reference, LargerGrammarsWithPrecedenceRunThroughEveryPass) {
+    std::mt19937 rng(4201);
+    int complete = 0;
+    for (int round = 0; round < 150; ++round) {
+        const int terminals = 3 + static_cast<int>(rng() % 30);
+        std::string text = random_grammar(rng, terminals, 4 + static_cast<int>(rng() % 25));
+        // Precedence lines over some of the tokens, and %prec on some rules.
+        std::string declarations;
+        const char *kinds[] = {"%left", "%right", "%nonassoc"};
+        for (int t = 0; t < terminals; t += 3) {
+            declarations += std::string(kinds[rng() % 3]) + " T";
+            declarations += std::to_string(t);
+            declarations += "\n";
+        }
+        for (size_t at = text.find(" |"); at != std::string::npos; at = text.find(" |", at + 2))
+            if (rng() % 4 == 0)
+                text.insert(at, " %prec T0");
+        auto run = run_lalr(std::move(GrammarBuilder(declarations + text).g));
+        if (run->status != 0) {
+            ASSERT_NE(run->err.find("Error(Y500"), std::string::npos) << text << run->err;
+            continue;
+        }
+        ++complete;
+        const Automaton &a = *run->automaton;
+        ASSERT_EQ(run->tables.default_action.size(), static_cast<size_t>(a.state_count));
+        ASSERT_EQ(run->tables.yychk.size(), static_cast<size_t>(a.state_count));
+        TableParser parser(run->table, run->tables);
+        ASSERT_EQ(parser.state_rows(), static_cast<size_t>(a.state_count));
+        ASSERT_EQ(parser.goto_rows(), static_cast<size_t>(run->grammar->nonterminal_top));
+        ASSERT_NE(run->listing.find("number of states         = "), std::string::npos);
+    }
+    EXPECT_GT(complete, 50);
+}
+
+// The same sentences through parsers that marten writes and cc compiles:
+// the tables after packing, with the generated driver.
+TEST(Reference, CompiledParsersOfGeneratedGrammarsAcceptExactlyTheLanguage) {
+    using marten::testing_support::Result;
+    using marten::testing_support::WorkDir;
+    std::mt19937 rng(7);
+    int grammars = 0;
+    for (int round = 0; round < 400 && grammars < 8; ++round) {
+        const std::string text = random_grammar(rng, 2 + round % 4, 2 + round % 4);
+        auto run = run_lalr(std::move(GrammarBuilder(text).g), {.listing = false});
+        if (run->status != 0 || run->tables.sr_conflicts + run->tables.rr_conflicts != 0 ||
+            run->automaton->state_count < 8)
+            continue;
+        ++grammars;
+        WorkDir dir;
+        marten::testing_support::write_file(
+            dir.path() / "g.y",
+            text + "%%\n#include <stdio.h>\nint yyparse(void);\n"
+                   "int yylex(void) { int t; return scanf(\"%d\", &t) == 1 ? t : 0; }\n"
+                   "void yyerror(const char *s) { (void)s; }\n"
+                   "int main(void) { return yyparse(); }\n");
+        Result made = dir.run(marten::testing_support::marten_program() + " g.y && cc -o p g.c");
+        ASSERT_EQ(made.status, 0) << made.output;
+        const Rules rules(*run->grammar);
+        for (int k = 0; k < 12; ++k) {
+            std::vector<int> tokens;
+            rules.derive(run->grammar->start_symbol, 0, rng, tokens);
+            if (k % 2 && !tokens.empty())
+                tokens.erase(tokens.begin() + rng() % tokens.size());
+            std::string input;
+            for (int t : tokens)
+                input += std::to_string(t) + "\n";
+            const bool member = in_language(rules, tokens);
+            EXPECT_EQ(dir.run("./p", input).status, member ? 0 : 1) << text << input;
+        }
+    }
+    EXPECT_EQ(grammars, 8);
 }
 
 } // namespace

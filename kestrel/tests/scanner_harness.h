@@ -343,7 +343,10 @@ inline std::string build_with_kestrel(const TestScanner &sc, const std::string &
         options += " '-p" + sc.skeleton + "'";
     const int status = shell("cd '" + dir + "' && '" KIT_BIN_DIR "/kestrel'" + options +
                              " -Cscan.c scan.l 2> kestrel.err");
-    return status == 0 ? "" : "kestrel failed:\n" + read_file(dir + "/kestrel.err");
+    // Anything but the banner on standard error is a report.
+    const std::string err = read_file(dir + "/kestrel.err");
+    const bool quiet = err.find('\n') + 1 == err.size();
+    return status == 0 && quiet ? "" : "kestrel failed:\n" + err;
 }
 
 // ---- Compiling and running -------------------------------------------------

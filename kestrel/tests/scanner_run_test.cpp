@@ -148,7 +148,7 @@ std::vector<RunCase> run_cases() {
         for (int i = 0; i < 6000; ++i)
             text += "word 12 ";
         cases.push_back({"many_refills",
-                         with({{"[a-z]+", "++words;"}, {"[0-9]+", "++numbers;"}, {" ", ";"}},
+                         with({{"[a-z]+", "++words;"}, {"[0-9]+", "++numbers;"}, {"\" \"", ";"}},
                               "int main(void) { while ( yylex() ) { }\n"
                               "  printf(\"%d %d\", words, numbers); return 0; }\n"),
                          text, "6000 6000"});

@@ -75,11 +75,13 @@ void Packer::read_rows(std::FILE *file) {
             diag.fatal(Y5049);
         }
     }
-    numbers.pop_back(); // the number stored for the end of the file
-    if (int(goto_bound.size()) <= nonterminal_count)
-        goto_bound.resize(nonterminal_count + 1);
+    // The number stored for the end of the file goes; the last newline's
+    // bound closes the last nonterminal row, and the count loses row 0.
+    numbers.pop_back();
     goto_bound[nonterminal_count] = int(numbers.size());
     --nonterminal_count;
+    if (nonterminal_count < 0)
+        diag.fatal(Y5049); // not even the line after "$"
     in = nullptr;
 }
 

@@ -177,6 +177,8 @@ TEST(Pack, UnexpectedCharacterIsABadTempfile) {
     EXPECT_EQ(run.refuse("3,1;\n$\n"), "gram.y(1):  Error(Y5049): bad tempfile\n");
     PackRun eof;
     EXPECT_EQ(eof.refuse("3,1,\n"), "gram.y(1):  Error(Y5049): bad tempfile\n");
+    PackRun no_goto_line; // the file ends right after "$"
+    EXPECT_EQ(no_goto_line.refuse("\n$"), "gram.y(1):  Error(Y5049): bad tempfile\n");
     PackRun goto_section;
     EXPECT_EQ(goto_section.refuse("\n$\n1;2\n"), "gram.y(1):  Error(Y5049): bad tempfile\n");
 }

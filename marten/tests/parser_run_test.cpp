@@ -235,6 +235,41 @@ TEST(GeneratedParser, HeaderServesAScannerInAnotherFile) {
         dir.build(compiler, "-c", "scan.c", "scan.o");
 }
 
+TEST(GeneratedParser, ExceptionTableDrivesReductionsAndErrors) {
+    WorkDir dir;
+    testing_support::write_file(
+        dir.file("exc.y"),
+        "%{\n#include <stdio.h>\nint yylex(void);\nvoid yyerror(const char *s);\n%}\n"
+        "%nonassoc '<'\n"
+        "%%\n"
+        "s : 'A' x 'c' | 'A' y 'd' | e ;\n"
+        "x : 'e' { puts(\"x\"); } ;\n"
+        "y : 'e' { puts(\"y\"); } ;\n"
+        "e : e '<' e | 'X' ;\n"
+        "%%\n"
+        "static char line[64];\n"
+        "static int next;\n"
+        "int yylex(void) { return line[next] && line[next] != '\\n' ? line[next++] : 0; }\n"
+        "void yyerror(const char *s) { puts(s); }\n"
+        "int yyparse(void);\n"
+        "int main(void) {\n"
+        "    while (fgets(line, sizeof line, stdin)) {\n"
+        "        next = 0;\n"
+        "        printf(\"%d\\n\", yyparse());\n"
+        "    }\n"
+        "    return 0;\n"
+        "}\n");
+    ASSERT_EQ(dir.run(testing_support::marten_program() + " exc.y").status, 0);
+    std::string text = read_file(dir.file("exc.c"));
+    // Besides the accept of state 1: a reduction and the error of '<'.
+    EXPECT_NE(text.find("  60, 0,\n"), std::string::npos) << text.substr(0, 600);
+    EXPECT_GT(text.find("#define YYNPROD") - text.find("yyexca[]"), 60u);
+    dir.build("cc", "", "exc.c", "exc");
+    EXPECT_EQ(dir.run("./exc", "Aec\nAed\nAee\nX<X\nX<X<X\nX\n").output,
+              // x is the default reduction, so it is made on 'e' too.
+              "x\n0\ny\n0\nx\nsyntax error\n1\n0\nsyntax error\n1\n0\n");
+}
+
 // ---- a skeleton copied from the built-in driver ------------------------------------
 
 std::string without_blanks(const std::string &text) {

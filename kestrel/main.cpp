@@ -23,6 +23,7 @@
 
 #include "classes.h"
 #include "description_scanner.h"
+#include "dfa.h"
 #include "diagnostics.h"
 #include "nfa.h"
 #include "output.h"
@@ -78,11 +79,14 @@ void read_description(Run &run, Description &description, DescriptionScanner &sc
 
 // Automaton and output: build_dfa (with the packing of the transition
 // table), then write_scanner, which ends by letting the description scanner
-// copy section 3.  Until both phases land, a description read without error
-// produces no scanner.
-void generate_scanner(Run &run) {
-    (void)run;
-    fatal(msg::kGenerationMissing);
+// copy section 3.
+void generate_scanner(Run &run, Description &description, DescriptionScanner &scanner) {
+    DfaTable dfa;
+    Packer packer;
+    build_dfa(description.nfa, description.classes, description.names.conditions,
+              run.settings.case_insensitive, dfa, packer);
+    write_scanner(run, ScannerTables{dfa, packer, description.nfa.rule_count}, run.diag.line,
+                  [&scanner] { scanner.copy_section3(); });
 }
 
 int run(int argc, const char *const *argv) {
@@ -94,7 +98,7 @@ int run(int argc, const char *const *argv) {
         DescriptionScanner scanner(run, description.names, description.classes);
         read_description(run, description, scanner);
         if (!run.diag.syntax_errors)
-            generate_scanner(run);
+            generate_scanner(run, description, scanner);
     }
     finish_output(run);
     return 0;

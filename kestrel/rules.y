@@ -20,8 +20,12 @@
 #include "rule_builder.h"
 #include "rules.h"
 
-int yylex(void);
-void yyerror(const char *message);
+/* The parser's routines stay inside this file (the driver's later plain
+ * declarations keep the internal linkage), so that nothing linked with
+ * kestrel's code meets a second yylex or yyparse. */
+static int yylex(void);
+static void yyerror(const char *message);
+static int yyparse(void);
 
 namespace {
 kestrel::DescriptionScanner *scanner;
@@ -165,7 +169,7 @@ quoted_chars    : quoted_chars T_CHAR
 
 /* The scanner's token value travels on the value stack; the end of section
  * 2 (-1) counts as the end of input, as every negative token does. */
-int yylex(void)
+static int yylex(void)
 {
     int token = scanner->next_token();
     yylval = scanner->token_value();
@@ -173,11 +177,9 @@ int yylex(void)
 }
 
 /* Syntax errors are reported by the error productions' actions alone. */
-void yyerror(const char *)
+static void yyerror(const char *)
 {
 }
-
-int yyparse(void);
 
 int kestrel::parse_description(DescriptionScanner &s, RuleBuilder &b)
 {

@@ -41,6 +41,7 @@ const char *message_text(YCode code);
 struct RunFailure {
     int status = 1;
     bool discard_outputs = true;
+    bool keep_listing = false; // the listing is complete: it holds the summary
 };
 
 // Throws RunFailure after writing "MARTEN: <text>\n" style messages that are

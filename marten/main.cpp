@@ -186,7 +186,7 @@ int main(int argc, char **argv) {
         return marten::run(argc, argv, files);
     } catch (const marten::RunFailure &failure) {
         if (failure.discard_outputs)
-            files.discard_outputs();
+            files.discard_outputs(failure.keep_listing);
         std::fflush(stdout);
         return failure.status;
     }

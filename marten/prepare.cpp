@@ -67,7 +67,9 @@ int SetTable::intern(const SetWord *set, Diagnostics &diag) {
 void stop_after_grammar_errors(Diagnostics &diag) {
     if (diag.summary)
         diag.summary();
-    end_run(1, false);
+    // The listing then holds the whole summary and stays; the half-written
+    // parser and header go, so that no build takes them for up to date.
+    throw RunFailure{1, true, true};
 }
 
 void group_rules(const Grammar &g, Prepared &p, Diagnostics &diag) {

@@ -280,9 +280,10 @@ void RunFiles::close_input() {
     input = nullptr;
 }
 
-void RunFiles::discard_outputs() {
+void RunFiles::discard_outputs(bool keep_listing) {
     header.discard();
-    listing.discard();
+    if (!keep_listing)
+        listing.discard();
     output.discard();
 }
 

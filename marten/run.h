@@ -140,7 +140,7 @@ struct RunFiles {
 
     void close_input();
     // Removes the output, header and listing this run created (error path).
-    void discard_outputs();
+    void discard_outputs(bool keep_listing = false);
 };
 
 // Opening steps before the quick check: the grammar description and the

@@ -93,9 +93,6 @@ inline constexpr const char *kStrdupMemory = "dynamic memory failure in strdup()
 inline constexpr const char *kOutputWriteFailed = "could not write scanner output file %s";
 inline constexpr const char *kStdoutWriteFailed = "could not write standard output";
 inline constexpr const char *kActionWriteFailed = "could not write temporary action file %s";
-// A description read without error, in a build that cannot generate yet.
-inline constexpr const char *kGenerationMissing =
-    "scanner generation is not available in this build; no scanner written";
 } // namespace msg
 
 // ---- The end of a run ----------------------------------------------------

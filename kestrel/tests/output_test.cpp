@@ -147,6 +147,22 @@ TEST(Output, SkeletonFileGivesTheSameScanner) {
         shell("rm -rf '" + dir + "'");
 }
 
+// The same through kestrel: -p naming a copy of the installed skeleton
+// writes the scanner that the built-in skeleton gives, byte for byte.
+TEST(Output, SkeletonFileThroughKestrel) {
+    const std::string dir = scratch_dir("k_skeleton_file");
+    TestScanner s = sample_checker();
+    ASSERT_EQ(build_with_kestrel(s, dir), "");
+    const std::string builtin = read_file(dir + "/scan.c");
+    shell("cp '" KIT_SOURCE_DIR "/kestrel/skeleton.c' '" + dir + "/copy.c'");
+    s.skeleton = "copy.c";
+    ASSERT_EQ(build_with_kestrel(s, dir), "");
+    EXPECT_NE(builtin.find("#define YY_JAM 23\n#define YY_JAM_BASE 567\n"), std::string::npos);
+    EXPECT_EQ(read_file(dir + "/scan.c"), builtin);
+    if (!HasFailure())
+        shell("rm -rf '" + dir + "'");
+}
+
 // A skeleton of two parts: the later copies find its end and write nothing,
 // while the tables, both parts of the action file and section 3 are still
 // written in their places.

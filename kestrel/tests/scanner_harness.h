@@ -105,7 +105,12 @@ class PatternBuilder {
         int c = static_cast<unsigned char>(text_[pos_++]);
         if (c == '\\') {
             c = static_cast<unsigned char>(text_[pos_++]);
-            c = c == 'n' ? '\n' : c == 't' ? '\t' : c == '1' ? 1 : c;
+            if (c == '0') { // \0 and octal digits
+                for (c = 0; pos_ < text_.size() && text_[pos_] >= '0' && text_[pos_] <= '7';)
+                    c = c * 8 + (text_[pos_++] - '0');
+            } else {
+                c = c == 'n' ? '\n' : c == 't' ? '\t' : c;
+            }
         }
         return fold_ ? std::tolower(c) : c;
     }
@@ -307,12 +312,45 @@ inline void build_with_phases(const TestScanner &sc, const std::string &path) {
     run.files.out = stdout;
 }
 
-// ---- Compiling and running -------------------------------------------------
-
 inline int shell(const std::string &command) {
     const int status = std::system(command.c_str());
     return status != -1 && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
+
+// The same scanner as a description for kestrel: section 1 code in a %{ %}
+// block and the condition declarations, the indented prologue, one rule a
+// line, then section 3.
+inline std::string description_text(const TestScanner &sc) {
+    std::string d = "%{\n" + sc.section1 + "%}\n";
+    for (const std::string &n : sc.inclusive)
+        d += "%s " + n + "\n";
+    for (const std::string &n : sc.exclusive)
+        d += "%x " + n + "\n";
+    d += "%%\n" + sc.prologue;
+    for (const TestRule &rule : sc.rules)
+        d += rule.pattern + "\t" + rule.action + "\n";
+    return d + "%%\n" + sc.section3;
+}
+
+// Runs kestrel on the description of the scanner in dir; the scanner goes
+// to dir/scan.c.  Returns kestrel's standard error when it fails.
+inline std::string build_with_kestrel(const TestScanner &sc, const std::string &dir) {
+    write_file(dir + "/scan.l", description_text(sc));
+    std::string options = sc.case_insensitive ? " -i" : "";
+    if (sc.suppress)
+        options += " -s";
+    if (!sc.skeleton.empty())
+        options += " '-p" + sc.skeleton + "'";
+    const int status = shell("cd '" + dir + "' && '" KIT_BIN_DIR "/kestrel'" + options +
+                             " -Cscan.c scan.l 2> kestrel.err");
+    // Anything but the banner on standard error is a report.
+    const std::string err = read_file(dir + "/kestrel.err");
+    const bool quiet = err.find('\n') + 1 == err.size();
+    return status == 0 && quiet ? "" : "kestrel failed:\n" + err;
+}
+
+// ---- Compiling and running -------------------------------------------------
+
 
 inline std::string scratch_dir(const std::string &name) {
     const char *tmp = std::getenv("TMPDIR");

@@ -104,9 +104,13 @@ std::vector<RunCase> run_cases() {
                      with({{"abcd", "{ int ch = input(); SHOW(\"abcd\"); unput((unsigned char) ch); }"},
                            {"[e-h ]+", "SHOW(\"rest\");"}}),
                      "abcd efgh", "abcd: |rest: efgh|", "", 0, "-DYY_MAX_LINE=4"});
+    // Pushing back more than the buffer holds ends the run.
+    cases.push_back({"push_back_overflow",
+                     with({{"a", "{ int i; for ( i = 0; i < 20000; ++i ) unput('b'); }"}}), "a", "",
+                     "L0027: KESTREL scanner push-back overflow\n", 1});
     // A NUL byte behaves like the character 1.
     cases.push_back({"nul_is_char_1",
-                     with({{"\\1", "printf(\"one%d|\", yyleng);"}, {"a", "SHOW(\"a\");"}}),
+                     with({{"\\01", "printf(\"one%d|\", yyleng);"}, {"a", "SHOW(\"a\");"}}),
                      std::string("a\0a\1", 4), "a:a|one1|a:a|one1|"});
     // input before the first yylex call returns EOF; then scanning starts.
     cases.push_back({"input_before_yylex",
@@ -144,7 +148,7 @@ std::vector<RunCase> run_cases() {
         for (int i = 0; i < 6000; ++i)
             text += "word 12 ";
         cases.push_back({"many_refills",
-                         with({{"[a-z]+", "++words;"}, {"[0-9]+", "++numbers;"}, {" ", ";"}},
+                         with({{"[a-z]+", "++words;"}, {"[0-9]+", "++numbers;"}, {"\" \"", ";"}},
                               "int main(void) { while ( yylex() ) { }\n"
                               "  printf(\"%d %d\", words, numbers); return 0; }\n"),
                          text, "6000 6000"});
@@ -165,16 +169,34 @@ std::vector<RunCase> run_cases() {
     return cases;
 }
 
+void check_run(const RunCase &c, const std::string &dir) {
+    ASSERT_EQ(compile("cc", dir + "/scan.c", c.flags, dir + "/scan"), "");
+    const Outcome o = run_program(dir, "scan", c.input);
+    EXPECT_EQ(o.out, c.out);
+    EXPECT_EQ(o.err, c.err);
+    EXPECT_EQ(o.status, c.status);
+}
+
+// The scanner written by the output phase from rules built with the NFA
+// operations.
 TEST(ScannerRun, Behaviour) {
     for (const RunCase &c : run_cases()) {
         SCOPED_TRACE(c.name);
         const std::string dir = scratch_dir(c.name);
         build_with_phases(c.scanner, dir + "/scan.c");
-        ASSERT_EQ(compile("cc", dir + "/scan.c", c.flags, dir + "/scan"), "");
-        const Outcome o = run_program(dir, "scan", c.input);
-        EXPECT_EQ(o.out, c.out);
-        EXPECT_EQ(o.err, c.err);
-        EXPECT_EQ(o.status, c.status);
+        check_run(c, dir);
+        if (!::testing::Test::HasFailure())
+            shell("rm -rf '" + dir + "'");
+    }
+}
+
+// The same scanners from their descriptions, through kestrel itself.
+TEST(ScannerRun, BehaviourThroughKestrel) {
+    for (const RunCase &c : run_cases()) {
+        SCOPED_TRACE(c.name);
+        const std::string dir = scratch_dir(std::string("k_") + c.name);
+        ASSERT_EQ(build_with_kestrel(c.scanner, dir), "");
+        check_run(c, dir);
         if (!::testing::Test::HasFailure())
             shell("rm -rf '" + dir + "'");
     }

@@ -139,6 +139,23 @@ TEST(Compress, EighthPrototypeReusesLeastRecentlyUsedSlot) {
     EXPECT_EQ(length, 7);
 }
 
+TEST(Compress, SingleTransitionsWaitUntilFiveHundredAreHeld) {
+    Packer p;
+    reset_tables(p);
+    const Row r = row_of({{{'a', 'a'}, 1}});
+    for (int s = 1; s <= 501; ++s)
+        pack(p, r, s);
+    EXPECT_EQ(p.singles.size(), 500u);
+    EXPECT_EQ(p.check['a'], 501); // placed at once: the stack was full
+    finish_tables(p, 501);
+    // The held rows follow from the most recently pushed down.
+    EXPECT_EQ(p.check['a' + 1], 500);
+    EXPECT_EQ(p.check['a' + 500], 1);
+    for (int s = 1; s <= 501; ++s)
+        for (int c = 1; c <= N; ++c)
+            ASSERT_EQ(lookup(p, s, c), r[c]) << s;
+}
+
 TEST(Compress, SparseRowsFirstFitIntoHoles) {
     Packer p;
     reset_tables(p);

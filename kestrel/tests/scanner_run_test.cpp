@@ -169,8 +169,13 @@ std::vector<RunCase> run_cases() {
     return cases;
 }
 
+// The scanner runs under the address and undefined-behaviour sanitizers, so
+// that a read or write outside its buffers and tables fails the case.
 void check_run(const RunCase &c, const std::string &dir) {
-    ASSERT_EQ(compile("cc", dir + "/scan.c", c.flags, dir + "/scan"), "");
+    ASSERT_EQ(compile("cc", dir + "/scan.c",
+                      "-g -fsanitize=address,undefined -fno-sanitize-recover=all " + c.flags,
+                      dir + "/scan"),
+              "");
     const Outcome o = run_program(dir, "scan", c.input);
     EXPECT_EQ(o.out, c.out);
     EXPECT_EQ(o.err, c.err);

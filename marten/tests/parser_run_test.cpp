@@ -107,6 +107,20 @@ TEST(GeneratedParser, TraceFileInAcceptOrderAndInAbortOrder) {
                                              "block BEGINSYM statement_list ENDSYM \n");
 }
 
+TEST(GeneratedParser, CalculatorTraceListsItsReductionsLastFirst) {
+    WorkDir dir;
+    dir.generate("-t -Ccalc.c", "calc.y");
+    dir.build("cc", "", "calc.c", "calc");
+    ASSERT_EQ(dir.run("./calc", "1+2\n").output, "= 3\nresult 0\n");
+    // A literal's name keeps its leading blank: " +" is written " + ".
+    EXPECT_EQ(read_file(dir.file("yy.ast")), "input input line \n"
+                                             "line expr NL \n"
+                                             "expr expr  + expr \n"
+                                             "expr NUM \n"
+                                             "expr NUM \n"
+                                             "input \n");
+}
+
 TEST(GeneratedParser, TraceFileThatCannotBeOpenedLeavesTheResult) {
     WorkDir dir;
     dir.generate("-Tmissing/t.ast -Csample.c", "sample.y");

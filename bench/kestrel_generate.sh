@@ -1,0 +1,43 @@
+#!/bin/sh
+# Generation speed of kestrel: a description of about 1500 keyword rules and a
+# full C token set (bench/kestrel_big_description.awk) must be turned into a
+# scanner in under half a second and in under 64 MB.  Prints the median of
+# five runs and the largest resident size; exits with 1 when a target is missed
+# or the scanner file does not compile.
+#
+#   sh bench/kestrel_generate.sh <build dir>
+set -eu
+build=${1:-build}
+here=$(cd "$(dirname "$0")" && pwd)
+kestrel=$(cd "$build" && pwd)/bin/kestrel
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT INT TERM
+
+awk -v count=1500 -f "$here/kestrel_big_description.awk" > "$work/big.l"
+rules=$(awk '/^%%/ { part++; next } part == 1 { n++ } END { print n }' "$work/big.l")
+
+times=""
+for run in 1 2 3 4 5; do
+    start=$(date +%s%N)
+    (cd "$work" && "$kestrel" -Cbig.c big.l 2> kestrel.err)
+    end=$(date +%s%N)
+    times="$times $(( (end - start) / 1000 ))"
+done
+median_us=$(printf '%s\n' $times | sort -n | sed -n 3p)
+
+if [ -x /usr/bin/time ]; then
+    kb=$(cd "$work" && /usr/bin/time -f '%M' "$kestrel" -Cbig.c big.l 2>&1 >/dev/null | tail -n 1)
+else
+    kb=0 # no GNU time: memory not measured
+fi
+
+grep -q '^#define YY_JAM ' "$work/big.c" || { echo "kestrel generate: no tables in big.c" >&2; exit 1; }
+${CC:-cc} -c -o "$work/big.o" "$work/big.c" || { echo "kestrel generate: big.c does not compile" >&2; exit 1; }
+jam=$(sed -n 's/^#define YY_JAM \([0-9]*\)$/\1/p' "$work/big.c")
+
+printf 'kestrel generate: %s rules, %s DFA states, median %d.%03d s, max resident %d KB (targets 0.5 s, 65536 KB)\n' \
+    "$rules" "$((jam - 1))" $((median_us / 1000000)) $((median_us / 1000 % 1000)) "$kb"
+status=0
+[ "$median_us" -lt 500000 ] || { echo "kestrel generate: slower than 0.5 s" >&2; status=1; }
+[ "$kb" -lt 65536 ] || { echo "kestrel generate: more than 64 MB" >&2; status=1; }
+exit $status

@@ -1,0 +1,47 @@
+// classes: the character classes of a kestrel run.
+//
+// Classes are numbered from 1 in order of creation.  Their members lie in
+// one shared member table, one class after another, so a class can only
+// receive members while it is the newest one: the next class starts right
+// after its last member.  A negated class means every character that is not
+// among its members.  The rule parser creates and fills classes; the
+// description scanner hands out the number the next class will get; the
+// subset construction reads the members (ascending once the parser has
+// sorted them) and the negated flag.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "limits.h"
+
+namespace kestrel {
+
+struct CharClasses {
+    // Indexed by class number 1..count; entry 0 is unused.
+    std::vector<int> first_member; // position of the class's first member
+    std::vector<int> member_count;
+    std::vector<int> negated;     // 1: every character but the members
+    int count = 0;                // classes created
+    int capacity = kClassInitial; // size of the per-class arrays
+
+    std::vector<int> members; // member table, kMemberInitial entries at start
+    int member_capacity = kMemberInitial;
+
+    CharClasses();
+    // Members of class k: member_count[k] values from &members[first_member[k]].
+    int *begin_members(int k) { return members.data() + first_member[k]; }
+    const int *begin_members(int k) const { return members.data() + first_member[k]; }
+};
+
+// A new empty class; returns its number.
+int new_class(CharClasses &classes);
+// Adds character value c to class k (the newest class) unless it is a member.
+void add_member(CharClasses &classes, int k, int c);
+void negate_class(CharClasses &classes, int k);
+
+// Text dump, one line per class: "1: a b c", "2: ^ \n" (negated); members
+// printed as characters when printable, else as \n, \t or \ooo.
+std::string dump(const CharClasses &classes);
+
+} // namespace kestrel

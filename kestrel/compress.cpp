@@ -1,0 +1,370 @@
+// Transition table compression (see compress.h for the scheme).
+//
+// The slot search of place_row is first fit over free slots for sparse rows and
+// plain appending for dense ones; the prototype queue is a doubly linked MRU
+// list over at most kMaxPrototypeSlots slots whose rows are saved in a fixed
+// save area, so with 256 symbols only the 7 most recent rows are compared.
+#include "compress.h"
+
+#include "diagnostics.h"
+#include "limits.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <new>
+
+namespace kestrel {
+
+namespace {
+
+// Thresholds of the row placement, in percent of the symbols or of the row's
+// transitions.
+constexpr int kSparseRowPercent = 15;    // at most this: placed as it is, first fit
+constexpr int kCommonTargetPercent = 50; // above this: look for a prototype of that target
+constexpr int kCloseEnoughPercent = 10;  // at most this: no further prototype is tried
+constexpr int kPrototypeUsePercent = 50; // above this: no prototype is close enough
+constexpr int kTemplatePercent = 60;     // at least this: the row makes a template
+constexpr int kNewPrototypePercent = 20; // at least this: the row becomes a prototype too
+
+// An entry of a row handed to place_row has to go into a slot unless it repeats
+// the default row, or it is "no transition" while there is no default row.
+bool needs_storing(int entry, int def) {
+    return entry != kSameAsDefault && (entry != 0 || def != kJamMarker);
+}
+
+// Enlarges arrays of the packer; running out of memory is fatal.
+template <class Grow> void growing(Grow grow) {
+    try {
+        grow();
+    } catch (const std::bad_alloc &) {
+        fatal_internal(msg::L0035);
+    }
+}
+
+// base and default grow with the DFA state table.
+void ensure_state(Packer &p, int s) {
+    if (s >= static_cast<int>(p.base.size())) {
+        std::size_t size = p.base.size();
+        while (static_cast<int>(size) <= s)
+            size += kDfaGrowStates;
+        growing([&] {
+            p.base.resize(size, 0);
+            p.deflt.resize(size, 0);
+        });
+    }
+}
+
+int slot_count(const Packer &p) {
+    return static_cast<int>(p.check.size());
+}
+
+// The slot after b that is free, stopping at the end of the arrays.
+int next_free_slot(const Packer &p, int b) {
+    ++b;
+    while (b < slot_count(p) && p.check[b] != 0)
+        ++b;
+    return b;
+}
+
+void grow_until(Packer &p, int slot) {
+    while (slot >= slot_count(p))
+        grow_next_check(p);
+}
+
+// First fit: the lowest free slot b at or after lo such that every entry that
+// needs storing, shifted by b - lo, falls on a free slot.
+int first_fit(Packer &p, std::span<const int> row, int def, int lo, int hi) {
+    int b = p.lowest_free;
+    while (b < lo)
+        b = next_free_slot(p, b);
+    if (b + hi - lo >= slot_count(p))
+        grow_next_check(p);
+    for (int i = lo; i <= hi; ++i) {
+        if (!needs_storing(row[i], def) || p.check[b + i - lo] == 0)
+            continue;
+        b = next_free_slot(p, b);
+        if (b + hi - lo >= slot_count(p))
+            grow_next_check(p);
+        i = lo - 1; // test the whole row again at the new slot
+    }
+    return b;
+}
+
+// The difference row of `row` against the prototype in `slot`, swapped into
+// `best` when it is closer than best_diff (ties keep the earlier prototype).
+void search_rest(Packer &p, std::span<const int> row, int &best, int &best_diff, Row &diff,
+                 Row &spare) {
+    for (int q = best; q != 0; q = p.protos[q].next) {
+        int d = proto_diff(p, row, q, spare);
+        if (d < best_diff) {
+            std::swap(diff, spare);
+            best = q;
+            best_diff = d;
+        }
+    }
+}
+
+} // namespace
+
+Packer::Packer()
+    : base(kDfaInitialStates, 0), deflt(kDfaInitialStates, 0), next(kPackedInitial, 0),
+      check(kPackedInitial, 0), template_rows(kTemplateInitial, 0), protos(kMaxPrototypeSlots + 1),
+      proto_save(kPrototypeSaveArea + 1, 0) {}
+
+void reset_tables(Packer &p) {
+    std::fill(p.check.begin(), p.check.end(), 0);
+    p.highest_used = 0;
+    p.lowest_free = 1;
+    p.template_count = 0;
+}
+
+void grow_next_check(Packer &p) {
+    std::size_t size = p.check.size() + kPackedGrow;
+    growing([&] {
+        p.next.resize(size, 0);
+        p.check.resize(size, 0);
+    });
+}
+
+int proto_diff(const Packer &p, std::span<const int> row, int slot, Row &out) {
+    const int n = p.symbols;
+    const int *saved = &p.proto_save[n * (slot - 1)];
+    out.assign(n + 1, 0);
+    int count = 0;
+    for (int i = 1; i <= n; ++i) {
+        if (row[i] == saved[i]) {
+            out[i] = kSameAsDefault;
+        } else {
+            out[i] = row[i];
+            ++count;
+        }
+    }
+    return count;
+}
+
+void proto_add(Packer &p, std::span<const int> row, int owner, int cs) {
+    const int n = p.symbols;
+    ++p.protos_added;
+    int slot;
+    if (p.protos_added > kMaxPrototypeSlots || n * p.protos_added >= kPrototypeSaveArea) {
+        // Full: the least recently used prototype gives up its slot.
+        slot = p.proto_last;
+        p.proto_last = p.protos[slot].prev;
+        p.protos[p.proto_last].next = 0;
+    } else {
+        slot = p.protos_added;
+    }
+    p.protos[slot].next = p.proto_first;
+    if (p.proto_first != 0)
+        p.protos[p.proto_first].prev = slot;
+    p.proto_first = slot;
+    p.protos[slot].owner = owner;
+    p.protos[slot].common = cs;
+    std::copy(row.begin() + 1, row.begin() + 1 + n, p.proto_save.begin() + n * (slot - 1) + 1);
+}
+
+void proto_to_front(Packer &p, int slot) {
+    if (p.proto_first == slot)
+        return;
+    Packer::Prototype &q = p.protos[slot];
+    if (p.proto_last == slot)
+        p.proto_last = q.prev;
+    p.protos[q.prev].next = q.next;
+    if (q.next != 0)
+        p.protos[q.next].prev = q.prev;
+    q.prev = 0;
+    q.next = p.proto_first;
+    p.protos[p.proto_first].prev = slot;
+    p.proto_first = slot;
+}
+
+void make_template(Packer &p, std::span<const int> row, int s, int cs) {
+    const int n = p.symbols;
+    const int t = ++p.template_count;
+    while (t * n + n >= static_cast<int>(p.template_rows.size()))
+        growing([&] { p.template_rows.resize(p.template_rows.size() + kTemplateGrow, 0); });
+    Row trow(n + 1, 0);
+    for (int i = 1; i <= n; ++i)
+        trow[i] = row[i] == 0 ? 0 : cs;
+    std::copy(trow.begin() + 1, trow.end(), p.template_rows.begin() + t * n + 1);
+    proto_add(p, trow, -t, cs);
+    Row diff;
+    int d = proto_diff(p, row, p.proto_first, diff);
+    place_row(p, diff, n, s, -t, d);
+}
+
+void pack_state(Packer &p, std::span<const int> row, int s, int tt, int cs, int cf) {
+    const int n = p.symbols;
+    if (tt * 100 < n * kSparseRowPercent) {
+        place_row(p, row, n, s, kJamMarker, tt);
+        return;
+    }
+    const bool check_common = cf * 100 > tt * kCommonTargetPercent;
+    int best = p.proto_first;
+    int best_diff = tt;
+    Row diff, spare;
+    if (check_common) {
+        int q = p.proto_first;
+        while (q != 0 && p.protos[q].common != cs)
+            q = p.protos[q].next;
+        if (q != 0) {
+            best = q;
+            best_diff = proto_diff(p, row, best, diff);
+        }
+    } else {
+        cs = 0; // a prototype of this row must never match a common-target search
+        if (p.proto_first != 0)
+            best_diff = proto_diff(p, row, p.proto_first, diff);
+    }
+    if (best_diff * 100 > tt * kCloseEnoughPercent)
+        search_rest(p, row, best, best_diff, diff, spare);
+
+    if (best_diff * 100 > tt * kPrototypeUsePercent) {
+        if (cf * 100 >= tt * kTemplatePercent) {
+            make_template(p, row, s, cs);
+        } else {
+            proto_add(p, row, s, cs);
+            place_row(p, row, n, s, kJamMarker, tt);
+        }
+        return;
+    }
+    place_row(p, diff, n, s, p.protos[best].owner, best_diff);
+    if (best_diff * 100 >= tt * kNewPrototypePercent)
+        proto_add(p, row, s, cs);
+    proto_to_front(p, best);
+}
+
+void place_row(Packer &p, std::span<const int> row, int n, int s, int def, int tt) {
+    ensure_state(p, s);
+    if (tt == 0) {
+        p.base[s] = def == kJamMarker ? kJamMarker : 0;
+        p.deflt[s] = def;
+        return;
+    }
+    int lo = 1;
+    while (!needs_storing(row[lo], def))
+        ++lo;
+    if (tt == 1) {
+        defer_single(p, s, lo, row[lo], def);
+        return;
+    }
+    int hi = n;
+    while (!needs_storing(row[hi], def))
+        --hi;
+
+    int b;
+    if (tt * 100 <= n * kSparseRowPercent)
+        b = first_fit(p, row, def, lo, hi);
+    else
+        b = std::max(p.highest_used + 1, lo);
+    const int r = b - lo;
+    const int last = r + hi;
+    grow_until(p, last);
+
+    p.base[s] = r;
+    p.deflt[s] = def;
+    for (int i = lo; i <= hi; ++i) {
+        if (needs_storing(row[i], def)) {
+            p.next[r + i] = row[i];
+            p.check[r + i] = s;
+        }
+    }
+    if (b == p.lowest_free) {
+        while (p.check[p.lowest_free] != 0) {
+            ++p.lowest_free;
+            grow_until(p, p.lowest_free);
+        }
+    }
+    p.highest_used = std::max(p.highest_used, last);
+}
+
+void defer_single(Packer &p, int s, int c, int target, int def) {
+    if (static_cast<int>(p.singles.size()) >= kSingleStackSize)
+        place_single(p, s, c, target, def);
+    else
+        p.singles.push_back({s, c, target, def});
+}
+
+void place_single(Packer &p, int s, int c, int target, int def) {
+    ensure_state(p, s);
+    if (p.lowest_free < c)
+        p.lowest_free = c;
+    grow_until(p, p.lowest_free);
+    while (p.check[p.lowest_free] != 0) {
+        ++p.lowest_free;
+        grow_until(p, p.lowest_free);
+    }
+    const int slot = p.lowest_free;
+    p.base[s] = slot - c;
+    p.deflt[s] = def;
+    p.check[slot] = s;
+    p.next[slot] = target;
+    if (slot > p.highest_used) {
+        p.highest_used = slot;
+        ++p.lowest_free;
+        grow_until(p, p.lowest_free);
+    }
+}
+
+void place_templates(Packer &p, int dfa_states) {
+    const int n = p.symbols;
+    ensure_state(p, dfa_states + p.template_count + 1);
+    for (int t = 1; t <= p.template_count; ++t) {
+        std::span<const int> trow(&p.template_rows[t * n], n + 1);
+        int count = 0;
+        for (int i = 1; i <= n; ++i)
+            count += trow[i] > 0;
+        place_row(p, trow, n, dfa_states + t + 1, kJamMarker, count);
+    }
+}
+
+void add_jam_state(Packer &p) {
+    const int n = p.symbols;
+    const int jam = p.dfa_states + 1;
+    ensure_state(p, jam);
+    grow_until(p, p.highest_used + n);
+    for (int i = 1; i <= n; ++i) {
+        p.next[p.highest_used + i] = 0;
+        p.check[p.highest_used + i] = jam;
+    }
+    p.jam_state = jam;
+    p.jam_base = p.highest_used;
+    p.base[jam] = p.jam_base;
+    p.deflt[jam] = kJamOwnDefault;
+    p.highest_used += n;
+    p.template_count += 1;
+}
+
+void finish_tables(Packer &p, int dfa_states) {
+    p.dfa_states = dfa_states;
+    place_templates(p, dfa_states);
+    // Deferred single transitions fill the holes left by all other rows.
+    std::vector<Packer::Single> stack;
+    stack.swap(p.singles);
+    for (auto it = stack.rbegin(); it != stack.rend(); ++it)
+        place_single(p, it->state, it->symbol, it->target, it->deflt);
+    add_jam_state(p);
+}
+
+std::string dump(const Packer &p) {
+    std::string out;
+    char line[160];
+    std::snprintf(line, sizeof line, "states %d jam %d jam_base %d templates %d highest %d\n",
+                  p.dfa_states, p.jam_state, p.jam_base, p.template_count, p.highest_used);
+    out += line;
+    const int last_state = p.dfa_states + p.template_count;
+    for (int s = 1; s <= last_state && s < static_cast<int>(p.base.size()); ++s) {
+        std::snprintf(line, sizeof line, "state %d: base %d default %d\n", s, p.base[s],
+                      p.deflt[s]);
+        out += line;
+    }
+    for (int i = 1; i <= p.highest_used; ++i) {
+        if (p.check[i] == 0)
+            continue;
+        std::snprintf(line, sizeof line, "slot %d: next %d check %d\n", i, p.next[i], p.check[i]);
+        out += line;
+    }
+    return out;
+}
+
+} // namespace kestrel

@@ -1,0 +1,202 @@
+// description_scanner: cuts a scanner description into tokens for the rule
+// parser and does the reader's copying on the way.
+//
+// It is a longest-match scanner with twenty states, written by hand from
+// its rule tables: in the current state every rule is tried at the current
+// position, the longest match wins (for a rule X/Y the length of X and Y
+// together counts, only X is the token) and equal lengths go to the lower
+// rule number.  Rules marked "at line start" take part only when the
+// previous character was a newline.  Characters after the winning token are
+// read again for the next token.
+//
+// Besides the tokens it copies section 1 code and comments to the scanner
+// output, the section 2 prologue and every rule action to the temporary
+// action file (each action followed by a "\tYY_BREAK" line), substitutes
+// {name} references by putting "(definition)" back into the input, hands
+// out class numbers for class texts, and finally copies section 3 to the
+// output.  Every byte passes through as it is; a pattern character with the
+// high bit set stands for that byte.
+//
+// The input sits in a buffer of 1024 characters refilled in reads of 512;
+// text put back goes in front of the unread input in the same buffer.  A
+// token with the characters read past it to decide the match must fit (its
+// text is moved to the front before a refill), and so must the put-back
+// text with the pending input; the scanner's own fatal messages report
+// when they do not, and when the input matches no rule of the state.
+#pragma once
+
+#include <array>
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+namespace kestrel {
+
+struct Diagnostics;
+struct Settings;
+struct NameTables;
+struct CharClasses;
+struct Run;
+
+// Token codes; the rule grammar's tables use the same numbers (it declares
+// its named tokens in this order, from 257), so this header is included
+// before the grammar's own token definitions.
+enum ScanToken : int {
+    kTokenEnd = 0,          // end of input
+    kTokenSection2End = -1, // the "%%" line that ends section 2
+    kTokenNewline = '\n',   // end of a declaration line or of a rule's pattern
+    T_CHAR = 257,           // value: the character
+    T_NUMBER = 258,         // value: the repeat count
+    T_SECTION_END = 259,    // the "%%" line that ends section 1
+    T_INCLUSIVE_DECL = 260, // %s or %start
+    T_EXCLUSIVE_DECL = 261, // %x
+    T_BLANKS = 262,         // blanks and tabs in section 1
+    T_NAME = 263,           // text in the current-name buffer
+    T_CLASS_REF = 264,      // value: the number of a class whose text came before
+};
+
+enum class ScanState {
+    Section1,
+    Definition,
+    CodeBlock,
+    Section1Comment,
+    Recovery,
+    Prologue,
+    Section2,
+    ConditionList,
+    AfterList,
+    Count,
+    Quote,
+    ClassStart,
+    Class,
+    BraceError,
+    Action,
+    ActionComment,
+    ActionString,
+    Section2Comment,
+    BracedAction,
+    Section3,
+};
+
+// Input buffer geometry.
+inline constexpr int kScanBufferSize = 1024;
+inline constexpr int kScanReadSize = 512;
+inline constexpr int kScanMoveThreshold = 511; // refill moves the token text first
+inline constexpr int kScanMaxToken = 512;      // a token this long cannot be moved
+inline constexpr int kScanMaxPending = 1023;   // put-back text plus pending input
+inline constexpr int kSection3Piece = 1022;
+
+// The streams the scanner reads and writes.
+struct ScannerFiles {
+    std::FILE *input = nullptr;   // the description
+    std::FILE *output = nullptr;  // the scanner output file
+    std::FILE *actions = nullptr; // the temporary action file
+};
+
+class DescriptionScanner {
+  public:
+    DescriptionScanner(ScannerFiles files, Diagnostics &diag, const Settings &settings,
+                       NameTables &tables, const CharClasses &classes);
+    // The run's own streams: its input, standard output and action file.
+    DescriptionScanner(Run &run, NameTables &tables, const CharClasses &classes);
+
+    // The next token for the rule parser; its value is token_value().
+    int next_token();
+    // Called once after the rules are parsed: in the section-3 state it
+    // copies the rest of the description to the output; in any other state
+    // at end of input it returns at once.
+    int copy_section3() { return next_token(); }
+
+    int token_value() const { return value_; }
+    // The last name, class text or skipped line.
+    const std::string &current_name() const { return name_; }
+    // The description line being read (counted here, printed by reports).
+    int line() const;
+    ScanState state() const { return state_; }
+
+  private:
+    struct Match {
+        int rule = 0;
+        int total = -1; // characters matched, trailing context included
+        int token = 0;  // characters of the token itself
+    };
+
+    // Input buffer.
+    int peek(int offset);
+    void refill();
+    void consume(int length);
+    void put_back(std::string_view text);
+
+    // Pattern pieces; each takes an offset from the token start and returns
+    // the offset after the piece, or -1 when it does not match there.
+    int blanks_end(int at);
+    int line_end(int at);     // .*   : up to the newline or the end
+    int line_with_nl(int at); // .*\n : past the newline, -1 at the end
+    int name_end(int at);     // NAME
+    int escape_end(int at);   // ESC
+    int class_text_end();     // [ elements ]
+    int indented_line_end();  // rule 29 after its blanks
+    int char_literal_end();   // 'c' in an action
+
+    static void offer(Match &best, int rule, int total, int token);
+    static void offer(Match &best, int rule, int total) { offer(best, rule, total, total); }
+
+    // One matcher per state: the winning rule at the current position.
+    Match match();
+    Match single(int rule, int total);
+    Match match_section1();
+    Match match_definition();
+    Match match_code_block();
+    Match match_comment(int close, int close_line, int run, int star, int newline);
+    Match match_prologue();
+    Match match_section2();
+    Match match_condition_list();
+    Match match_count();
+    Match match_quote();
+    Match match_class_start();
+    Match match_class();
+    Match match_action();
+    Match match_action_string();
+    Match match_braced_action();
+
+    // One effect function per group of states; kNoToken means "scan on".
+    int apply(int rule);
+    int apply_section1(int rule);
+    int apply_section1_lines(int rule);
+    int apply_section2(int rule);
+    int apply_pattern(int rule);
+    int apply_class_and_count(int rule);
+    int apply_action(int rule);
+    int apply_copying(int rule);
+    int class_text();
+    int name_substitution();
+    int copy_rest_to_output();
+
+    void copy_to_output(std::string_view text);
+    void copy_to_actions(std::string_view text);
+    void count_line();
+    void line_directive();
+    int decoded_char();
+    int member_char(int c);
+
+    ScannerFiles files_;
+    Diagnostics &diag_;
+    const Settings &settings_;
+    NameTables &tables_;
+    const CharClasses &classes_;
+
+    ScanState state_ = ScanState::Section1;
+    bool at_line_start_ = true;
+    std::string name_; // current-name buffer
+    bool definition_seen_ = false;
+    int brace_level_ = 0; // of the action being copied
+    int value_ = 0;
+
+    std::array<char, kScanBufferSize> buffer_{};
+    int token_start_ = 0; // first character of the token being matched
+    int data_end_ = 0;    // end of the buffered characters
+    bool input_ended_ = false;
+    std::string text_; // the token whose effect is running
+};
+
+} // namespace kestrel

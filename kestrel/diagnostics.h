@@ -1,0 +1,132 @@
+// diagnostics.h: the numbered messages of kestrel (L-codes), the three report
+// forms and the one exception type that ends a run.
+//
+// - A fatal report writes "KESTREL: <text>\n" on standard error, an internal
+//   report "KESTREL: fatal internal error <text>\n"; both then throw RunExit
+//   with status 1.  main catches RunExit once: the destructors of the run's
+//   files close the skeleton and close and remove the temporary action file
+//   on the way, so no way out of a run leaves it behind.  Nothing else throws.
+// - A syntax error report writes "Syntax error at line %d:  %s\n" with the
+//   current description line, sets the syntax-error flag and returns: reading
+//   goes on so that later errors are reported too; the flag makes the run
+//   skip the automaton and the rest of the output.
+// - The description scanner's own fatal conditions ("wisp scanner jammed" and
+//   the like) print their plain text with scanner_fatal, which ends the run
+//   through RunExit as well.
+//
+// Every message text lives in the table below, spelled exactly as the
+// generator prints it; callers pass the constant (a format for the texts
+// with a %d, %c or %s).
+#pragma once
+
+#include <cstdio>
+#include <string>
+
+namespace kestrel {
+
+// ---- Message texts -------------------------------------------------------
+
+namespace msg {
+// Description scanner (lexical level).
+inline constexpr const char *L001 = "L001: illegal character";
+inline constexpr const char *L0002 = "L0002: incomplete name definition";
+inline constexpr const char *L0003 = "L0003: indented code found outside of action";
+inline constexpr const char *L0004 = "L0004: undefined {name}";
+inline constexpr const char *L0005 = "L0005: bad start condition name";
+inline constexpr const char *L0006 = "L0006: missing quote";
+inline constexpr const char *L0007 = "L0007: bad character inside {}'s";
+inline constexpr const char *L0008 = "L0008: missing }";
+inline constexpr const char *L0009 = "L0009: bad name in {}'s";
+inline constexpr const char *L0010 =
+    "L0010: fatal read error in section 3 of the scanner description file";
+// Rule grammar.
+inline constexpr const char *L0011 =
+    "L0011: unknown error processing section 1 of the scanner description file";
+inline constexpr const char *L0012 =
+    "L0012: bad start condition list in section 1 of the scanner description file";
+inline constexpr const char *L0013 =
+    "L0013: unrecognized rule in section 2 of the scanner description file";
+inline constexpr const char *L0014 = "L0014: undeclared start condition";
+inline constexpr const char *L0015 =
+    "L0015: bad start condition list in section 2 of the scanner description file";
+inline constexpr const char *L0016 = "L0016: trailing context used twice";
+inline constexpr const char *L0017 = "L0017: illegal trailing context";
+inline constexpr const char *L0018 = "L0018: bad iteration values";
+inline constexpr const char *L0019 = "L0019: iteration value must be positive";
+inline constexpr const char *L0020 = "L0020: null in rule";
+inline constexpr const char *L0021 = "L0021: negative range in character class";
+// Names and start conditions.
+inline constexpr const char *L0022 = "L0022: symbol table memory allocation failed";
+inline constexpr const char *L0023 = "L0023: name defined twice";
+inline constexpr const char *L0024 = "L0024: start condition %s declared twice";
+// NFA.
+inline constexpr const char *L0025 = "L0025: input rules are too complicated (>= %d NFA states)";
+inline constexpr const char *L0026 = "L0026: found too many transitions";
+// Utilities.
+inline constexpr const char *L0031 = "L0031: memory allocation of an internal integer array failed";
+inline constexpr const char *L0032 = "L0032: dynamic memory failure in copying a string";
+inline constexpr const char *L0033 =
+    "L0033: escape sequence for null not allowed without -8 switch";
+inline constexpr const char *L0035 = "L0035: memory reallocation of a dynamic array failed";
+// Subset construction.
+inline constexpr const char *L0036 = "L0036: consistency check failed in the epsilon closure";
+inline constexpr const char *L0037 =
+    "L0037: dynamic memory failure in converting a set of NFA states into DFA state";
+inline constexpr const char *L0038 = "L0038: consistency check failed in symbol transitions";
+inline constexpr const char *L0039 = "L0039: bad transition character detected";
+// The run.
+inline constexpr const char *L0040_C = "L0040: -C flag must be given separately";
+inline constexpr const char *L0040_p = "L0040: -p flag must be given separately";
+inline constexpr const char *L0041 = "L0041: unknown flag %c";
+inline constexpr const char *L0042 = "L0042: could not create scanner output file";
+inline constexpr const char *L0043 = "L0043: extraneous argument(s) given";
+inline constexpr const char *L0044 = "L0044: can't open input file %s";
+inline constexpr const char *L0045 = "L0045: can't open skeleton file %s";
+inline constexpr const char *L0046 = "L0046: can't open temporary action file %s";
+inline constexpr const char *L0047 = "L0047: fatal parse error at line %d";
+
+// Texts without a code.
+inline constexpr const char *kStrdupNull = "char pointer pointer adrress 0 in strdup";
+inline constexpr const char *kStrdupMemory = "dynamic memory failure in strdup()";
+// A scanner output or temporary action file that could not be written
+// completely (a full disk, -C/dev/full).
+inline constexpr const char *kOutputWriteFailed = "could not write scanner output file %s";
+inline constexpr const char *kStdoutWriteFailed = "could not write standard output";
+inline constexpr const char *kActionWriteFailed = "could not write temporary action file %s";
+} // namespace msg
+
+// ---- The end of a run ----------------------------------------------------
+
+// Thrown by every fatal report after it has printed; caught once in main,
+// which returns the status.
+struct RunExit {
+    int status = 1;
+    std::string message; // what was printed, without its line end (for tests)
+};
+
+// Report fatal: "KESTREL: %s\n" on standard error, then RunExit{1}.
+[[noreturn]] void fatal(const char *text);
+// Report fatal with number / with text: the format is filled in, then as
+// fatal().
+[[noreturn]] void fatal_number(const char *format, int value);
+[[noreturn]] void fatal_text(const char *format, const char *text);
+// Report internal: "KESTREL: fatal internal error %s\n", then RunExit{1}.
+[[noreturn]] void fatal_internal(const char *text);
+// The description scanner's own fatal conditions: the text and a line end on
+// standard error, then RunExit{1}.
+[[noreturn]] void scanner_fatal(const char *text);
+
+// ---- Syntax errors -------------------------------------------------------
+
+// The current description line (counted by the description scanner, printed
+// by every report and line directive) and the syntax-error flag.
+struct Diagnostics {
+    int line = 1;
+    bool syntax_errors = false; // set by every syntax error report, never cleared
+    std::FILE *err = stderr;
+
+    // "Syntax error at line %d:  %s\n" (two blanks after the colon); returns.
+    void syntax_error(const char *text);
+};
+
+} // namespace kestrel

@@ -1,0 +1,87 @@
+// limits.h: the capacities, initial sizes, growth steps and marker values of
+// a kestrel run, each spelled once.
+//
+// The work tables of the generator start small and grow in fixed steps
+// instead of being sized for the worst case; every count and table entry is
+// a 16-bit quantity of the original machine, so the capacities are chosen to
+// fit in 16 bits.  The phases that own a table size it from here; a phase
+// that needs a new constant adds it here, in its own section.
+#pragma once
+
+namespace kestrel {
+
+// ---- Alphabet -----------------------------------------------------------
+
+// Symbols 1..256: every byte is a symbol of its own (no equivalence classes).
+inline constexpr int kCharsetSize = 256;
+
+// ---- Growable work tables: initial entries and growth steps -------------
+
+// NFA states (seven fields per state).  The growth step that would bring the
+// table to kNfaStateLimit entries is refused (L0025); every state number thus
+// stays below 31999, which the subset construction relies on when it marks a
+// state by subtracting kNfaMarkOffset from its first out-transition.
+inline constexpr int kNfaInitialStates = 2000;
+inline constexpr int kNfaGrowStates = 1000;
+inline constexpr int kNfaStateLimit = 31999;
+inline constexpr int kNfaReportedLimit = 32000; // the number L0025 prints
+inline constexpr int kNfaMarkOffset = 32000;
+
+// Start conditions (ordinary start state, line-start state, exclusive flag,
+// active list of the rule being read).
+inline constexpr int kStartCondInitial = 40;
+inline constexpr int kStartCondGrow = 40;
+
+// Character classes (first member position, member count, negated flag) and
+// the shared member table.
+inline constexpr int kClassInitial = 100;
+inline constexpr int kClassGrow = 100;
+inline constexpr int kMemberInitial = 500;
+inline constexpr int kMemberGrow = 250;
+
+// NFA set buffer and closure stack of the subset construction.
+inline constexpr int kNfaSetInitial = 750;
+inline constexpr int kNfaSetGrow = 750;
+
+// Packed transitions (next and check), template rows, DFA states.
+inline constexpr int kPackedInitial = 2000;
+inline constexpr int kPackedGrow = 2000;
+inline constexpr int kTemplateInitial = 2500;
+inline constexpr int kTemplateGrow = 2500;
+inline constexpr int kDfaInitialStates = 1000;
+inline constexpr int kDfaGrowStates = 1000;
+
+// ---- Table compression ---------------------------------------------------
+
+// Markers of the packed arrays: a base or default meaning "no default row,
+// every transition not stored leads to the jam state"; the jam state's own
+// default (never followed); an entry of a difference row that repeats the
+// default row.
+inline constexpr int kJamMarker = -32766;
+inline constexpr int kJamOwnDefault = -32767;
+inline constexpr int kSameAsDefault = -1;
+// The prototype queue: at most this many slots, and at most as many rows of
+// all symbols as fit into the save area.
+inline constexpr int kMaxPrototypeSlots = 49;
+inline constexpr int kPrototypeSaveArea = 2000;
+// Single-transition rows held back to fill the holes at the end.
+inline constexpr int kSingleStackSize = 500;
+
+// ---- Text buffers -------------------------------------------------------
+
+// The skeleton and action-file copiers read a line in pieces of at most
+// kCopyPiece characters (a longer line is copied in several pieces).
+inline constexpr int kCopyLineBuffer = 514;
+inline constexpr int kCopyPiece = 511;
+
+// ---- Number arrays of the generated scanner ------------------------------
+
+inline constexpr int kArrayNumbersPerLine = 10;
+inline constexpr int kArrayLinesPerBlock = 10; // a blank line after every tenth line
+
+// ---- Markers -------------------------------------------------------------
+
+// Line prefix that separates the parts of a skeleton and of the action file.
+inline constexpr const char *kSectionMarker = "%%";
+
+} // namespace kestrel

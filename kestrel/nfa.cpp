@@ -1,0 +1,268 @@
+// nfa: Thompson-style construction of the scanner's automaton (see nfa.h).
+//
+// The operations only ever append states and add edges; nothing is freed
+// or renumbered.  Where a machine ends in a free epsilon state, the closure
+// and alternation operations reuse it as their join point instead of adding
+// one, and close_rule puts the accepting number on it.
+#include "nfa.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "diagnostics.h"
+#include "util.h"
+
+namespace kestrel {
+
+namespace {
+
+// A state with no transition yet and no input to consume: it can serve as
+// the end of a larger machine without adding a state.
+bool free_epsilon(const Nfa &nfa, int s) {
+    return nfa[s].symbol == 0 && nfa[s].out1 == 0;
+}
+
+void grow(Nfa &nfa) {
+    int size = nfa.capacity + kNfaGrowStates;
+    if (size >= kNfaStateLimit)
+        fatal_number(msg::L0025, size);
+    nfa.capacity = size;
+    grow_array(nfa.state, static_cast<std::size_t>(size));
+}
+
+} // namespace
+
+Nfa::Nfa() : capacity(kNfaInitialStates) {
+    allocate_array(state, static_cast<std::size_t>(kNfaInitialStates));
+}
+
+int nfa_new_state(Nfa &nfa, int symbol) {
+    int s = ++nfa.last_state;
+    if (s >= nfa.capacity)
+        grow(nfa);
+    nfa[s] = NfaState{symbol, 0, 0, 0, s, s, s};
+    return s;
+}
+
+void nfa_add_edge(Nfa &nfa, int from, int to) {
+    NfaState &f = nfa[from];
+    if (f.out1 == 0)
+        f.out1 = to;
+    else if (f.symbol == 0 && f.out2 == 0)
+        f.out2 = to;
+    else
+        fatal_internal(msg::L0026);
+}
+
+int nfa_concat(Nfa &nfa, int first, int second) {
+    if (first == 0)
+        return second;
+    if (second == 0)
+        return first;
+    nfa_add_edge(nfa, nfa[first].final, second);
+    NfaState &f = nfa[first];
+    const NfaState &s = nfa[second];
+    f.final = s.final;
+    f.last = std::max(f.last, s.last);
+    f.first = std::min(f.first, s.first);
+    return first;
+}
+
+int nfa_branch(Nfa &nfa, int first, int second) {
+    if (first == 0)
+        return second;
+    if (second == 0)
+        return first;
+    int e = nfa_new_state(nfa, 0);
+    nfa_add_edge(nfa, e, first);
+    nfa_add_edge(nfa, e, second);
+    return e;
+}
+
+// The end both alternatives lead to: a free, non-accepting epsilon at the
+// end of either one, else a new epsilon state after the first.
+static int join_alternatives(Nfa &nfa, int first, int second) {
+    int end_first = nfa[first].final;
+    int end_second = nfa[second].final;
+    if (free_epsilon(nfa, end_first) && nfa[end_first].accept == 0) {
+        nfa_add_edge(nfa, end_second, end_first);
+        return end_first;
+    }
+    if (free_epsilon(nfa, end_second) && nfa[end_second].accept == 0) {
+        nfa_add_edge(nfa, end_first, end_second);
+        return end_second;
+    }
+    nfa_concat(nfa, first, nfa_new_state(nfa, 0));
+    int end = nfa[first].final;
+    nfa_add_edge(nfa, end_second, end);
+    return end;
+}
+
+int nfa_alternate(Nfa &nfa, int first, int second) {
+    if (first == 0)
+        return second;
+    if (second == 0)
+        return first;
+    int e = nfa_new_state(nfa, 0);
+    first = nfa_concat(nfa, e, first);
+    nfa_add_edge(nfa, first, second); // e now branches to both operands
+    int end = join_alternatives(nfa, first, second);
+    nfa[first].final = end;
+    return first;
+}
+
+int nfa_plus(Nfa &nfa, int m) {
+    int end = nfa[m].final;
+    if (free_epsilon(nfa, end)) {
+        nfa_add_edge(nfa, end, m);
+        return m;
+    }
+    int e = nfa_new_state(nfa, 0);
+    nfa_add_edge(nfa, e, m);
+    return nfa_concat(nfa, m, e);
+}
+
+int nfa_optional(Nfa &nfa, int m) {
+    if (!free_epsilon(nfa, nfa[m].final))
+        m = nfa_concat(nfa, m, nfa_new_state(nfa, 0));
+    // A fresh front state even when m starts with an epsilon: m's start may
+    // already carry two transitions.
+    m = nfa_concat(nfa, nfa_new_state(nfa, 0), m);
+    nfa_add_edge(nfa, m, nfa[m].final); // the bypass
+    return m;
+}
+
+int nfa_star(Nfa &nfa, int m) {
+    return nfa_optional(nfa, nfa_plus(nfa, m));
+}
+
+int nfa_clone(Nfa &nfa, int m) {
+    const int from = nfa[m].first;
+    const int to = nfa[m].last;
+    int copy = 0;
+    for (int i = from; i <= to; ++i) {
+        copy = nfa_new_state(nfa, nfa[i].symbol);
+        const NfaState original = nfa[i]; // the table may have grown
+        if (original.out1 != 0)
+            nfa_add_edge(nfa, nfa[copy].final, original.out1 + copy - i);
+        if (original.symbol == 0 && original.out2 != 0)
+            nfa_add_edge(nfa, nfa[copy].final, original.out2 + copy - i);
+        nfa[copy].accept = original.accept;
+    }
+    const int offset = copy - to;
+    const int start = m + offset;
+    nfa[start].first = nfa[m].first + offset;
+    nfa[start].final = nfa[m].final + offset;
+    nfa[start].last = nfa[m].last + offset;
+    return start;
+}
+
+int nfa_repeat_copies(Nfa &nfa, int m, int n) {
+    int c = nfa_new_state(nfa, 0);
+    for (int i = 0; i < n; ++i)
+        c = nfa_concat(nfa, c, nfa_clone(nfa, m));
+    return c;
+}
+
+int nfa_repeat(Nfa &nfa, int m, int lo, int hi) {
+    int base = nfa_repeat_copies(nfa, m, lo - 1);
+    int tail;
+    if (hi == kRepeatOpen) {
+        tail = nfa_star(nfa, nfa_clone(nfa, m));
+    } else {
+        // Optional copies nested from the right: x(x(x)?)?
+        tail = nfa_new_state(nfa, 0);
+        for (int i = lo; i < hi; ++i)
+            tail = nfa_optional(nfa, nfa_concat(nfa, nfa_clone(nfa, m), tail));
+    }
+    return nfa_concat(nfa, m, nfa_concat(nfa, base, tail));
+}
+
+// The action code that puts the scan position back to the end of the head
+// of a rule with trailing context.  A fixed-length head wins: the position
+// is counted from the token's first character; otherwise it is moved back
+// over the fixed-length trail.
+static void write_trailing_context(std::FILE *actions, int head_count, int trail_count) {
+    std::fprintf(actions, "YY_DO_BEFORE_SCAN; /* undo effects of setting up yytext */\n");
+    if (head_count > 0) {
+        if (head_count - 1 > 0)
+            std::fprintf(actions, "yy_c_buf_p = yy_b_buf_p + %d;\n", head_count - 1);
+        else
+            std::fprintf(actions, "yy_c_buf_p = yy_b_buf_p;\n");
+    }
+    if (head_count <= 0)
+        std::fprintf(actions, "yy_c_buf_p -= %d;\n", trail_count);
+    std::fprintf(actions, "YY_DO_BEFORE_ACTION; /* set up yytext again */\n");
+}
+
+void close_rule(Nfa &nfa, std::FILE *actions, const LineDirectiveWriter &line_directive, int mach,
+                int head_count, int trail_count) {
+    const int rule = ++nfa.rule_count;
+    std::fprintf(actions, "case %d:\n", rule);
+    if (head_count > 0 || trail_count > 0)
+        write_trailing_context(actions, head_count, trail_count);
+    line_directive(actions);
+    // A state with a character transition never carries an accepting number.
+    const int end = nfa[mach].final;
+    if (nfa[end].symbol == 0) {
+        nfa[end].accept = rule;
+    } else {
+        int a = nfa_new_state(nfa, 0);
+        nfa[a].accept = rule;
+        nfa_concat(nfa, mach, a);
+    }
+}
+
+static std::string symbol_text(int symbol) {
+    char buf[32];
+    if (symbol == 0)
+        return "eps";
+    if (symbol < 0) {
+        std::snprintf(buf, sizeof buf, "class %d", -symbol);
+    } else if (symbol == '\n') {
+        return "'\\n'";
+    } else if (symbol == '\t') {
+        return "'\\t'";
+    } else if (symbol < 256 && std::isprint(symbol) && symbol != '\\' && symbol != '\'') {
+        std::snprintf(buf, sizeof buf, "'%c'", symbol);
+    } else {
+        std::snprintf(buf, sizeof buf, "'\\%03o'", symbol);
+    }
+    return buf;
+}
+
+std::string dump(const Nfa &nfa, int from, int to) {
+    if (to < 0)
+        to = nfa.last_state;
+    std::string out;
+    char buf[64];
+    for (int s = from; s <= to; ++s) {
+        const NfaState &st = nfa[s];
+        std::snprintf(buf, sizeof buf, "%d: ", s);
+        out += buf;
+        out += symbol_text(st.symbol);
+        if (st.out1 != 0) {
+            std::snprintf(buf, sizeof buf, " -> %d", st.out1);
+            out += buf;
+        }
+        if (st.out2 != 0) {
+            std::snprintf(buf, sizeof buf, ", %d", st.out2);
+            out += buf;
+        }
+        if (st.accept != 0) {
+            std::snprintf(buf, sizeof buf, " accept %d", st.accept);
+            out += buf;
+        }
+        out += '\n';
+    }
+    return out;
+}
+
+std::string dump_machine(const Nfa &nfa, int m) {
+    char buf[96];
+    std::snprintf(buf, sizeof buf, "machine %d: %d..%d final %d\n", m, nfa[m].first, nfa[m].last,
+                  nfa[m].final);
+    return buf;
+}
+
+} // namespace kestrel

@@ -1,0 +1,162 @@
+// output.cpp: the tables and the assembly of the scanner output file.
+#include "output.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <vector>
+
+#include "compress.h"
+#include "dfa.h"
+#include "limits.h"
+#include "run.h"
+#include "util.h"
+
+// The embedded skeleton.c (see kit_embed_text).
+extern const char *const kestrel_skeleton[];
+extern const std::size_t kestrel_skeleton_count;
+
+namespace kestrel {
+namespace {
+
+// The three declaration lines of a generated array; the first element, 0,
+// is written with the declaration.
+const char *const kCharArray = "static char %c[%d] =\t\t\n    {   0,\n";
+const char *const kShortArray = "static short int %c[%d] =\t\n    {   0,\n";
+const char *const kLongArray = "static long int %c[%d] =\t\n    {   0,\n";
+
+// Accept-list rule numbers fit a char below this rule count; so do the list
+// indexes when the accept total and the rule count stay within these.
+inline constexpr int kCharRuleLimit = 128;
+inline constexpr int kCharIndexAccepts = 126;
+inline constexpr int kCharIndexRules = 127;
+// Above this a slot offset or a state number needs a long.
+inline constexpr int kShortLimit = 32766;
+// The list index of a start state, which the scanner never consults: it
+// consumes a character before it looks at a state's accept list.
+inline constexpr int kStartStateIndex = -2;
+
+void declare(std::FILE *out, const char *format, char letter, int size) {
+    std::fprintf(out, format, letter, size);
+}
+
+// Array a; fills index[1..L+1] with each state's first entry in a.
+void write_accepts(std::FILE *out, const ScannerTables &t, std::vector<int> &index) {
+    const DfaTable &dfa = t.dfa;
+    const int states = dfa.last_state();
+    declare(out, t.rule_count < kCharRuleLimit ? kCharArray : kShortArray, 'a',
+            std::max(dfa.accept_total, 1) + 1);
+    ArrayWriter writer(out);
+    int written = 0;
+    for (int s = 1; s <= states; ++s) {
+        index[s] = 1 + written;
+        for (int rule : dfa.states[s].accept_list) {
+            writer.entry(rule);
+            ++written;
+        }
+    }
+    index[states + 1] = 1 + dfa.accept_total;
+    writer.end();
+}
+
+void write_accept_index(std::FILE *out, const ScannerTables &t, std::vector<int> &index) {
+    const int states = t.dfa.last_state();
+    const bool small =
+        t.dfa.accept_total <= kCharIndexAccepts && t.rule_count <= kCharIndexRules;
+    declare(out, small ? kCharArray : kShortArray, 'l', states + 3);
+    for (int s = 1; s <= t.dfa.start_state_count; ++s)
+        index[s] = kStartStateIndex;
+    ArrayWriter writer(out);
+    for (int s = 1; s <= states + 1; ++s)
+        writer.entry(index[s]);
+    writer.entry(index[states + 1]);
+    writer.end();
+}
+
+// Arrays b and d, with the packer's markers turned into state numbers.
+void write_bases_and_defaults(std::FILE *out, const ScannerTables &t) {
+    const Packer &p = t.packer;
+    const int states = t.dfa.last_state();
+    const int jam = states + 1;
+    const int last = states + p.template_count; // the jam state, then the templates
+    std::vector<int> base(p.base.begin(), p.base.begin() + last + 1);
+    std::vector<int> deflt(p.deflt.begin(), p.deflt.begin() + last + 1);
+    for (int s = 1; s <= states; ++s) {
+        if (base[s] == kJamMarker)
+            base[s] = p.jam_base;
+        if (deflt[s] == kJamMarker)
+            deflt[s] = jam;
+        else if (deflt[s] < 0)
+            deflt[s] = states - deflt[s] + 1; // template t is state L + t + 1
+    }
+    base[jam] = p.jam_base;
+    for (int s = jam + 1; s <= last; ++s)
+        deflt[s] = jam;
+
+    const char *format = p.highest_used > kShortLimit ? kLongArray : kShortArray;
+    declare(out, format, 'b', last + 1);
+    ArrayWriter bases(out);
+    for (int s = 1; s <= last; ++s)
+        bases.entry(base[s]);
+    bases.end();
+
+    declare(out, format, 'd', last + 1);
+    ArrayWriter defaults(out);
+    for (int s = 1; s <= last; ++s)
+        defaults.entry(deflt[s]);
+    defaults.end();
+}
+
+// Arrays n and c; a free slot or a slot without a transition leads to the
+// jam state.
+void write_slots(std::FILE *out, const ScannerTables &t) {
+    const Packer &p = t.packer;
+    const int states = t.dfa.last_state();
+    const int jam = states + 1;
+    const char *format = states > kShortLimit ? kLongArray : kShortArray;
+
+    declare(out, format, 'n', p.highest_used + 1);
+    ArrayWriter next(out);
+    for (int i = 1; i <= p.highest_used; ++i)
+        next.entry(p.next[i] == 0 || p.check[i] == 0 ? jam : p.next[i]);
+    next.end();
+
+    declare(out, format, 'c', p.highest_used + 1);
+    ArrayWriter check(out);
+    for (int i = 1; i <= p.highest_used; ++i)
+        check.entry(p.check[i]);
+    check.end();
+}
+
+} // namespace
+
+std::span<const char *const> builtin_skeleton_lines() {
+    return {kestrel_skeleton, kestrel_skeleton_count};
+}
+
+void write_tables(std::FILE *out, const ScannerTables &tables) {
+    const int states = tables.dfa.last_state();
+    std::fprintf(out, "#define YY_JAM %d\n", states + 1);
+    std::fprintf(out, "#define YY_JAM_BASE %d\n", tables.packer.jam_base);
+    std::vector<int> index(states + 2, 0);
+    write_accepts(out, tables, index);
+    write_accept_index(out, tables, index);
+    write_bases_and_defaults(out, tables);
+    write_slots(out, tables);
+}
+
+void write_scanner(Run &run, const ScannerTables &tables, int line,
+                   const std::function<void()> &copy_section3) {
+    std::FILE *out = run.files.out;
+    write_tables(out, tables);
+    copy_skeleton_section(run.skeleton, out);
+    run.files.actions.reopen_for_reading();
+    std::FILE *actions = run.files.actions.file();
+    copy_action_section(actions, out); // the user's declarations
+    copy_skeleton_section(run.skeleton, out);
+    copy_action_section(actions, out); // the rules' cases
+    copy_skeleton_section(run.skeleton, out);
+    write_line_directive(out, line, run.settings);
+    copy_section3();
+}
+
+} // namespace kestrel

@@ -1,0 +1,294 @@
+// rule_builder: the actions of the rule grammar (see rule_builder.h).
+//
+// Each operation is one reduction of rules.y.  Syntax errors found here
+// are reported and reading goes on with a usable value (the operand as it
+// was, or the state that would have been made), so that later errors are
+// reported too; the run then skips the automaton.
+#include "rule_builder.h"
+
+#include <utility>
+
+#include "classes.h"
+#include "diagnostics.h"
+#include "run.h"
+#include "symtab.h"
+#include "util.h"
+
+namespace kestrel {
+
+RuleBuilder::RuleBuilder(Nfa &nfa, CharClasses &classes, NameTables &names, Diagnostics &diag,
+                         const Settings &settings, std::FILE *output, std::FILE *actions,
+                         LineDirectiveWriter line_directive)
+    : nfa_(nfa), classes_(classes), names_(names), diag_(diag), settings_(settings),
+      output_(output), actions_(actions), line_directive_(std::move(line_directive)) {}
+
+// Under -i patterns hold lower-case letters only; the subset construction
+// gives the upper-case letters the same transitions.
+int RuleBuilder::fold(int c) const {
+    if (settings_.case_insensitive && c >= 'A' && c <= 'Z')
+        return c + ('a' - 'A');
+    return c;
+}
+
+// ---- Section 1 --------------------------------------------------------------
+
+void RuleBuilder::start_reading() {
+    declare_start_condition(names_, nfa_, output_, "INITIAL", 0);
+}
+
+void RuleBuilder::section1_error() {
+    diag_.syntax_error(msg::L0011);
+}
+
+void RuleBuilder::declare_condition(std::string_view name) {
+    declare_start_condition(names_, nfa_, output_, name, exclusive_decl_);
+}
+
+void RuleBuilder::condition_list_error() {
+    diag_.syntax_error(msg::L0012);
+}
+
+// ---- Rules ------------------------------------------------------------------
+
+void RuleBuilder::rule_setup() {
+    trailing_context_ = false;
+    variable_length_ = false;
+    part_length_ = 0;
+    head_count_ = 0;
+    trail_count_ = 0;
+}
+
+void RuleBuilder::add_to_conditions(int machine, RuleConditions which, RulePosition where) {
+    StartConditions &sc = names_.conditions;
+    auto add = [&](int c) {
+        std::vector<int> &start =
+            where == RulePosition::LineStart ? sc.bol_start : sc.ordinary_start;
+        start[c] = nfa_branch(nfa_, start[c], machine);
+    };
+    if (which == RuleConditions::Listed) {
+        for (int i = 0; i < sc.active_count; ++i)
+            add(sc.active[i]);
+    } else {
+        for (int c = 1; c <= sc.count; ++c)
+            if (sc.exclusive[c] == 0)
+                add(c);
+    }
+}
+
+// The rule's machine is its expression followed by its end anchor; close_rule
+// writes the case label (the scanner copies the action after it) and marks
+// the end as accepting.
+void RuleBuilder::finish_rule(int expression, int end_anchor, RuleConditions which,
+                              RulePosition where) {
+    int machine = nfa_concat(nfa_, expression, end_anchor);
+    close_rule(nfa_, actions_, line_directive_, machine, head_count_, trail_count_);
+    add_to_conditions(machine, which, where);
+}
+
+void RuleBuilder::rule_error() {
+    diag_.syntax_error(msg::L0013);
+}
+
+void RuleBuilder::prefix_first(std::string_view name) {
+    int c = lookup_start_condition(names_, name);
+    if (c == 0) {
+        diag_.syntax_error(msg::L0014);
+        return;
+    }
+    names_.conditions.active_count = 0;
+    append_active_condition(names_.conditions, c);
+}
+
+void RuleBuilder::prefix_next(std::string_view name) {
+    int c = lookup_start_condition(names_, name);
+    if (c == 0)
+        diag_.syntax_error(msg::L0014);
+    else
+        append_active_condition(names_.conditions, c);
+}
+
+void RuleBuilder::prefix_error() {
+    diag_.syntax_error(msg::L0015);
+}
+
+// Every character that no rule matches is matched by a last rule of one
+// character, in every start condition, whose action is YY_DEFAULT_ACTION.
+void RuleBuilder::add_default_rule() {
+    int k = new_class(classes_);
+    negate_class(classes_, k);
+    int m = nfa_new_state(nfa_, -k);
+    close_rule(nfa_, actions_, line_directive_, m, 0, 0);
+    StartConditions &sc = names_.conditions;
+    for (int c = 1; c <= sc.count; ++c)
+        sc.ordinary_start[c] = nfa_branch(nfa_, sc.ordinary_start[c], m);
+    std::fputs("YY_DEFAULT_ACTION;\n\tYY_BREAK\n", actions_);
+}
+
+// ---- Trailing context -------------------------------------------------------
+
+int RuleBuilder::head_and_slash(int head) {
+    if (trailing_context_)
+        diag_.syntax_error(msg::L0016);
+    else
+        trailing_context_ = true;
+    if (variable_length_)
+        variable_length_ = false; // the head has no fixed length: head count stays 0
+    else
+        head_count_ = part_length_;
+    part_length_ = 0;
+    return head;
+}
+
+// An end `$` is trailing context of one character, the newline.
+int RuleBuilder::end_anchor_dollar() {
+    if (trailing_context_) {
+        diag_.syntax_error(msg::L0016);
+        return nfa_new_state(nfa_, 0);
+    }
+    trailing_context_ = true;
+    if (!variable_length_)
+        head_count_ = part_length_;
+    ++part_length_;
+    trail_count_ = 1;
+    int empty = nfa_new_state(nfa_, 0);
+    return nfa_concat(nfa_, empty, nfa_new_state(nfa_, '\n'));
+}
+
+int RuleBuilder::end_anchor_none() {
+    int m = nfa_new_state(nfa_, 0);
+    if (trailing_context_) {
+        if (variable_length_ && head_count_ == 0)
+            diag_.syntax_error(msg::L0017);
+        else
+            trail_count_ = part_length_;
+    }
+    return m;
+}
+
+// ---- Expressions and items ----------------------------------------------------
+
+int RuleBuilder::alternate(int first, int second) {
+    variable_length_ = true;
+    return nfa_alternate(nfa_, first, second);
+}
+
+int RuleBuilder::star(int m) {
+    variable_length_ = true;
+    return nfa_star(nfa_, m);
+}
+
+int RuleBuilder::plus(int m) {
+    variable_length_ = true;
+    return nfa_plus(nfa_, m);
+}
+
+int RuleBuilder::optional(int m) {
+    variable_length_ = true;
+    return nfa_optional(nfa_, m);
+}
+
+int RuleBuilder::repeat_range(int m, int lo, int hi) {
+    variable_length_ = true;
+    if (lo > hi || lo <= 0) {
+        diag_.syntax_error(msg::L0018);
+        return m;
+    }
+    return nfa_repeat(nfa_, m, lo, hi);
+}
+
+int RuleBuilder::repeat_open(int m, int lo) {
+    variable_length_ = true;
+    if (lo <= 0) {
+        diag_.syntax_error(msg::L0019);
+        return m;
+    }
+    return nfa_repeat(nfa_, m, lo, kRepeatOpen);
+}
+
+int RuleBuilder::repeat_exact(int m, int n) {
+    variable_length_ = true;
+    if (n <= 0) {
+        diag_.syntax_error(msg::L0019);
+        return m;
+    }
+    return nfa_concat(nfa_, m, nfa_repeat_copies(nfa_, m, n - 1));
+}
+
+// All dots share one class: every character but the newline.
+int RuleBuilder::dot() {
+    if (dot_class_ == 0) {
+        dot_class_ = new_class(classes_);
+        add_member(classes_, dot_class_, '\n');
+        negate_class(classes_, dot_class_);
+    }
+    ++part_length_;
+    return nfa_new_state(nfa_, -dot_class_);
+}
+
+// The subset construction walks a class's members in ascending order.
+int RuleBuilder::bracket_class_item(int k) {
+    if (!class_sorted_)
+        sort_from_0(classes_.begin_members(k), classes_.member_count[k]);
+    ++part_length_;
+    return nfa_new_state(nfa_, -k);
+}
+
+int RuleBuilder::class_ref_item(int k) {
+    ++part_length_;
+    return nfa_new_state(nfa_, -k);
+}
+
+int RuleBuilder::char_item(int c) {
+    ++part_length_;
+    if (c == 0)
+        diag_.syntax_error(msg::L0020);
+    return nfa_new_state(nfa_, fold(c));
+}
+
+int RuleBuilder::quoted_start() {
+    return nfa_new_state(nfa_, 0);
+}
+
+int RuleBuilder::quoted_char(int m, int c) {
+    ++part_length_;
+    return nfa_concat(nfa_, m, nfa_new_state(nfa_, fold(c)));
+}
+
+// ---- Bracketed classes --------------------------------------------------------
+
+int RuleBuilder::class_start() {
+    class_sorted_ = true;
+    last_member_ = 0;
+    return new_class(classes_);
+}
+
+int RuleBuilder::class_char(int k, int c) {
+    c = fold(c);
+    add_member(classes_, k, c);
+    class_sorted_ = class_sorted_ && c > last_member_;
+    last_member_ = c;
+    return k;
+}
+
+// The order check uses the values as written; folding comes after it, so
+// under -i [Z-a] is an empty class.
+int RuleBuilder::class_range(int k, int lo, int hi) {
+    if (lo > hi) {
+        diag_.syntax_error(msg::L0021);
+        return k;
+    }
+    lo = fold(lo);
+    hi = fold(hi);
+    for (int c = lo; c <= hi; ++c)
+        add_member(classes_, k, c);
+    class_sorted_ = class_sorted_ && lo > last_member_;
+    last_member_ = hi;
+    return k;
+}
+
+int RuleBuilder::negate(int k) {
+    negate_class(classes_, k);
+    return k;
+}
+
+} // namespace kestrel

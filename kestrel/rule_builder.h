@@ -1,0 +1,115 @@
+// rule_builder: the actions of the rule grammar (rules.y).
+//
+// The rule parser recognises the structure of a description; every
+// reduction calls one operation here, which builds the pattern's NFA
+// machine, keeps the trailing-context bookkeeping, fills character classes,
+// declares and looks up start conditions, and finishes each rule by
+// numbering it and branching it into the start conditions it belongs to.
+// Keeping the actions out of the grammar file lets them be tested without
+// a parser and keeps rules.y a readable grammar.
+//
+// Trailing context.  A rule with a `/` (or an end `$`, a one-character
+// trailing newline) needs the scan position moved back to the end of its
+// head at run time; that is only possible when the head or the trailing
+// part has a fixed length.  While a part is read, `part_length` counts its
+// characters and `variable_length` records any operator that makes its
+// length vary; at the `/` the head's length is kept as the head count, at
+// the end of the rule the trailing part's as the trail count.
+//
+// Values are machines (NFA start states), class numbers, characters and
+// counts, as the parser passes them.
+#pragma once
+
+#include <cstdio>
+#include <string_view>
+
+#include "nfa.h"
+
+namespace kestrel {
+
+struct CharClasses;
+struct Diagnostics;
+struct NameTables;
+struct Settings;
+
+// Where a finished rule goes: the start conditions of its prefix or all
+// inclusive ones, at ordinary positions or at the beginning of a line.
+enum class RuleConditions { Listed, AllInclusive };
+enum class RulePosition { Anywhere, LineStart };
+
+class RuleBuilder {
+  public:
+    RuleBuilder(Nfa &nfa, CharClasses &classes, NameTables &names, Diagnostics &diag,
+                const Settings &settings, std::FILE *output, std::FILE *actions,
+                LineDirectiveWriter line_directive);
+
+    // Section 1.
+    void start_reading(); // declares "INITIAL", inclusive
+    void section1_error();
+    void set_declaration_kind(int exclusive) { exclusive_decl_ = exclusive; }
+    void declare_condition(std::string_view name);
+    void condition_list_error();
+
+    // Rules and their prefixes.
+    void rule_setup();
+    void finish_rule(int expression, int end_anchor, RuleConditions which, RulePosition where);
+    void rule_error();
+    void prefix_first(std::string_view name);
+    void prefix_next(std::string_view name);
+    void prefix_error();
+    void add_default_rule(); // at the end of section 2
+
+    // Trailing context.
+    int head_and_slash(int head);
+    int end_anchor_dollar();
+    int end_anchor_none();
+
+    // Expressions and items.
+    int alternate(int first, int second);
+    int concat(int first, int second) { return nfa_concat(nfa_, first, second); }
+    int star(int m);
+    int plus(int m);
+    int optional(int m);
+    int repeat_range(int m, int lo, int hi); // {lo,hi}
+    int repeat_open(int m, int lo);          // {lo,}
+    int repeat_exact(int m, int n);          // {n}
+    int dot();
+    int bracket_class_item(int k);
+    int class_ref_item(int k);
+    int char_item(int c);
+    int quoted_start();
+    int quoted_char(int m, int c);
+
+    // Bracketed classes.
+    int class_start();
+    int class_char(int k, int c);
+    int class_range(int k, int lo, int hi);
+    int negate(int k);
+
+  private:
+    int fold(int c) const;
+    void add_to_conditions(int machine, RuleConditions which, RulePosition where);
+
+    Nfa &nfa_;
+    CharClasses &classes_;
+    NameTables &names_;
+    Diagnostics &diag_;
+    const Settings &settings_;
+    std::FILE *output_;
+    std::FILE *actions_;
+    LineDirectiveWriter line_directive_;
+
+    // The rule being read (reset by rule_setup).
+    bool trailing_context_ = false;
+    bool variable_length_ = false;
+    int part_length_ = 0;
+    int head_count_ = 0;
+    int trail_count_ = 0;
+
+    int exclusive_decl_ = 0; // of the declaration line being read
+    int dot_class_ = 0;      // 0 until the first `.`
+    bool class_sorted_ = true;
+    int last_member_ = 0;
+};
+
+} // namespace kestrel

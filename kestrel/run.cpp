@@ -1,0 +1,244 @@
+// run.cpp: the start-up of a kestrel run: banner, options, file choice and
+// opening, the temporary action file, and the final check of the output.
+//
+// Order matters and is observable: an output named by -c/-C is created
+// before the input is looked at; the derived output name is chosen only
+// after the input was opened; the temporary action file comes last.
+#include "run.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <unistd.h>
+
+namespace kestrel {
+
+// ---- Temporary action file ----------------------------------------------------
+
+TempActionFile::~TempActionFile() {
+    if (!file_)
+        return;
+    std::fclose(file_);
+    std::remove(name_.c_str());
+}
+
+std::string temp_directory() {
+    const char *dir = std::getenv("TMPDIR");
+    if (dir && *dir)
+        return dir;
+    return "/tmp";
+}
+
+void TempActionFile::create() {
+    create_in(temp_directory());
+}
+
+void TempActionFile::create_in(const std::string &directory) {
+    std::string path = directory;
+    if (path.back() != '/')
+        path += '/';
+    path += "wispXXXXXX";
+    std::string tried = path;
+    int fd = mkstemp(path.data());
+    std::FILE *f = fd >= 0 ? fdopen(fd, "w+b") : nullptr;
+    if (!f) {
+        if (fd >= 0) {
+            close(fd);
+            std::remove(path.c_str());
+        }
+        fatal_text(msg::L0046, tried.c_str());
+    }
+    name_ = path;
+    file_ = f;
+}
+
+void TempActionFile::reopen_for_reading() {
+    if (std::fflush(file_) != 0 || std::ferror(file_))
+        fatal_text(msg::kActionWriteFailed, name_.c_str());
+    std::rewind(file_);
+}
+
+Files::~Files() {
+    if (skeleton)
+        std::fclose(skeleton);
+    if (input && input != stdin)
+        std::fclose(input);
+}
+
+// ---- Banner, usage, options --------------------------------------------------
+
+void write_banner(std::FILE *err) {
+    std::fputs("KESTREL scanner generator, compiler-construction kit\n", err);
+}
+
+void write_usage(std::FILE *out) {
+    static const char *const lines[] = {
+        "\n",
+        "Usage: kestrel options scanner.l\n",
+        "Available options:\n",
+        "-c : use file \"yylex.c\" for C output\n",
+        "-Cf: use file f for C output\n",
+        "-h : display this help message\n",
+        "-i : case insensitive\n",
+        "-n : do not generate '#line' directive in output\n",
+        "-pf: use skeleton f as scanner driver\n",
+        "-s : suppress scanner output\n",
+    };
+    for (const char *line : lines)
+        std::fputs(line, out);
+}
+
+namespace {
+
+// One option argument; returns after the letter that takes the rest of the
+// argument (C, p) or after its last letter.
+void read_option_letters(Run &run, const char *arg) {
+    Settings &s = run.settings;
+    for (const char *p = arg + 1; *p; ++p) {
+        bool first = p == arg + 1;
+        switch (*p) {
+        case 'C':
+            s.output_named = true;
+            if (!first)
+                fatal(msg::L0040_C);
+            if (p[1] == '\0') {
+                std::fputs("-C<filename>: <filename> required\n", stdout);
+                std::fflush(stdout);
+                throw RunExit{1, "-C<filename>: <filename> required"};
+            }
+            s.output_name = p + 1;
+            return;
+        case 'p':
+        case 'P':
+            if (!first)
+                fatal(msg::L0040_p);
+            s.skeleton_given = true;
+            s.skeleton_name = p + 1;
+            return;
+        case 'c':
+            s.output_named = true;
+            s.output_name = "yylex.c";
+            break;
+        case 'h':
+        case 'H':
+            write_usage(stdout);
+            s.help_seen = true;
+            break;
+        case 'i':
+        case 'I':
+            s.case_insensitive = true;
+            break;
+        case 'n':
+        case 'N':
+            s.line_directives = false;
+            break;
+        case 's':
+        case 'S':
+            s.suppress_default = true;
+            break;
+        default:
+            fatal_number(msg::L0041, static_cast<unsigned char>(*p));
+        }
+    }
+}
+
+// Standard output becomes the named file (created or truncated).
+void redirect_output(Run &run, const std::string &name) {
+    if (!std::freopen(name.c_str(), "wb", stdout))
+        fatal(msg::L0042);
+    run.files.out = stdout;
+    run.files.out_redirected = true;
+}
+
+} // namespace
+
+int read_options(Run &run, int argc, const char *const *argv) {
+    int i = 1;
+    for (; i < argc; ++i) {
+        const char *arg = argv[i];
+        if (arg[0] != '-' || arg[1] == '\0')
+            break;
+        read_option_letters(run, arg);
+    }
+    return i;
+}
+
+std::string derive_output_name(const std::string &input_name) {
+    std::string::size_type dot = input_name.rfind('.');
+    return (dot == std::string::npos ? input_name : input_name.substr(0, dot)) + ".c";
+}
+
+// ---- Start-up ------------------------------------------------------------
+
+namespace {
+
+void open_input(Run &run, int first, int argc, const char *const *argv) {
+    if (first >= argc)
+        return; // the description is standard input
+    if (argc - first > 1)
+        fatal(msg::L0043);
+    Settings &s = run.settings;
+    s.input_named = true;
+    s.input_name = argv[first];
+    run.files.input = std::fopen(s.input_name.c_str(), "rb");
+    if (!run.files.input)
+        fatal_text(msg::L0044, s.input_name.c_str());
+}
+
+// The output name when no option chose one.  A derived name equal to the
+// input name (an input ending in ".c") would truncate the description before
+// it is read: refused with L0042 before anything is created.
+void choose_output(Run &run) {
+    Settings &s = run.settings;
+    if (!s.input_named) {
+        s.output_name = "tmp"; // also with -c/-C: that file stays empty
+    } else if (!s.output_named) {
+        s.output_name = derive_output_name(s.input_name);
+        if (s.output_name == s.input_name)
+            fatal(msg::L0042);
+    } else {
+        return;
+    }
+    if (!s.help_seen)
+        redirect_output(run, s.output_name);
+}
+
+void open_skeleton(Run &run) {
+    Settings &s = run.settings;
+    if (!s.skeleton_given)
+        return;
+    run.files.skeleton = std::fopen(s.skeleton_name.c_str(), "rb");
+    if (!run.files.skeleton)
+        fatal_text(msg::L0045, s.skeleton_name.c_str());
+    run.skeleton.file = run.files.skeleton;
+}
+
+} // namespace
+
+bool start_run(Run &run, int argc, const char *const *argv) {
+    if (argc <= 1) {
+        write_usage(stdout);
+        return false;
+    }
+    int first = read_options(run, argc, argv);
+    if (run.settings.output_named)
+        redirect_output(run, run.settings.output_name);
+    open_input(run, first, argc, argv);
+    choose_output(run);
+    open_skeleton(run);
+    if (!run.settings.help_seen)
+        run.files.actions.create();
+    run.diag.line = 1;
+    return !run.settings.help_seen;
+}
+
+void finish_output(Run &run) {
+    bool failed = std::fflush(stdout) != 0 || std::ferror(stdout);
+    if (!failed)
+        return;
+    if (run.files.out_redirected)
+        fatal_text(msg::kOutputWriteFailed, run.settings.output_name.c_str());
+    fatal(msg::kStdoutWriteFailed);
+}
+
+} // namespace kestrel

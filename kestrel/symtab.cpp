@@ -1,0 +1,147 @@
+// symtab: chained hash tables of names, and the start-condition table.
+// See symtab.h for the three tables and what declaring a condition does.
+#include "symtab.h"
+
+#include <new>
+#include <sstream>
+
+#include "diagnostics.h"
+#include "nfa.h"
+
+namespace kestrel {
+
+namespace {
+
+// The entry a lookup yields when the name is absent: no text, value 0.
+const SymbolEntry kEmptyEntry{};
+
+// A copy of a text for an entry; running out of memory here is the string
+// copy failure, not the entry failure.
+std::string copy_text(std::string_view text) {
+    try {
+        return std::string(text);
+    } catch (const std::bad_alloc &) {
+        fatal_internal(msg::L0032);
+    }
+}
+
+void grow_conditions(StartConditions &sc) {
+    sc.capacity += kStartCondGrow;
+    sc.ordinary_start.resize(sc.capacity);
+    sc.bol_start.resize(sc.capacity);
+    sc.exclusive.resize(sc.capacity);
+    sc.active.resize(sc.capacity);
+}
+
+} // namespace
+
+int symtab_hash(std::string_view name) {
+    int h = 0;
+    for (unsigned char c : name)
+        h = (2 * h + c) % kSymtabBuckets;
+    return h;
+}
+
+int symtab_insert(SymbolTable &table, std::string_view name, const std::optional<std::string> &text,
+                  int value) {
+    int b = symtab_hash(name);
+    for (const SymbolEntry *e = table.bucket[b]; e; e = e->next)
+        if (e->name == name)
+            return 1;
+    std::string name_copy = copy_text(name);
+    std::optional<std::string> text_copy;
+    if (text)
+        text_copy = copy_text(*text);
+    try {
+        auto entry = std::make_unique<SymbolEntry>();
+        entry->name = std::move(name_copy);
+        entry->text = std::move(text_copy);
+        entry->value = value;
+        entry->next = table.bucket[b];
+        table.pool.reserve(table.pool.size() + 1);
+        table.bucket[b] = entry.get();
+        table.pool.push_back(std::move(entry));
+    } catch (const std::bad_alloc &) {
+        fatal_internal(msg::L0022);
+    }
+    return 0;
+}
+
+const SymbolEntry &symtab_lookup(const SymbolTable &table, std::string_view name) {
+    for (const SymbolEntry *e = table.bucket[symtab_hash(name)]; e; e = e->next)
+        if (e->name == name)
+            return *e;
+    return kEmptyEntry;
+}
+
+StartConditions::StartConditions()
+    : ordinary_start(kStartCondInitial), bol_start(kStartCondInitial), exclusive(kStartCondInitial),
+      active(kStartCondInitial) {}
+
+void append_active_condition(StartConditions &conditions, int number) {
+    if (conditions.active_count >= conditions.capacity)
+        grow_conditions(conditions);
+    conditions.active[conditions.active_count++] = number;
+}
+
+void define_name(NameTables &tables, Diagnostics &diag, std::string_view name,
+                 std::string_view definition) {
+    if (symtab_insert(tables.definitions, name, std::string(definition), 0))
+        diag.syntax_error(msg::L0023);
+}
+
+const std::string *lookup_definition(const NameTables &tables, std::string_view name) {
+    const SymbolEntry &e = symtab_lookup(tables.definitions, name);
+    return e.text ? &*e.text : nullptr;
+}
+
+void enter_class_text(NameTables &tables, std::string_view text, int class_number) {
+    symtab_insert(tables.class_texts, text, std::nullopt, class_number);
+}
+
+int lookup_class_text(const NameTables &tables, std::string_view text) {
+    return symtab_lookup(tables.class_texts, text).value;
+}
+
+int declare_start_condition(NameTables &tables, Nfa &nfa, std::FILE *output, std::string_view name,
+                            int exclusive) {
+    StartConditions &sc = tables.conditions;
+    std::string c_name(name);
+    std::fprintf(output, "#define %s %d\n", c_name.c_str(), 2 * sc.count);
+    if (++sc.count >= sc.capacity)
+        grow_conditions(sc);
+    if (symtab_insert(tables.start_condition_names, name, std::nullopt, sc.count))
+        fatal_text(msg::L0024, c_name.c_str());
+    sc.ordinary_start[sc.count] = nfa_new_state(nfa, 0);
+    sc.bol_start[sc.count] = nfa_new_state(nfa, 0);
+    sc.exclusive[sc.count] = exclusive;
+    return sc.count;
+}
+
+int lookup_start_condition(const NameTables &tables, std::string_view name) {
+    return symtab_lookup(tables.start_condition_names, name).value;
+}
+
+std::string dump(const SymbolTable &table) {
+    std::ostringstream out;
+    for (int b = 0; b < kSymtabBuckets; ++b)
+        for (const SymbolEntry *e = table.bucket[b]; e; e = e->next) {
+            out << b << ": " << e->name;
+            if (e->text)
+                out << " = " << *e->text;
+            else
+                out << ' ' << e->value;
+            out << '\n';
+        }
+    return out.str();
+}
+
+std::string dump(const StartConditions &conditions) {
+    std::ostringstream out;
+    for (int c = 1; c <= conditions.count; ++c)
+        out << c << ": start " << conditions.ordinary_start[c] << " bol " << conditions.bol_start[c]
+            << (conditions.exclusive[c] ? " exclusive\n" : " inclusive\n");
+    return out.str();
+}
+
+} // namespace kestrel

@@ -1,0 +1,113 @@
+// symtab: the three name tables of a kestrel run and the start conditions.
+//
+// Three tables share one structure, a hash table of 101 buckets whose
+// entries are chained, newest first:
+//   - definitions: a section 1 name to its definition text, used for
+//     {name} substitution in patterns;
+//   - start conditions: a %s / %x name to its condition number, used by the
+//     <...> prefixes of rules;
+//   - class texts: the exact text of a bracketed class to its class number,
+//     so that a class written again is not built again.
+// The hash doubles and adds each byte (mod 101); names are compared exactly,
+// case included.  Entries are never removed.  A lookup that finds nothing
+// yields a shared empty entry (no text, value 0), so callers need no test
+// for "absent" beyond the value they read.
+//
+// Declaring a start condition also writes its #define line to the scanner
+// output (the offset BEGIN uses, twice the number of earlier conditions) and
+// creates its two NFA start states: one for ordinary positions, one for the
+// beginning of a line.
+#pragma once
+
+#include <array>
+#include <cstdio>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "limits.h"
+
+namespace kestrel {
+
+struct Nfa;
+
+inline constexpr int kSymtabBuckets = 101;
+
+struct SymbolEntry {
+    SymbolEntry *next = nullptr; // next entry of the same bucket
+    std::string name;
+    std::optional<std::string> text; // owned copy, or none
+    int value = 0;
+};
+
+struct SymbolTable {
+    std::array<SymbolEntry *, kSymtabBuckets> bucket{}; // heads, newest first
+    std::vector<std::unique_ptr<SymbolEntry>> pool;     // owns every entry
+};
+
+// Bucket of a name: h = (2h + c) mod 101 over its bytes (as 0..255).
+int symtab_hash(std::string_view name);
+// 1 if the name is already in the table (nothing changes), else 0 after
+// adding a new entry at the head of its bucket.
+int symtab_insert(SymbolTable &table, std::string_view name, const std::optional<std::string> &text,
+                  int value);
+// The entry of that name, or the shared empty entry.
+const SymbolEntry &symtab_lookup(const SymbolTable &table, std::string_view name);
+
+// The start conditions declared so far, numbered from 1 ("INITIAL" is 1).
+struct StartConditions {
+    // Indexed by condition number 1..count; entry 0 is unused.
+    std::vector<int> ordinary_start; // NFA start state for ordinary positions
+    std::vector<int> bol_start;      // NFA start state at the beginning of a line
+    std::vector<int> exclusive;      // 1: rules without a prefix do not apply
+    // The conditions listed in the prefix of the rule being read, by
+    // position 0..active_count-1.
+    std::vector<int> active;
+    int active_count = 0;
+    int count = 0;
+    int capacity = kStartCondInitial; // size of the four arrays
+
+    StartConditions();
+};
+
+// Appends a condition number to the active list, growing the arrays when
+// the list reaches their size.
+void append_active_condition(StartConditions &conditions, int number);
+
+struct NameTables {
+    SymbolTable definitions;
+    SymbolTable start_condition_names;
+    SymbolTable class_texts;
+    StartConditions conditions;
+};
+
+struct Diagnostics;
+
+// Stores a section 1 definition; a second definition of the same name is
+// the syntax error L0023 and the first one stays.
+void define_name(NameTables &tables, Diagnostics &diag, std::string_view name,
+                 std::string_view definition);
+// The definition text of a name, or nullptr when it has none.
+const std::string *lookup_definition(const NameTables &tables, std::string_view name);
+void enter_class_text(NameTables &tables, std::string_view text, int class_number);
+// The class number stored for that exact text, or 0.
+int lookup_class_text(const NameTables &tables, std::string_view text);
+
+// Writes "#define <name> <2*(count before)>" to the output, numbers the
+// condition, creates its two start states in the NFA and stores the
+// exclusive flag; a second declaration of a name is fatal L0024 (after its
+// #define line).  Returns the new condition's number.
+int declare_start_condition(NameTables &tables, Nfa &nfa, std::FILE *output, std::string_view name,
+                            int exclusive);
+// The number of a declared start condition, or 0.
+int lookup_start_condition(const NameTables &tables, std::string_view name);
+
+// Text dump of a table, bucket by bucket and newest first within a bucket:
+//   "17: DIGIT = [0-9]" or "17: INITIAL 1"
+std::string dump(const SymbolTable &table);
+// One line per condition: "1: start 1 bol 2 inclusive"
+std::string dump(const StartConditions &conditions);
+
+} // namespace kestrel

@@ -1,0 +1,190 @@
+// The scanner output file: the tables as written, and the worked example of
+// the sample checker's scanner.
+#include "output.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+
+#include "compress.h"
+#include "dfa.h"
+#include "scanner_harness.h"
+
+namespace kestrel {
+namespace {
+
+using namespace testing_harness;
+
+std::string tables_text(const DfaTable &dfa, const Packer &packer, int rules) {
+    std::FILE *f = std::tmpfile();
+    write_tables(f, ScannerTables{dfa, packer, rules});
+    std::rewind(f);
+    std::string text;
+    for (int c; (c = std::fgetc(f)) != EOF;)
+        text += static_cast<char>(c);
+    std::fclose(f);
+    return text;
+}
+
+// Three DFA states (two start states), one template, the jam state: the
+// packer's markers become the jam base, the jam state and the template's
+// state number; free slots and slots without a transition lead to the jam.
+TEST(Output, TablesConvertTheMarkers) {
+    DfaTable dfa;
+    dfa.states.resize(4);
+    dfa.states[1].accept_list = {2};
+    dfa.states[3].accept_list = {1, 2};
+    dfa.accept_total = 3;
+    dfa.start_state_count = 2;
+    Packer p;
+    p.base = {0, 0, kJamMarker, 2, 3, 1};
+    p.deflt = {0, kJamMarker, -1, 1, kJamOwnDefault, 0};
+    p.next = {0, 3, 0, 5, 2};
+    p.check = {0, 1, 3, 0, 5};
+    p.highest_used = 4;
+    p.template_count = 2;
+    p.jam_base = 3;
+    EXPECT_EQ(tables_text(dfa, p, 2), "#define YY_JAM 4\n"
+                                      "#define YY_JAM_BASE 3\n"
+                                      "static char a[4] =\t\t\n    {   0,\n"
+                                      "         2,     1,     2\n    } ;\n\n"
+                                      "static char l[6] =\t\t\n    {   0,\n"
+                                      "        -2,    -2,     2,     4,     4\n    } ;\n\n"
+                                      "static short int b[6] =\t\n    {   0,\n"
+                                      "         0,     3,     2,     3,     1\n    } ;\n\n"
+                                      "static short int d[6] =\t\n    {   0,\n"
+                                      "         4,     5,     1,-32767,     4\n    } ;\n\n"
+                                      "static short int n[5] =\t\n    {   0,\n"
+                                      "         3,     4,     4,     2\n    } ;\n\n"
+                                      "static short int c[5] =\t\n    {   0,\n"
+                                      "         1,     3,     0,     5\n    } ;\n\n");
+}
+
+// The element types follow the sizes: 128 rules make a and l short; a
+// highest slot above 32766 makes b and d long.
+TEST(Output, ElementTypesFollowTheSizes) {
+    DfaTable dfa;
+    dfa.states.resize(2);
+    dfa.states[1].accept_list = {1};
+    dfa.accept_total = 1;
+    Packer p;
+    p.base = {0, 0, 0};
+    p.deflt = {0, kJamMarker, kJamOwnDefault};
+    p.next.assign(32769, 0);
+    p.check.assign(32769, 0);
+    p.template_count = 1;
+    p.highest_used = 1;
+    const std::string small = tables_text(dfa, p, 127);
+    EXPECT_NE(small.find("static char a[2] =\t\t\n"), std::string::npos);
+    EXPECT_NE(small.find("static char l[4] =\t\t\n"), std::string::npos);
+    EXPECT_NE(small.find("static short int b[3] =\t\n"), std::string::npos);
+    const std::string many = tables_text(dfa, p, 128);
+    EXPECT_NE(many.find("static short int a[2] =\t\n"), std::string::npos);
+    EXPECT_NE(many.find("static short int l[4] =\t\n"), std::string::npos);
+    p.highest_used = 32767;
+    const std::string wide = tables_text(dfa, p, 1);
+    EXPECT_NE(wide.find("static long int b[3] =\t\n"), std::string::npos);
+    EXPECT_NE(wide.find("static long int d[3] =\t\n"), std::string::npos);
+    EXPECT_NE(wide.find("static short int n[32768] =\t\n"), std::string::npos);
+    // An empty accept list still declares two entries.
+    dfa.states[1].accept_list.clear();
+    dfa.accept_total = 0;
+    EXPECT_NE(tables_text(dfa, p, 1).find("static char a[2] =\t\t\n    {   0,\n    } ;\n\n"),
+              std::string::npos);
+}
+
+// The sample checker's scanner description.
+TestScanner sample_checker() {
+    TestScanner s;
+    s.rules = {{"begin", "return 262;"},
+               {"end", "return 263;"},
+               {":=", "return 259;"},
+               {"\"+\"", "return 265;"},
+               {";", "return 260;"},
+               {"\".\"", "return 261;"},
+               {"[0-9]+", "return 258;"},
+               {"[A-Za-z_][A-Za-z0-9_]*", "return 257;"},
+               {"[ \\t\\n]", ";"},
+               {".", "return 264;"}};
+    s.section3 = kPrintTokensMain;
+    return s;
+}
+
+TEST(Output, SampleCheckerScanner) {
+    const std::string dir = scratch_dir("sample");
+    build_with_phases(sample_checker(), dir + "/scan.c");
+    const std::string text = read_file(dir + "/scan.c");
+    EXPECT_NE(text.find("#define YY_JAM 23\n#define YY_JAM_BASE 567\n"), std::string::npos);
+    EXPECT_NE(text.find("static char a[42] =\t\t\n"), std::string::npos); // 41 entries
+    EXPECT_NE(text.find("static char l[25] =\t\t\n"), std::string::npos); // 22 states
+    // Two templates after the jam state; the start state, 186 of whose 256
+    // transitions go to one state, is template 1's differences: base 0 and
+    // default L + 2; the line-start state uses the same template.
+    EXPECT_NE(text.find("static short int b[26] =\t\n    {   0,\n         0,"), std::string::npos);
+    EXPECT_NE(text.find("static short int d[26] =\t\n    {   0,\n        24,    24,"),
+              std::string::npos);
+    ASSERT_EQ(compile("cc", dir + "/scan.c", "", dir + "/scan"), "");
+    const Outcome o = run_program(dir, "scan", "begin x := 12 + beginner; end.\n-");
+    EXPECT_EQ(o.out, "262\n257\n259\n258\n265\n257\n260\n263\n261\n264\n");
+    EXPECT_EQ(o.status, 0);
+    if (!HasFailure())
+        shell("rm -rf '" + dir + "'");
+}
+
+// -p with a copy of the installed skeleton gives the same scanner as the
+// built-in skeleton.
+TEST(Output, SkeletonFileGivesTheSameScanner) {
+    const std::string dir = scratch_dir("skeleton_file");
+    TestScanner s = sample_checker();
+    build_with_phases(s, dir + "/builtin.c");
+    s.skeleton = KIT_SOURCE_DIR "/kestrel/skeleton.c";
+    build_with_phases(s, dir + "/file.c");
+    const std::string builtin = read_file(dir + "/builtin.c");
+    EXPECT_GT(builtin.size(), 10000u);
+    EXPECT_EQ(read_file(dir + "/file.c"), builtin);
+    if (!HasFailure())
+        shell("rm -rf '" + dir + "'");
+}
+
+// The same through kestrel: -p naming a copy of the installed skeleton
+// writes the scanner that the built-in skeleton gives, byte for byte.
+TEST(Output, SkeletonFileThroughKestrel) {
+    const std::string dir = scratch_dir("k_skeleton_file");
+    TestScanner s = sample_checker();
+    ASSERT_EQ(build_with_kestrel(s, dir), "");
+    const std::string builtin = read_file(dir + "/scan.c");
+    shell("cp '" KIT_SOURCE_DIR "/kestrel/skeleton.c' '" + dir + "/copy.c'");
+    s.skeleton = "copy.c";
+    ASSERT_EQ(build_with_kestrel(s, dir), "");
+    EXPECT_NE(builtin.find("#define YY_JAM 23\n#define YY_JAM_BASE 567\n"), std::string::npos);
+    EXPECT_EQ(read_file(dir + "/scan.c"), builtin);
+    if (!HasFailure())
+        shell("rm -rf '" + dir + "'");
+}
+
+// A skeleton of two parts: the later copies find its end and write nothing,
+// while the tables, both parts of the action file and section 3 are still
+// written in their places.
+TEST(Output, MissingSkeletonPartsAreEmpty) {
+    const std::string dir = scratch_dir("short_skeleton");
+    write_file(dir + "/skel.c", "/* part 1 */\n%% tables\n/* part 2 */\n");
+    TestScanner s;
+    s.prologue = "int decl;\n";
+    s.rules = {{"x", "act();"}};
+    s.section3 = "/* section 3 */\n";
+    s.skeleton = dir + "/skel.c";
+    build_with_phases(s, dir + "/scan.c");
+    const std::string text = read_file(dir + "/scan.c");
+    const std::size_t jam = text.find("#define YY_JAM ");
+    EXPECT_EQ(text.substr(0, jam), "#define YY_DEFAULT_ACTION ECHO;\n/* part 1 */\n#define INITIAL 0\n");
+    const std::size_t after_tables = text.rfind("    } ;\n\n") + 9;
+    EXPECT_EQ(text.substr(after_tables), "/* part 2 */\nint decl;\ncase 1:\nact();\n\tYY_BREAK\n"
+                                         "case 2:\nYY_DEFAULT_ACTION;\n\tYY_BREAK\n"
+                                         "/* section 3 */\n");
+    if (!HasFailure())
+        shell("rm -rf '" + dir + "'");
+}
+
+} // namespace
+} // namespace kestrel

@@ -1,0 +1,150 @@
+// Tests of the name tables and start conditions: the hash and bucket
+// order, definitions and class texts, and the #define lines and NFA start
+// states of declared start conditions.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+
+#include "diagnostics.h"
+#include "nfa.h"
+#include "symtab.h"
+
+using namespace kestrel;
+
+namespace {
+
+class Scratch {
+  public:
+    Scratch() : f_(std::tmpfile()) {}
+    ~Scratch() { std::fclose(f_); }
+    Scratch(const Scratch &) = delete;
+    Scratch &operator=(const Scratch &) = delete;
+    std::FILE *get() const { return f_; }
+    std::string text() const {
+        std::fflush(f_);
+        long end = std::ftell(f_);
+        std::string s(static_cast<std::size_t>(end), '\0');
+        std::rewind(f_);
+        s.resize(std::fread(s.data(), 1, s.size(), f_));
+        std::fseek(f_, 0, SEEK_END);
+        return s;
+    }
+
+  private:
+    std::FILE *f_;
+};
+
+} // namespace
+
+TEST(Symtab, HashDoublesAndAddsEachByteModulo101) {
+    EXPECT_EQ(symtab_hash(""), 0);
+    EXPECT_EQ(symtab_hash("A"), 65);
+    EXPECT_EQ(symtab_hash("AB"), (2 * 65 + 66) % 101);
+    EXPECT_EQ(symtab_hash("INITIAL"), 12);
+    EXPECT_EQ(symtab_hash("\xff"), 255 % 101); // bytes count as 0..255
+}
+
+TEST(Symtab, InsertKeepsTheFirstEntryAndChainsNewestFirst) {
+    SymbolTable t;
+    EXPECT_EQ(symtab_insert(t, "x", std::string("one"), 0), 0);
+    EXPECT_EQ(symtab_insert(t, "x", std::string("two"), 5), 1);
+    EXPECT_EQ(*symtab_lookup(t, "x").text, "one");
+    EXPECT_EQ(symtab_insert(t, "e", std::nullopt, 1), 0);                       // 101 % 101 == 0
+    EXPECT_EQ(symtab_insert(t, std::string_view("\0", 1), std::nullopt, 2), 0); // bucket 0
+    using namespace std::string_literals;
+    EXPECT_EQ(dump(t), "0: \0 2\n0: e 1\n19: x = one\n"s);
+    const SymbolEntry &absent = symtab_lookup(t, "y");
+    EXPECT_FALSE(absent.text);
+    EXPECT_EQ(absent.value, 0);
+}
+
+TEST(Symtab, NamesDifferingInCaseAreTwoDefinitions) {
+    NameTables tables;
+    Diagnostics diag;
+    Scratch err;
+    diag.err = err.get();
+    define_name(tables, diag, "Digit", "[0-9]");
+    define_name(tables, diag, "DIGIT", "[0-7]");
+    EXPECT_EQ(*lookup_definition(tables, "Digit"), "[0-9]");
+    EXPECT_EQ(*lookup_definition(tables, "DIGIT"), "[0-7]");
+    EXPECT_EQ(lookup_definition(tables, "digit"), nullptr);
+    EXPECT_EQ(err.text(), "");
+}
+
+TEST(Symtab, SecondDefinitionIsASyntaxErrorAndTheFirstStays) {
+    NameTables tables;
+    Diagnostics diag;
+    Scratch err;
+    diag.err = err.get();
+    diag.line = 7;
+    define_name(tables, diag, "A", "x");
+    define_name(tables, diag, "A", "y");
+    EXPECT_EQ(*lookup_definition(tables, "A"), "x");
+    EXPECT_EQ(err.text(), "Syntax error at line 7:  L0023: name defined twice\n");
+    EXPECT_TRUE(diag.syntax_errors);
+}
+
+TEST(Symtab, ClassTextsAreComparedExactly) {
+    NameTables tables;
+    enter_class_text(tables, "[a-z]", 1);
+    enter_class_text(tables, "[A-Z]", 2);
+    EXPECT_EQ(lookup_class_text(tables, "[a-z]"), 1);
+    EXPECT_EQ(lookup_class_text(tables, "[A-Z]"), 2);
+    EXPECT_EQ(lookup_class_text(tables, "[a-zA-Z]"), 0);
+}
+
+TEST(StartConditions, DefineLinesCountInStepsOfTwo) {
+    NameTables tables;
+    Nfa nfa;
+    Scratch out;
+    EXPECT_EQ(declare_start_condition(tables, nfa, out.get(), "INITIAL", 0), 1);
+    EXPECT_EQ(declare_start_condition(tables, nfa, out.get(), "A", 0), 2);
+    EXPECT_EQ(declare_start_condition(tables, nfa, out.get(), "B", 0), 3);
+    EXPECT_EQ(declare_start_condition(tables, nfa, out.get(), "C", 1), 4);
+    EXPECT_EQ(out.text(), "#define INITIAL 0\n#define A 2\n#define B 4\n#define C 6\n");
+    EXPECT_EQ(dump(tables.conditions), "1: start 1 bol 2 inclusive\n"
+                                       "2: start 3 bol 4 inclusive\n"
+                                       "3: start 5 bol 6 inclusive\n"
+                                       "4: start 7 bol 8 exclusive\n");
+    EXPECT_EQ(nfa.last_state, 8);
+    EXPECT_EQ(nfa[7].symbol, 0);
+    EXPECT_EQ(nfa[7].out1, 0);
+    EXPECT_EQ(lookup_start_condition(tables, "C"), 4);
+    EXPECT_EQ(lookup_start_condition(tables, "c"), 0);
+}
+
+TEST(StartConditions, FortyFirstConditionGrowsTheTables) {
+    NameTables tables;
+    Nfa nfa;
+    Scratch out;
+    for (int i = 1; i <= 100; ++i)
+        declare_start_condition(tables, nfa, out.get(), "S" + std::to_string(i), i % 2);
+    EXPECT_EQ(tables.conditions.count, 100);
+    EXPECT_GT(tables.conditions.capacity, 100);
+    EXPECT_EQ(tables.conditions.capacity % kStartCondGrow, 0);
+    EXPECT_EQ(lookup_start_condition(tables, "S41"), 41);
+    EXPECT_EQ(tables.conditions.bol_start[100], 200);
+    EXPECT_EQ(tables.conditions.exclusive[41], 1);
+    EXPECT_NE(out.text().find("#define S100 198\n"), std::string::npos);
+}
+
+TEST(StartConditions, ActiveListGrowsPastTheConditionCount) {
+    NameTables tables;
+    for (int i = 0; i < 100; ++i)
+        append_active_condition(tables.conditions, 1);
+    EXPECT_EQ(tables.conditions.active_count, 100);
+    EXPECT_GE(tables.conditions.capacity, 100);
+}
+
+TEST(StartConditions, SecondDeclarationIsFatalAfterItsDefineLine) {
+    NameTables tables;
+    Nfa nfa;
+    Scratch out;
+    declare_start_condition(tables, nfa, out.get(), "INITIAL", 0);
+    testing::internal::CaptureStderr();
+    EXPECT_THROW(declare_start_condition(tables, nfa, out.get(), "INITIAL", 0), RunExit);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "KESTREL: L0024: start condition INITIAL declared twice\n");
+    EXPECT_EQ(out.text(), "#define INITIAL 0\n#define INITIAL 2\n");
+}

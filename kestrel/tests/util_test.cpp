@@ -1,0 +1,356 @@
+// Tests of kestrel's utilities: number-array layout, escapes, decimal
+// reading, line directives, the section copiers, the sorts, table growth
+// and the report forms.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "diagnostics.h"
+#include "run.h"
+#include "util.h"
+
+using namespace kestrel;
+
+namespace {
+
+// A scratch stream whose whole content can be read back as a string.
+class Scratch {
+  public:
+    Scratch() : f_(std::tmpfile()) {}
+    ~Scratch() { std::fclose(f_); }
+    std::FILE *get() const { return f_; }
+    std::string text() const {
+        std::fflush(f_);
+        long end = std::ftell(f_);
+        std::string s(static_cast<std::size_t>(end), '\0');
+        std::rewind(f_);
+        std::size_t got = std::fread(s.data(), 1, s.size(), f_);
+        s.resize(got);
+        return s;
+    }
+    void put(const std::string &s) {
+        std::fwrite(s.data(), 1, s.size(), f_);
+        std::rewind(f_);
+    }
+
+  private:
+    std::FILE *f_;
+};
+
+std::string array_text(int count, int first = 1) {
+    Scratch out;
+    ArrayWriter writer(out.get());
+    for (int i = 0; i < count; ++i)
+        writer.entry(first + i);
+    writer.end();
+    return out.text();
+}
+
+} // namespace
+
+// ---- Number arrays ----------------------------------------------------------
+
+TEST(ArrayWriter, EmptyArrayIsOnlyItsEndLine) {
+    EXPECT_EQ(array_text(0), "    } ;\n\n");
+}
+
+TEST(ArrayWriter, TenNumbersMakeOneLineWithoutTrailingComma) {
+    EXPECT_EQ(array_text(10), "         1,     2,     3,     4,     5,     6,     7,     8,     9,"
+                              "    10\n    } ;\n\n");
+}
+
+TEST(ArrayWriter, EleventhNumberEndsTheFullLineWithAComma) {
+    EXPECT_EQ(array_text(11), "         1,     2,     3,     4,     5,     6,     7,     8,     9,"
+                              "    10,\n        11\n    } ;\n\n");
+}
+
+TEST(ArrayWriter, BlankLineAfterEveryTenthLineAndCountRestartsAtEnd) {
+    std::string text = array_text(101);
+    // Ten full lines, a blank line, then the 101st number.
+    std::string::size_type blank = text.find("\n\n");
+    ASSERT_NE(blank, std::string::npos);
+    EXPECT_EQ(text.substr(blank), "\n\n       101\n    } ;\n\n");
+    EXPECT_EQ(std::count(text.begin(), text.begin() + static_cast<long>(blank) + 1, '\n'), 10);
+    // Exactly 100 numbers: the blank line comes before the end line.
+    std::string hundred = array_text(100);
+    EXPECT_EQ(hundred.substr(hundred.size() - 24), "    99,   100\n\n    } ;\n\n");
+}
+
+TEST(ArrayWriter, LineCountRestartsWithEachArray) {
+    Scratch out;
+    ArrayWriter writer(out.get());
+    for (int i = 0; i < 50; ++i)
+        writer.entry(0); // five lines
+    writer.end();
+    for (int i = 0; i < 60; ++i)
+        writer.entry(0); // six more lines: no blank line yet
+    writer.end();
+    std::string text = out.text();
+    std::string first_end = "    } ;\n\n";
+    std::string second = text.substr(text.find(first_end) + first_end.size());
+    // Without the restart the tenth line (the fifth of this array) would be
+    // followed by an empty line; with it the only one is the end's own.
+    EXPECT_EQ(std::count(second.begin(), second.end(), '\n'), 8);
+    EXPECT_EQ(second.find("\n\n"), second.size() - 2);
+}
+
+TEST(ArrayWriter, NegativeAndWideNumbersKeepSixColumns) {
+    Scratch out;
+    ArrayWriter writer(out.get());
+    writer.entry(-2);
+    writer.entry(-32767);
+    writer.entry(123456);
+    writer.end();
+    EXPECT_EQ(out.text(), "        -2,-32767,123456\n    } ;\n\n");
+}
+
+// ---- Escapes and numbers ------------------------------------------------------
+
+struct EscapeCase {
+    const char *text;
+    int value;
+    bool error;
+};
+
+class EscapeTest : public ::testing::TestWithParam<EscapeCase> {};
+
+TEST_P(EscapeTest, DecodesAndReportsOnlyTheNullForm) {
+    const EscapeCase &c = GetParam();
+    Diagnostics diag;
+    diag.line = 7;
+    ::testing::internal::CaptureStderr();
+    diag.err = stderr;
+    int value = decode_escape(c.text, diag);
+    std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(value, c.value) << c.text;
+    EXPECT_EQ(diag.syntax_errors, c.error) << c.text;
+    if (c.error)
+        EXPECT_EQ(err, "Syntax error at line 7:  L0033: escape sequence for null not allowed "
+                       "without -8 switch\n");
+    else
+        EXPECT_EQ(err, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Escapes, EscapeTest,
+    ::testing::Values(EscapeCase{"\\b", 8, false}, EscapeCase{"\\f", 12, false},
+                      EscapeCase{"\\n", 10, false}, EscapeCase{"\\r", 13, false},
+                      EscapeCase{"\\t", 9, false}, EscapeCase{"\\T", 'T', false},
+                      EscapeCase{"\\N", 'N', false}, EscapeCase{"\\\\", '\\', false},
+                      EscapeCase{"\\a", 'a', false}, EscapeCase{"\\1", '1', false},
+                      EscapeCase{"\\0101", 65, false}, EscapeCase{"\\012", 10, false},
+                      EscapeCase{"\\07", 7, false}, EscapeCase{"\\0178", 15, false},
+                      EscapeCase{"\\0", 1, true}, EscapeCase{"\\08", 1, true},
+                      EscapeCase{"\\0x", 1, true}, EscapeCase{"\\\xe9", 0xe9, false},
+                      EscapeCase{"\\\xff", 255, false}, EscapeCase{"\\0377", 255, false}),
+    [](const ::testing::TestParamInfo<EscapeCase> &param) {
+        return "case" + std::to_string(param.index);
+    });
+
+TEST(ReadDecimal, ReadsLeadingDigitsIn16Bits) {
+    EXPECT_EQ(read_decimal("0"), 0);
+    EXPECT_EQ(read_decimal("42"), 42);
+    EXPECT_EQ(read_decimal("12x"), 12);
+    EXPECT_EQ(read_decimal("x12"), 0);
+    EXPECT_EQ(read_decimal(""), 0);
+    EXPECT_EQ(read_decimal("32767"), 32767);
+    EXPECT_EQ(read_decimal("32768"), -32768);
+    EXPECT_EQ(read_decimal("99999"), -31073);
+    EXPECT_EQ(read_decimal("65537"), 1);
+}
+
+// ---- Line directives ------------------------------------------------------------
+
+TEST(LineDirective, OnlyForANamedInputWithDirectivesOn) {
+    Settings s;
+    Scratch none;
+    write_line_directive(none.get(), 3, s); // standard input: nothing
+    EXPECT_EQ(none.text(), "");
+
+    s.input_named = true;
+    s.input_name = "dir\\sc\xe4n.l";
+    Scratch out;
+    write_line_directive(out.get(), 12, s);
+    EXPECT_EQ(out.text(), "# line 12 \"dir\\sc\xe4n.l\"\n");
+
+    s.line_directives = false;
+    Scratch off;
+    write_line_directive(off.get(), 12, s);
+    EXPECT_EQ(off.text(), "");
+}
+
+// ---- Copiers ------------------------------------------------------------------
+
+TEST(SkeletonCopy, BuiltInLinesStopAtEachMarkerAndResume) {
+    static const char *const lines[] = {"a\n", "%% one\n", "b\n", "c\n", "%%\n", "%%x\n", "d\n"};
+    Skeleton sk;
+    sk.lines = lines;
+    Scratch out;
+    copy_skeleton_section(sk, out.get());
+    EXPECT_EQ(out.text(), "a\n");
+    copy_skeleton_section(sk, out.get());
+    EXPECT_EQ(out.text(), "a\nb\nc\n");
+    copy_skeleton_section(sk, out.get()); // an empty part
+    EXPECT_EQ(out.text(), "a\nb\nc\n");
+    copy_skeleton_section(sk, out.get());
+    EXPECT_EQ(out.text(), "a\nb\nc\nd\n");
+    copy_skeleton_section(sk, out.get()); // past the end: nothing
+    EXPECT_EQ(out.text(), "a\nb\nc\nd\n");
+}
+
+TEST(SkeletonCopy, FileMarkerLineIsNotWrittenAndBytesPassUnchanged) {
+    Scratch file;
+    const std::string part2("two\0zero\n% not a marker\n", 24);
+    file.put("one \xc3\xa9\n%%rest of marker\n" + part2 + "%% second\nlast line without end");
+    Skeleton sk;
+    sk.file = file.get();
+    Scratch out;
+    copy_skeleton_section(sk, out.get());
+    EXPECT_EQ(out.text(), "one \xc3\xa9\n");
+    Scratch out2;
+    copy_skeleton_section(sk, out2.get());
+    EXPECT_EQ(out2.text(), part2);
+    Scratch out3;
+    copy_skeleton_section(sk, out3.get());
+    EXPECT_EQ(out3.text(), "last line without end");
+}
+
+TEST(SkeletonCopy, LongLinesAreCopiedWholeAndOnlyLineStartsAreMarkers) {
+    std::string long_line = std::string(510, 'x') + "%%tail\n"; // "%%" at a piece boundary
+    std::string marker = "%%" + std::string(600, 'm') + "\n";   // a marker longer than a piece
+    Scratch file;
+    file.put(long_line + marker + "after\n");
+    Scratch out;
+    copy_action_section(file.get(), out.get());
+    EXPECT_EQ(out.text(), long_line);
+    Scratch out2;
+    copy_action_section(file.get(), out2.get());
+    EXPECT_EQ(out2.text(), "after\n");
+}
+
+// ---- Sorts ------------------------------------------------------------------------
+
+TEST(Sorts, SortFromOneLeavesEntryZeroAlone) {
+    std::vector<int> a = {99, 5, 3, 9, 1, 3, -2};
+    sort_from_1(a.data(), 6);
+    EXPECT_EQ(a, (std::vector<int>{99, -2, 1, 3, 3, 5, 9}));
+    std::vector<int> one = {7, 4};
+    sort_from_1(one.data(), 1);
+    EXPECT_EQ(one, (std::vector<int>{7, 4}));
+}
+
+TEST(Sorts, SortFromZeroSortsExactlyTheFirstN) {
+    std::vector<int> a = {'z', 'y', 'x', 200, 0, 'a', 1000};
+    sort_from_0(a.data(), 6);
+    EXPECT_EQ(a, (std::vector<int>{0, 'a', 'x', 'y', 'z', 200, 1000}));
+    std::vector<int> empty = {3};
+    sort_from_0(empty.data(), 0);
+    EXPECT_EQ(empty, (std::vector<int>{3}));
+}
+
+TEST(Sorts, BothAgreeWithAReferenceOnManyOrders) {
+    unsigned seed = 12345;
+    for (int round = 0; round < 200; ++round) {
+        int n = round % 37;
+        std::vector<int> v(static_cast<std::size_t>(n));
+        for (int &x : v)
+            x = static_cast<int>((seed = seed * 1103515245u + 12345u) >> 20) % 50;
+        std::vector<int> expect = v;
+        std::sort(expect.begin(), expect.end());
+        std::vector<int> zero = v;
+        sort_from_0(zero.data(), n);
+        EXPECT_EQ(zero, expect);
+        std::vector<int> from1 = v;
+        from1.insert(from1.begin(), -1);
+        sort_from_1(from1.data(), n);
+        expect.insert(expect.begin(), -1);
+        EXPECT_EQ(from1, expect);
+    }
+}
+
+// ---- Tables --------------------------------------------------------------------------
+
+TEST(Tables, GrowthKeepsContentsAndZeroesTheNewPart) {
+    std::vector<int> t;
+    allocate_array(t, 4);
+    EXPECT_EQ(t, (std::vector<int>{0, 0, 0, 0}));
+    t[3] = 9;
+    grow_array(t, 6);
+    EXPECT_EQ(t, (std::vector<int>{0, 0, 0, 9, 0, 0}));
+}
+
+TEST(Tables, ImpossibleSizesAreTheInternalErrors) {
+    using Huge = std::array<char, 1 << 20>;
+    std::size_t too_many = std::vector<Huge>().max_size() + 1;
+    std::vector<Huge> t;
+    ::testing::internal::CaptureStderr();
+    try {
+        allocate_array(t, too_many);
+        ADD_FAILURE() << "allocation did not fail";
+    } catch (const RunExit &e) {
+        EXPECT_EQ(e.status, 1);
+    }
+    try {
+        grow_array(t, too_many);
+        ADD_FAILURE() << "growth did not fail";
+    } catch (const RunExit &e) {
+        EXPECT_EQ(e.status, 1);
+    }
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+              "KESTREL: fatal internal error L0031: memory allocation of an internal integer "
+              "array failed\n"
+              "KESTREL: fatal internal error L0035: memory reallocation of a dynamic array "
+              "failed\n");
+}
+
+TEST(Tables, CopyTextKeepsBytesAndRefusesANullText) {
+    EXPECT_EQ(copy_text("n\xe4me"), "n\xe4me");
+    ::testing::internal::CaptureStderr();
+    EXPECT_THROW(copy_text(nullptr), RunExit);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+              "KESTREL: fatal internal error char pointer pointer adrress 0 in strdup\n");
+}
+
+// ---- Reports ------------------------------------------------------------------------
+
+TEST(Reports, FatalFormsPrintAndThrowStatusOne) {
+    ::testing::internal::CaptureStderr();
+    EXPECT_THROW(fatal(msg::L0043), RunExit);
+    EXPECT_THROW(fatal_number(msg::L0025, 32000), RunExit);
+    EXPECT_THROW(fatal_number(msg::L0041, 'q'), RunExit);
+    EXPECT_THROW(fatal_text(msg::L0024, "INITIAL"), RunExit);
+    EXPECT_THROW(fatal_internal(msg::L0026), RunExit);
+    EXPECT_THROW(scanner_fatal("wisp scanner jammed"), RunExit);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+              "KESTREL: L0043: extraneous argument(s) given\n"
+              "KESTREL: L0025: input rules are too complicated (>= 32000 NFA states)\n"
+              "KESTREL: L0041: unknown flag q\n"
+              "KESTREL: L0024: start condition INITIAL declared twice\n"
+              "KESTREL: fatal internal error L0026: found too many transitions\n"
+              "wisp scanner jammed\n");
+}
+
+TEST(Reports, LongNamesArePrintedWhole) {
+    std::string name(2000, 'n');
+    ::testing::internal::CaptureStderr();
+    EXPECT_THROW(fatal_text(msg::L0044, name.c_str()), RunExit);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+              "KESTREL: L0044: can't open input file " + name + "\n");
+}
+
+TEST(Reports, SyntaxErrorSetsTheFlagAndReturns) {
+    Diagnostics diag;
+    diag.line = 31;
+    ::testing::internal::CaptureStderr();
+    diag.syntax_error(msg::L001);
+    diag.syntax_error(msg::L0013);
+    EXPECT_TRUE(diag.syntax_errors);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+              "Syntax error at line 31:  L001: illegal character\n"
+              "Syntax error at line 31:  L0013: unrecognized rule in section 2 of the scanner "
+              "description file\n");
+}

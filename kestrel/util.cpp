@@ -1,0 +1,194 @@
+// util.cpp: escape decoding, decimal reading, line directives, the section
+// copiers, the number-array writer and the two sorts of kestrel.
+#include "util.h"
+
+#include <cstdint>
+#include <cstring>
+
+#include "limits.h"
+#include "run.h"
+
+namespace kestrel {
+
+std::string copy_text(const char *text) {
+    if (!text)
+        fatal_internal(msg::kStrdupNull);
+    try {
+        return std::string(text);
+    } catch (const std::bad_alloc &) {
+        fatal_internal(msg::L0032);
+    }
+}
+
+// ---- Description text -------------------------------------------------------
+
+namespace {
+
+// \0 and the digit run after it, read as octal; the run stops at 8 or 9.
+int decode_octal(std::string_view digits, Diagnostics &diag) {
+    int value = 0;
+    std::size_t i = 0;
+    for (; i < digits.size() && digits[i] >= '0' && digits[i] <= '7'; ++i)
+        value = value * 8 + (digits[i] - '0');
+    if (i == 0) { // "\0" alone, or a run starting with 8 or 9: no octal digit
+        diag.syntax_error(msg::L0033);
+        return 1;
+    }
+    return value;
+}
+
+bool is_digit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+} // namespace
+
+int decode_escape(std::string_view text, Diagnostics &diag) {
+    if (text.size() < 2)
+        return '\\';
+    unsigned char c = static_cast<unsigned char>(text[1]);
+    switch (c) {
+    case 'b':
+        return 8;
+    case 'f':
+        return 12;
+    case 'n':
+        return 10;
+    case 'r':
+        return 13;
+    case 't':
+        return 9;
+    case '0': {
+        std::string_view rest = text.substr(2);
+        std::size_t n = 0;
+        while (n < rest.size() && is_digit(rest[n]))
+            ++n;
+        return decode_octal(rest.substr(0, n), diag);
+    }
+    default:
+        return c;
+    }
+}
+
+int read_decimal(std::string_view text) {
+    std::uint16_t value = 0; // wraps as the 16-bit token value does
+    for (std::size_t i = 0; i < text.size() && is_digit(text[i]); ++i)
+        value = static_cast<std::uint16_t>(value * 10u + static_cast<unsigned>(text[i] - '0'));
+    return static_cast<std::int16_t>(value);
+}
+
+void write_line_directive(std::FILE *out, int line, const Settings &settings) {
+    if (!settings.input_named || !settings.line_directives)
+        return;
+    std::fprintf(out, "# line %d \"%s\"\n", line, settings.input_name.c_str());
+}
+
+// ---- Copiers --------------------------------------------------------------
+
+namespace {
+
+// Reads one piece of a line: up to kCopyPiece bytes, ending after a line end
+// if one comes first.  Bytes are kept as they are (a zero byte included).
+bool read_piece(std::FILE *in, std::string &piece) {
+    piece.clear();
+    int c;
+    while (piece.size() < static_cast<std::size_t>(kCopyPiece) && (c = std::getc(in)) != EOF) {
+        piece.push_back(static_cast<char>(c));
+        if (c == '\n')
+            break;
+    }
+    return !piece.empty();
+}
+
+bool is_marker(const char *line) {
+    return std::strncmp(line, kSectionMarker, 2) == 0;
+}
+
+// Copies pieces up to a line that begins with "%%".  Only a piece that starts
+// a line can be a marker, so a long line that happens to hold "%%" at a piece
+// boundary is copied whole.
+void copy_file_section(std::FILE *in, std::FILE *out) {
+    std::string piece;
+    bool line_start = true;
+    while (read_piece(in, piece)) {
+        if (line_start && piece.size() >= 2 && is_marker(piece.c_str())) {
+            while (piece.back() != '\n' && read_piece(in, piece)) {
+            } // the rest of the marker line is not written either
+            return;
+        }
+        std::fwrite(piece.data(), 1, piece.size(), out);
+        line_start = piece.back() == '\n';
+    }
+}
+
+} // namespace
+
+void copy_skeleton_section(Skeleton &skeleton, std::FILE *out) {
+    if (skeleton.file) {
+        copy_file_section(skeleton.file, out);
+        return;
+    }
+    while (skeleton.cursor < skeleton.lines.size()) {
+        const char *line = skeleton.lines[skeleton.cursor++];
+        if (is_marker(line))
+            return;
+        std::fputs(line, out);
+    }
+}
+
+void copy_action_section(std::FILE *actions, std::FILE *out) {
+    copy_file_section(actions, out);
+}
+
+// ---- Number arrays ----------------------------------------------------------
+
+void ArrayWriter::end_line() {
+    std::fputc('\n', out_);
+    if (++lines_ == kArrayLinesPerBlock) {
+        std::fputc('\n', out_);
+        lines_ = 0;
+    }
+    on_line_ = 0;
+}
+
+void ArrayWriter::entry(int value) {
+    if (on_line_ == kArrayNumbersPerLine) {
+        std::fputc(',', out_);
+        end_line();
+    }
+    if (on_line_ == 0)
+        std::fputs("    ", out_);
+    else
+        std::fputc(',', out_);
+    ++on_line_;
+    std::fprintf(out_, "%6d", value);
+}
+
+void ArrayWriter::end() {
+    if (on_line_ > 0)
+        end_line();
+    std::fputs("    } ;\n", out_);
+    std::fputc('\n', out_);
+    lines_ = 0;
+}
+
+// ---- Sorts ------------------------------------------------------------------
+
+void sort_from_1(int *a, int n) {
+    for (int k = n; k >= 2; --k)
+        for (int i = 1; i <= k - 1; ++i)
+            if (a[i] > a[i + 1])
+                std::swap(a[i], a[i + 1]);
+}
+
+void sort_from_0(int *a, int n) {
+    for (int gap = n / 2; gap > 0; gap /= 2)
+        for (int i = gap; i < n; ++i)
+            for (int j = i - gap; j >= 0; j -= gap) {
+                if (a[j] <= a[j + gap])
+                    break;
+                std::swap(a[j], a[j + gap]);
+            }
+}
+
+} // namespace kestrel

@@ -1,0 +1,123 @@
+// util.h: the small services that every phase of kestrel uses.
+//
+// - allocation and growth of the work tables (failure is the internal error
+//   L0031 or L0035; nothing is retried);
+// - the escape decoder and the decimal reader of the description scanner;
+// - the "# line" directive writer;
+// - the two copiers that move skeleton text and temporary-action-file text
+//   into the scanner output, section by section up to a "%%" line;
+// - the writer of the number arrays of the generated C file;
+// - the two sorts (an exchange sort over entries 1..n, a shell sort over
+//   entries 0..n-1).
+//
+// Everything here passes bytes through unchanged: text with the high bit set
+// is copied as it is.
+#pragma once
+
+#include <cstddef>
+#include <cstdio>
+#include <new>
+#include <span>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "diagnostics.h"
+
+namespace kestrel {
+
+struct Settings;
+
+// ---- Work tables ----------------------------------------------------------
+
+// A new table of `count` entries, all zero.  No memory: internal error L0031.
+template <class T> void allocate_array(std::vector<T> &table, std::size_t count) {
+    try {
+        std::vector<T> fresh(count);
+        table.swap(fresh);
+    } catch (const std::bad_alloc &) {
+        fatal_internal(msg::L0031);
+    } catch (const std::length_error &) {
+        fatal_internal(msg::L0031);
+    }
+}
+
+// The table resized to `count` entries, contents kept, new entries zero.
+// No memory: internal error L0035.
+template <class T> void grow_array(std::vector<T> &table, std::size_t count) {
+    try {
+        table.resize(count);
+    } catch (const std::bad_alloc &) {
+        fatal_internal(msg::L0035);
+    } catch (const std::length_error &) {
+        fatal_internal(msg::L0035);
+    }
+}
+
+// An owned copy of a text.  A null text is the internal error "char pointer
+// pointer adrress 0 in strdup"; no memory for the copy is internal L0032.
+std::string copy_text(const char *text);
+
+// ---- Description text -------------------------------------------------------
+
+// Value of an escape token: a backslash and what follows it.  \b \f \n \r \t
+// give 8 12 10 13 9; \0 followed by digits reads them as an octal number
+// (stopping at an 8 or 9); \0 with no octal digit is the syntax error L0033
+// and gives 1; any other character stands for itself (its byte value, 0..255).
+int decode_escape(std::string_view text, Diagnostics &diag);
+
+// The decimal number at the start of the text, read in 16 bits (it wraps as
+// the 16-bit token value does); 0 when the text starts with no digit.
+int read_decimal(std::string_view text);
+
+// "# line %d \"%s\"\n" with the line and the input file name, only when an
+// input file was named and line directives are on.
+void write_line_directive(std::FILE *out, int line, const Settings &settings);
+
+// ---- Copiers --------------------------------------------------------------
+
+// The skeleton: the built-in line table, or with -p the skeleton file.  The
+// cursor persists, so each copy continues where the previous one stopped.
+struct Skeleton {
+    std::span<const char *const> lines; // built-in lines, each with its line end
+    std::size_t cursor = 0;
+    std::FILE *file = nullptr; // -p: read from here instead of `lines`
+};
+
+// Copies skeleton lines to `out` up to the next line that begins with "%%"
+// (read and not written) or the end of the skeleton.
+void copy_skeleton_section(Skeleton &skeleton, std::FILE *out);
+
+// The same over the temporary action file, opened for reading.
+void copy_action_section(std::FILE *actions, std::FILE *out);
+
+// ---- Number arrays ----------------------------------------------------------
+
+// Writes the numbers of a generated C array after its opening line: up to
+// ten "%6d" numbers a line, separated by commas, each line indented by four
+// blanks, a full line ends with a comma only when more numbers follow, an
+// empty line after every tenth line; end() closes the array with "    } ;"
+// and an empty line.
+class ArrayWriter {
+  public:
+    explicit ArrayWriter(std::FILE *out) : out_(out) {}
+    void entry(int value);
+    void end();
+
+  private:
+    void end_line();
+
+    std::FILE *out_;
+    int on_line_ = 0; // numbers on the current line, 0..10
+    int lines_ = 0;   // lines since the last empty line, 0..9
+};
+
+// ---- Sorts ------------------------------------------------------------------
+
+// Entries a[1..n] ascending, by exchange (bubble) sort.
+void sort_from_1(int *a, int n);
+// Entries a[0..n-1] ascending, by shell sort with gaps n/2, n/4, ..., 1.
+void sort_from_0(int *a, int n);
+
+} // namespace kestrel

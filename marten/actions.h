@@ -1,0 +1,84 @@
+// actions.h: the parse actions of every state, their conflicts, the default
+// reductions and the exception table; the first part of the "Layout,
+// optimization, statistics" phase.
+//
+// Each state's action row holds, per terminal, a shift (the new state), a
+// reduction (minus the rule), accept or error.  Shift/reduce conflicts are
+// settled by precedence and associativity, else for the shift, and counted
+// when unsettled; reduce/reduce conflicts go to the lower rule and are
+// counted.  The rule reducing on most terminals becomes the state's default;
+// every other reduction, accept and error becomes an entry of the exception
+// table yyexca; the shifts go to the table temporary file for the packer.
+//
+// The results are kept in ParseTables for the output writer, which places
+// yyexca (write_exception_table) and the other arrays in the parser file.
+#pragma once
+
+#include "states.h"
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace marten {
+
+// Action codes of a row (besides 1..1199 shift and -r reduce).
+inline constexpr int kActionError = 8190;
+inline constexpr int kActionAccept = 8191;
+inline constexpr int kMaxShiftTarget = 1199;
+// Exception-table codes and markers.
+inline constexpr int kExceptionAccept = -1;
+inline constexpr int kExceptionError = 0;
+inline constexpr int kExceptionStateMark = -1;   // "-1, state" opens a state's entries
+inline constexpr int kExceptionDefaultMark = -2; // "-2, rule" closes them
+inline constexpr int kDefaultInExceptions = -2;  // yydef: search yyexca
+inline constexpr int kNoAccessingSymbol = -4096; // yychk of state 0
+
+struct ParseTables {
+    // yyexca without its closing 0, as pairs: (-1, state), (token value,
+    // code)..., (-2, default rule) for each state with exceptions.
+    std::vector<int> exceptions;
+    int production_count = 0; // YYNPROD: rules, rule 0 included
+
+    std::vector<int> default_action; // yydef, per state
+    std::vector<int> row;            // action row of the state being processed
+    int current_default = 0;
+    std::vector<int> rule_tally; // terminals per rule in the row (default choice)
+
+    std::vector<int> yyr1, yyr2, yychk; // filled by gotos.h
+
+    // Summary counters.
+    int sr_conflicts = 0;
+    int rr_conflicts = 0;
+    int shift_entries = 0;
+    int exception_entries = 0;
+    int goto_entries = 0;
+    int goto_defaults = 0;
+    int never_reduced = 0;
+};
+
+// Where the action and goto passes write.
+struct TableSinks {
+    std::FILE *table = nullptr;   // the table temporary file
+    std::FILE *listing = nullptr; // the listing, or nullptr
+};
+
+// The whole action pass, states in order.
+void write_actions(Lalr &lalr, ParseTables &tables, const TableSinks &sinks);
+void resolve_by_precedence(Lalr &lalr, ParseTables &tables, const TableSinks &sinks, int rule,
+                           int terminal);
+void write_state_actions(Lalr &lalr, ParseTables &tables, const TableSinks &sinks, int state);
+
+// yyexca and YYNPROD as the parser file holds them:
+//   "<element type> yyexca[] = {\n", "  %d, %d,\n" per pair, "  0,\n};\n\n",
+//   "#define YYNPROD %d\n"
+void write_exception_table(std::FILE *out, const ParseTables &tables, const char *element_type);
+// "#define %s %d\n"
+void write_define(std::FILE *out, const char *name, int value);
+
+// Text dump of the tables for tests:
+//   yyexca -1 1 0 -1 -2 0 0
+//   yydef 0 -2 0 ...
+std::string dump(const ParseTables &tables);
+
+} // namespace marten

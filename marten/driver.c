@@ -1,0 +1,224 @@
+/*****************************************************************/
+/* MARTEN LALR parser driver routine -- a table driven procedure */
+/* for recognizing sentences of a language defined by the        */
+/* grammar that MARTEN analyzes. An LALR parsing table is then   */
+/* constructed for the grammar and the skeletal parser uses the  */
+/* table when performing syntactical analysis on input source    */
+/* programs. The actions associated with grammar rules are       */
+/* inserted into a switch statement for execution.               */
+/*****************************************************************/
+
+/*
+ * This text follows the tables that marten writes: yyexca, yyact, yypact,
+ * yypgo, yyr1, yyr2, yychk, yydef, YYLAST, YYERRCODE, yylval and yyval.
+ * To start a skeleton of your own (marten -p file), copy this file: the
+ * line that holds only the two characters dollar and A below is replaced
+ * by the action cases of the grammar.
+ *
+ * Both stacks keep element 0 free: it stands below the first state, so
+ * that an empty stack, the value below the first symbol ($0 of a rule at
+ * the bottom) and the debug print of the state below the last one stay
+ * inside the arrays.  yyv has one more element above the top for the
+ * value of an empty rule reduced on a full stack.
+ */
+
+#ifndef YYMAXDEPTH
+#define YYMAXDEPTH 200
+#endif
+#ifndef YYREDMAX
+#define YYREDMAX 1000
+#endif
+#define MTYYFLAG -4096
+#define WAS0ERR 0
+#define WAS1ERR 1
+#define WAS2ERR 2
+#define WAS3ERR 3
+#define yyclearin mtyytoken = -1
+#define yyerrok mtyyerrfl = 0
+
+#ifdef YYDEBUG
+#include <stdio.h>
+#endif
+#ifdef YYASTFLAG
+#include <string.h>
+#endif
+
+int yylex(void);
+void yyerror(const char *s);
+
+YYSTYPE yyv[YYMAXDEPTH + 2];   /* value stack */
+int mtyyerrct = 0;             /* number of syntax errors reported */
+int mtyyerrfl = 0;             /* 3 right after an error, -1 per shift */
+#ifdef YYASTFLAG
+int redseq[YYREDMAX];          /* rules of the reductions, in order */
+int redcnt = 0;
+#endif
+int mtyytoken = -1;            /* look-ahead token, -1 for none */
+
+int yyparse(void)
+{
+#ifdef YYSHORT
+    const short *yyxi;
+#else
+    const int *yyxi;
+#endif
+#ifdef YYASTFLAG
+    int ti, tj;
+#endif
+#ifdef YYDEBUG
+    int tmptoken;
+#endif
+    int statestack[YYMAXDEPTH + 1]; /* state stack */
+    int j, m;
+    YYSTYPE *yypvt;                 /* value-stack top before a reduction */
+    int tmpstate, *yyps, n;
+    YYSTYPE *yypv;
+
+    tmpstate = 0;
+    mtyytoken = -1;
+#ifdef YYDEBUG
+    tmptoken = -1;
+#endif
+    mtyyerrct = 0;
+    mtyyerrfl = 0;
+    statestack[0] = -1;
+    yyps = &statestack[0];
+    yypv = &yyv[0];
+
+enstack:
+#ifdef YYDEBUG
+    printf("at state %d, next token %d\n", tmpstate, tmptoken);
+#endif
+    if (++yyps > &statestack[YYMAXDEPTH]) {
+        yyerror("marten internal stack overflow");
+        return 1;
+    }
+    *yyps = tmpstate;
+    *++yypv = yyval;
+
+newstate:
+    n = yypact[tmpstate];
+    if (n <= MTYYFLAG)
+        goto defaultact;         /* decided without a look-ahead token */
+    if (mtyytoken < 0 && (mtyytoken = yylex()) < 0)
+        mtyytoken = 0;
+    n += mtyytoken;
+    if (n < 0 || n >= YYLAST)
+        goto defaultact;
+    n = yyact[n];
+    if (n >= 0 && yychk[n] == mtyytoken) { /* shift */
+#ifdef YYDEBUG
+        tmptoken = mtyytoken;
+#endif
+        mtyytoken = -1;
+        yyval = yylval;
+        tmpstate = n;
+        if (mtyyerrfl > 0)
+            --mtyyerrfl;
+        goto enstack;
+    }
+
+defaultact:
+    n = yydef[tmpstate];
+    if (n == -2) {               /* search the exception table */
+        if (mtyytoken < 0 && (mtyytoken = yylex()) < 0)
+            mtyytoken = 0;
+        yyxi = yyexca;
+        while (yyxi[0] != -1 || yyxi[1] != tmpstate)
+            yyxi += 2;
+        yyxi += 2;
+        while (yyxi[0] >= 0 && yyxi[0] != mtyytoken)
+            yyxi += 2;
+        n = yyxi[1];
+        if (n < 0) {             /* accept */
+#ifdef YYASTFLAG
+            yytfilep = fopen(yytfilen, "w");
+            if (yytfilep == NULL) {
+                fprintf(stderr, "Can't open t file: %s\n", yytfilen);
+                return 0;
+            }
+            for (ti = redcnt - 1; ti >= 0; --ti) {
+                for (tj = svdprd[redseq[ti]]; strcmp(svdnams[tj], "$EOP") != 0; ++tj)
+                    fprintf(yytfilep, "%s ", svdnams[tj]);
+                fprintf(yytfilep, "\n");
+            }
+            fclose(yytfilep);
+#endif
+            return 0;
+        }
+    }
+
+    if (n == 0) {                /* syntax error */
+        if (mtyyerrfl == WAS0ERR) {
+            yyerror("syntax error");
+            ++mtyyerrct;
+        }
+        if (mtyyerrfl != WAS3ERR) {
+            /* pop to a state that can shift the error token */
+            mtyyerrfl = WAS3ERR;
+            while (yyps > &statestack[0]) {
+                n = yypact[*yyps] + YYERRCODE;
+                if (n >= 0 && n < YYLAST && yyact[n] >= 0 && yychk[yyact[n]] == YYERRCODE) {
+                    tmpstate = yyact[n];
+                    goto enstack;
+                }
+#ifdef YYDEBUG
+                printf("error: pop state %d, recover state %d\n", yyps[0], yyps[-1]);
+#endif
+                --yyps;
+                --yypv;
+            }
+            goto yyabort;
+        }
+        /* discard tokens until one can be shifted */
+#ifdef YYDEBUG
+        printf("error: discard token %d\n", mtyytoken);
+#endif
+        if (mtyytoken == 0)
+            goto yyabort;
+        mtyytoken = -1;
+        goto newstate;
+    }
+
+    /* reduce by rule n */
+#ifdef YYDEBUG
+    printf("reduce with rule %d\n", n);
+#endif
+#ifdef YYASTFLAG
+    if (redcnt < YYREDMAX)
+        redseq[redcnt++] = n;
+#endif
+    yyps -= yyr2[n];
+    yypvt = yypv;
+    (void)yypvt;
+    yypv -= yyr2[n];
+    yyval = yypv[1];
+    m = n;
+    n = yyr1[n];
+    j = yypgo[n] + *yyps + 1;
+    if (j >= YYLAST || yyact[j] < 0 || yychk[yyact[j]] != -n)
+        tmpstate = yyact[yypgo[n]];
+    else
+        tmpstate = yyact[j];
+    switch (m) { /* actions associated with grammar rules */
+$A
+
+    }
+    goto enstack;
+
+yyabort:
+#ifdef YYASTFLAG
+    yytfilep = fopen(yytfilen, "w");
+    if (yytfilep == NULL) {
+        fprintf(stderr, "Can't open t file: %s\n", yytfilen);
+        return 1;
+    }
+    for (ti = 1; ti < redcnt; ++ti) {
+        for (tj = svdprd[redseq[ti]]; strcmp(svdnams[tj], "$EOP") != 0; ++tj)
+            fprintf(yytfilep, "%s ", svdnams[tj]);
+        fprintf(yytfilep, "\n");
+    }
+    fclose(yytfilep);
+#endif
+    return 1;
+}

@@ -1,0 +1,29 @@
+// gotos.h: goto columns with their defaults, never-reduced rules, and the
+// per-rule and per-state arrays yyr1, yyr2, yychk of the parser file.
+//
+// The goto on a nonterminal n is looked up per column: every state whose
+// kernel has, after a dot, n or a nonterminal that can begin with n through
+// first right-hand symbols alone has a transition on n, read from its packed
+// goto row.  The most frequent target of a column becomes its default (ties:
+// the target that occurs first); the other entries go to the table temporary
+// file after the shift section.
+#pragma once
+
+#include "actions.h"
+
+#include <cstdio>
+#include <vector>
+
+namespace marten {
+
+// Appends "$\n" and one line per nonterminal to the table temporary file.
+void write_gotos(Lalr &lalr, ParseTables &tables, const TableSinks &sinks);
+// Column of nonterminal index n: target per state, 0 for none.
+void goto_column(const Lalr &lalr, int n, std::vector<int> &column);
+// Never-reduced rules (listing lines, the count on `out`) and yyr1.
+void hide_rules(Lalr &lalr, ParseTables &tables, const TableSinks &sinks, std::FILE *out = stdout);
+// yyr2 and yychk, as the parser file holds them.
+void fill_rule_lengths(const Grammar &grammar, ParseTables &tables);
+void fill_accessing_tokens(const Grammar &grammar, const Automaton &automaton, ParseTables &tables);
+
+} // namespace marten

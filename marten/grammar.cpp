@@ -1,0 +1,74 @@
+// grammar.cpp: allocation of the grammar tables and their text dump.
+#include "grammar.h"
+
+#include <cstdarg>
+#include <cstdio>
+
+namespace marten {
+
+Grammar::Grammar()
+    : pool(new char[kPoolBytes]), terminal_name(kMaxTerminals, nullptr),
+      token_value(kMaxTerminals, 0), terminal_prec(kMaxTerminals, 0),
+      nonterminal_name(kMaxNonterminals, nullptr), nonterminal_type(kMaxNonterminals, 0),
+      type_name(kMaxTypes + 1, nullptr), store(kStoreWords, 0), rule_start(kMaxRules + 1, 0),
+      rule_info(kMaxRules + 1) {}
+
+const char *Grammar::name(int symbol) const {
+    if (is_nonterminal(symbol))
+        return nonterminal_name[symbol - kNonterminalBase];
+    return terminal_name[symbol];
+}
+
+int Grammar::symbol_type(int symbol) const {
+    if (is_nonterminal(symbol))
+        return nonterminal_type[symbol - kNonterminalBase];
+    return terminal_prec[symbol] >> kTypeShift;
+}
+
+namespace {
+
+std::string shown(const char *stored) {
+    std::string text = stored;
+    if (text[0] == ' ') {
+        text[0] = '\'';
+        text += '\'';
+    }
+    return text;
+}
+
+std::string line(const char *format, ...) __attribute__((format(printf, 1, 2)));
+std::string line(const char *format, ...) {
+    char buffer[256];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(buffer, sizeof buffer, format, args);
+    va_end(args);
+    return buffer;
+}
+
+} // namespace
+
+std::string dump(const Grammar &g) {
+    std::string out;
+    for (int t = 1; t <= g.terminal_count; ++t)
+        out += line("terminal %d %s value %d prec 0x%04x\n", t, shown(g.terminal_name[t]).c_str(),
+                    g.token_value[t], g.terminal_prec[t]);
+    for (int n = 0; n <= g.nonterminal_top; ++n)
+        out += line("nonterminal %d %s type %d\n", kNonterminalBase + n, g.nonterminal_name[n],
+                    g.nonterminal_type[n]);
+    for (int t = 1; t <= g.type_count; ++t)
+        out += line("type %d %s\n", t, g.type_name[t]);
+    out += line("start %d\n", g.start_symbol);
+    for (int r = 0; r < g.rule_count; ++r) {
+        out += line("rule %d %s :", r, shown(g.name(g.lhs(r))).c_str());
+        for (int i = g.rule_start[r] + 1; g.store[i] > 0; ++i) {
+            out += ' ';
+            out += shown(g.name(g.store[i]));
+        }
+        const RuleInfo &info = g.rule_info[r];
+        out += line(" prec 0x%04x%s\n", info.prec, info.has_action ? " action" : "");
+    }
+    return out;
+}
+
+} // namespace marten

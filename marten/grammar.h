@@ -1,0 +1,94 @@
+// grammar.h: the grammar of one marten run, as the reader leaves it for the
+// LALR construction and the output writer.
+//
+// Symbols are 16-bit numbers: terminals 1, 2, 3, ... in order of definition
+// ("$end" 1, "error" 2), nonterminals 4096, 4097, ... ("$accept" 4096).  Every
+// name lives once in the symbol pool; a literal is stored as a blank followed
+// by the characters between its quotes as written ('a' and "a" are both " a"),
+// and that leading blank marks a literal everywhere.
+//
+// The rule store holds rule r as consecutive words: its left side, its right
+// side in order, then the terminator -r (rule 0 ends with 0).  rule_start[r]
+// is the position of the left-side word; rule_start[rule_count] is where the
+// next rule would begin, so rule r runs from rule_start[r] to
+// rule_start[r+1].  The state construction appends its kernel records to the
+// same store after the rules (store_top is the write position).
+#pragma once
+
+#include "limits.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace marten {
+
+// Per-rule information: the precedence word (same layout as a terminal's:
+// associativity bits 0-1, level bits 2-7, type bits 10-15) and two flags kept
+// apart from it, so that setting them never changes the level or
+// associativity seen by conflict resolution.
+struct RuleInfo {
+    std::uint16_t prec = 0;
+    bool has_action = false; // the rule has an action (also the $$n rules)
+    bool reduced = false;    // some state reduces by the rule (set by the action pass)
+};
+
+struct Grammar {
+    Grammar(); // allocates every table at its capacity, cleared
+
+    // Symbol pool: kPoolBytes bytes, allocated once, so pointers into it stay valid.
+    std::unique_ptr<char[]> pool;
+    int pool_used = 0;
+
+    // Terminal table, entries 1..terminal_count (entry 0 unused).
+    int terminal_count = 0;
+    std::vector<const char *> terminal_name;  // kMaxTerminals
+    std::vector<std::int16_t> token_value;    // kMaxTerminals
+    std::vector<std::uint16_t> terminal_prec; // kMaxTerminals, precedence words
+
+    // Nonterminal table, indexed by number - kNonterminalBase, 0..nonterminal_top.
+    // nonterminal_top is the highest nonterminal index ("$accept" is index 0),
+    // -1 before "$accept" is defined.
+    int nonterminal_top = -1;
+    std::vector<const char *> nonterminal_name; // kMaxNonterminals
+    std::vector<int> nonterminal_type;          // kMaxNonterminals, type index, 0 none
+
+    // Type-name table, entries 1..type_count (0 means no type).
+    int type_count = 0;
+    std::vector<const char *> type_name; // kMaxTypes + 1
+
+    // Token counter: the value the next named token (or unlisted literal) gets.
+    int token_counter = 0;
+
+    // Rule and state store and the rule tables.
+    std::vector<std::int16_t> store; // kStoreWords
+    int store_top = 0;               // write position
+    int rule_count = 0;              // rules 0..rule_count-1 (rule 0 included)
+    std::vector<int> rule_start;     // kMaxRules + 1
+    std::vector<RuleInfo> rule_info; // kMaxRules + 1
+
+    int start_symbol = 0;    // 0 until %start or the first rule sets it
+    bool union_seen = false; // %union was read
+    bool stdio_seen = false; // copied code named <stdio.h>
+
+    // ---- queries ----
+    static bool is_nonterminal(int symbol) { return symbol >= kNonterminalBase; }
+    bool types_in_use() const { return type_count != 0; }
+    const char *name(int symbol) const; // stored name of a terminal or nonterminal
+    int symbol_type(int symbol) const;  // type index, 0 when none (no report)
+    int rhs_length(int rule) const { return rule_start[rule + 1] - rule_start[rule] - 2; }
+    int lhs(int rule) const { return store[rule_start[rule]]; }
+};
+
+// Text dump of the symbols and rules, in one stable order, for tests and
+// debugging:
+//   terminal 3 NUM value 257 prec 0x0000
+//   nonterminal 4097 expr type 1
+//   type 1 val
+//   start 4097
+//   rule 1 expr : expr '+' expr prec 0x0005 action
+// (a literal is shown between single quotes, a name as stored)
+std::string dump(const Grammar &grammar);
+
+} // namespace marten

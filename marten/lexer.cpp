@@ -1,0 +1,221 @@
+// lexer.cpp: the grammar lexer.
+//
+// A hand-written scanner over single characters with one character of
+// push-back.  '%' and '\' introduce marks and keywords; keywords are
+// compared after folding upper case to lower case.  Numbers are read in 16
+// bits (a leading 0 makes them octal, yet 8 and 9 are still taken as
+// digits).
+#include "lexer.h"
+
+#include "symbols.h"
+
+#include <cstring>
+
+namespace marten {
+
+namespace {
+
+struct Keyword {
+    const char *word;
+    int token;
+};
+
+const Keyword kKeywords[] = {
+    {"term", kTokenToken},        {"token", kTokenToken},     {"left", kTokenLeft},
+    {"nonassoc", kTokenNonassoc}, {"binary", kTokenNonassoc}, {"right", kTokenRight},
+    {"prec", kTokenPrec},         {"start", kTokenStart},     {"type", kTokenType},
+    {"union", kTokenUnion},
+};
+
+bool is_blank(int c) {
+    return c == ' ' || c == '\t' || c == '\f';
+}
+
+} // namespace
+
+int Lexer::next() {
+    for (;;) {
+        diag_.line = static_cast<std::int16_t>(diag_.line + pending_newlines_);
+        pending_newlines_ = 0;
+        int c = skip_blanks();
+        if (c == '/') {
+            int lines = read_comment();
+            diag_.line = static_cast<std::int16_t>(diag_.line + lines);
+            continue;
+        }
+        if (c == EOF)
+            return kTokenEnd;
+        if (c == '{') {
+            unget(c); // the reader copies the braces
+            return kTokenAction;
+        }
+        if (c == '<')
+            return read_type_tag();
+        if (c == '\'' || c == '"') {
+            read_literal(c);
+            return colon_lookahead();
+        }
+        if (c == '%' || c == '\\')
+            return read_percent();
+        if (is_digit(c))
+            return read_number(c);
+        if (starts_name(c)) {
+            read_name(c, false);
+            return colon_lookahead();
+        }
+        return c;
+    }
+}
+
+int Lexer::skip_blanks() {
+    for (;;) {
+        int c = get();
+        if (c == '\n')
+            count_line();
+        else if (!is_blank(c))
+            return c;
+    }
+}
+
+void Lexer::keep(int &length, int c, int limit) {
+    if (length < limit)
+        text_[length++] = static_cast<char>(c);
+    text_[length] = '\0';
+}
+
+int Lexer::read_type_tag() {
+    int length = 0;
+    text_[0] = '\0';
+    for (;;) {
+        int c = get();
+        if (c == '>')
+            break;
+        if (c == '\n' || c == EOF)
+            diag_.fatal(Y5032);
+        keep(length, c, kNameChars);
+    }
+    current_type_ = intern_type(grammar_, diag_, text_);
+    return kTokenTypeTag;
+}
+
+void Lexer::read_literal(int quote) {
+    int length = 0;
+    keep(length, ' ', kNameChars);
+    for (;;) {
+        int c = get();
+        if (c == '\n' || c == EOF)
+            diag_.fatal(Y5033);
+        if (c == quote)
+            return;
+        keep(length, c, kNameChars);
+        if (c == '\\') { // the escaped character never ends the literal
+            c = get();
+            if (c == '\n' || c == EOF)
+                diag_.fatal(Y5033);
+            keep(length, c, kNameChars);
+        }
+    }
+}
+
+int Lexer::read_percent() {
+    int c = get();
+    switch (c) {
+    case '%':
+    case '\\':
+        return kTokenMark;
+    case '0':
+        return kTokenToken;
+    case '<':
+        return kTokenLeft;
+    case '>':
+        return kTokenRight;
+    case '2':
+        return kTokenNonassoc;
+    case '=':
+        return kTokenPrec;
+    case '{':
+        return kTokenCodeBlock;
+    default:
+        break;
+    }
+    if (starts_name(c)) {
+        read_name(c, true);
+        for (const Keyword &k : kKeywords)
+            if (std::strcmp(k.word, text_) == 0)
+                return k.token;
+        diag_.fatal_name(Y5034, text_);
+    }
+    if (is_digit(c))
+        return read_number(c);
+    return c == EOF ? kTokenEnd : c;
+}
+
+int Lexer::read_number(int first) {
+    int base = first == '0' ? 8 : 10;
+    std::int16_t value = static_cast<std::int16_t>(first - '0');
+    int c;
+    while (is_digit(c = get()))
+        value = static_cast<std::int16_t>(value * base + (c - '0'));
+    unget(c);
+    number_ = value;
+    return kTokenNumber;
+}
+
+void Lexer::read_name(int first, bool fold) {
+    int length = 0;
+    int c = first;
+    do {
+        if (fold && c >= 'A' && c <= 'Z')
+            c += 'a' - 'A';
+        keep(length, c, kNameChars);
+    } while (in_name(c = get()));
+    unget(c);
+}
+
+int Lexer::colon_lookahead() {
+    for (;;) {
+        int c = get();
+        if (is_blank(c))
+            continue;
+        if (c == '\n') {
+            ++pending_newlines_;
+        } else if (c == '/') {
+            pending_newlines_ += read_comment();
+        } else if (c == ':') {
+            return kTokenIdentColon;
+        } else {
+            unget(c);
+            return kTokenIdentifier;
+        }
+    }
+}
+
+int read_comment(std::FILE *in, Diagnostics &diag) {
+    int lines = 0;
+    int c = std::getc(in);
+    if (c == '*') {
+        bool star = false;
+        for (;;) {
+            c = std::getc(in);
+            if (c == EOF)
+                diag.fatal(Y5040);
+            if (c == '/' && star)
+                return lines;
+            if (c == '\n')
+                ++lines;
+            star = c == '*';
+        }
+    }
+    if (c == '/') {
+        for (;;) {
+            c = std::getc(in);
+            if (c == EOF)
+                diag.fatal(Y5040);
+            if (c == '\n')
+                return lines + 1;
+        }
+    }
+    diag.fatal(Y5039);
+}
+
+} // namespace marten

@@ -1,0 +1,102 @@
+// lexer.h: tokens of a grammar description's declarations and rules.
+//
+// The lexer keeps the line number used by every message and "# line"
+// directive (in Diagnostics::line).  After a name or literal it looks ahead
+// over blanks and comments for a colon; the newlines it passes there are
+// held back in a pending count and added when the next token is read, so
+// that a message about the name shows the name's own line.  The grammar
+// reader copies code blocks, the union and actions straight from the input
+// through get()/unget().
+#pragma once
+
+#include "diagnostics.h"
+#include "grammar.h"
+
+#include <cstdint>
+#include <cstdio>
+
+namespace marten {
+
+// Token kinds.  A character that is no token of its own stands for itself
+// (0-255); the action start '{' is left unread and returned as '='.
+enum TokenKind : int {
+    kTokenEnd = 256,  // end of input
+    kTokenIdentifier, // a name or literal not followed by a colon
+    kTokenIdentColon, // a name or literal followed by ':'
+    kTokenMark,       // %%
+    kTokenNumber,     // digits
+    kTokenTypeTag,    // <name>
+    kTokenToken,      // %token %term %0
+    kTokenLeft,       // %left %<
+    kTokenRight,      // %right %>
+    kTokenNonassoc,   // %nonassoc %binary %2
+    kTokenPrec,       // %prec %=
+    kTokenCodeBlock,  // %{
+    kTokenStart,      // %start
+    kTokenType,       // %type
+    kTokenUnion,      // %union
+};
+inline constexpr int kTokenAction = '=';
+
+// The comment reader, shared with the quick syntax check: called right
+// after a '/' has been read, it consumes a block or line comment and returns
+// the number of newlines in it.  Anything but '*' or '/' after the slash
+// reports Y5039, the end of the file inside the comment Y5040.
+int read_comment(std::FILE *in, Diagnostics &diag);
+
+class Lexer {
+  public:
+    Lexer(std::FILE *in, Diagnostics &diag, Grammar &grammar)
+        : in_(in), diag_(diag), grammar_(grammar) {}
+
+    int next(); // the next token kind
+
+    // Text of the last name or literal (a literal with its leading blank),
+    // or of the keyword word that was read.
+    const char *text() const { return text_; }
+    std::int16_t number() const { return number_; }    // of kTokenNumber
+    int current_type() const { return current_type_; } // of kTokenTypeTag
+
+    // Raw characters for the reader's copies.
+    int get() { return std::getc(in_); }
+    void unget(int c) { std::ungetc(c, in_); }
+    void count_line() { diag_.line = static_cast<std::int16_t>(diag_.line + 1); }
+
+    // Called right after a '/' has been read: consumes a block or line
+    // comment and returns the number of newlines in it (Y5039, Y5040).
+    int read_comment() { return marten::read_comment(in_, diag_); }
+
+  private:
+    int skip_blanks();
+    int read_type_tag();
+    void read_literal(int quote);
+    int read_percent();
+    int read_number(int first);
+    void read_name(int first, bool fold);
+    int colon_lookahead();
+    void keep(int &length, int c, int limit);
+
+    std::FILE *in_;
+    Diagnostics &diag_;
+    Grammar &grammar_;
+    int pending_newlines_ = 0;
+    char text_[kTokenBuffer] = {};
+    std::int16_t number_ = 0;
+    int current_type_ = 0;
+};
+
+// Character classes of the description, ASCII only.
+inline bool is_letter(int c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+inline bool is_digit(int c) {
+    return c >= '0' && c <= '9';
+}
+inline bool starts_name(int c) {
+    return is_letter(c) || c == '_' || c == '.' || c == '$';
+}
+inline bool in_name(int c) {
+    return starts_name(c) || is_digit(c);
+}
+
+} // namespace marten

@@ -1,0 +1,67 @@
+// limits.h: the capacities of a marten run and the marker values shared by
+// its phases, each spelled once.  Every table of the run is sized from these
+// before the grammar is read; a table that would outgrow its capacity is
+// reported with the Y-code of the phase that fills it.
+#pragma once
+
+#include <cstdint>
+
+namespace marten {
+
+// ---- Symbols --------------------------------------------------------------
+
+// Terminals are numbered from 1, nonterminals from this base.
+inline constexpr int kNonterminalBase = 4096;
+inline constexpr int kEndSymbol = 1;         // "$end"
+inline constexpr int kErrorSymbol = 2;       // "error"
+inline constexpr int kAcceptSymbol = 4096;   // "$accept"
+inline constexpr int kFirstUserTerminal = 3; // first terminal that may get a #define
+inline constexpr int kErrorTokenValue = 256; // token value of "error"
+
+inline constexpr int kMaxTerminals = 800;           // terminal table entries (entry 0 unused)
+inline constexpr int kMaxNonterminals = 600;        // nonterminal table entries
+inline constexpr int kMaxTypes = 32;                // type-name table entries (numbered 1..32)
+inline constexpr int kPoolBytes = 8000;             // symbol pool
+inline constexpr int kTokenBuffer = 64;             // lexer token text, NUL included
+inline constexpr int kNameChars = kTokenBuffer - 1; // characters kept of a name
+inline constexpr int kStdioWatchChars = 20;         // characters after '<' compared with "stdio.h"
+
+// Precedence word of a terminal or rule: associativity in bits 0-1, level in
+// bits 2-7, type index in bits 10-15.
+inline constexpr std::uint16_t kAssocMask = 0x0003;
+inline constexpr int kLevelShift = 2;
+inline constexpr std::uint16_t kLevelMask = 0x00FC;
+inline constexpr int kMaxLevel = 63;
+inline constexpr int kTypeShift = 10;
+inline constexpr std::uint16_t kTypeMask = 0xFC00;
+inline constexpr int kAssocNone = 0;
+inline constexpr int kAssocLeft = 1;
+inline constexpr int kAssocRight = 2;
+inline constexpr int kAssocNonassoc = 3;
+
+// ---- Rules and states -----------------------------------------------------
+
+inline constexpr int kStoreWords = 16000;  // rule and state store ("memory for rules & stats")
+inline constexpr int kActionWords = 16000; // action work area ("memory for actions")
+inline constexpr int kMaxRules = 1000;     // rule start and rule information tables
+inline constexpr int kMaxStates = 1200;    // per-state tables
+inline constexpr int kItemStarts = 1202;   // item start pointers
+inline constexpr int kTerminalHeads = 800; // accessing-symbol chains
+inline constexpr int kNonterminalHeads = 600;
+inline constexpr int kChainLinks = 1200;
+inline constexpr int kRuleGroupPointers = 1200; // per-nonterminal rule groups
+inline constexpr int kGroupedRules = 1000;
+inline constexpr int kFirstSetPointers = 602;
+inline constexpr int kEmptyMarks = 601;
+inline constexpr int kWorkWords = 4000;      // work array
+inline constexpr int kDefaultActions = 1200; // default-action table
+inline constexpr int kLookaheadSets = 1000;  // interned lookahead sets
+inline constexpr int kSetWords = 51;         // 16-bit words per set (816 bits)
+inline constexpr int kWorkingSet = 600;      // working-set items
+
+// ---- Files ----------------------------------------------------------------
+
+inline constexpr int kNameArea = 64;     // base name and temporary names
+inline constexpr int kExtensionArea = 8; // extension of the input name
+
+} // namespace marten

@@ -1,0 +1,117 @@
+// listing.cpp: the layout of the parsing table listing and of the summary.
+// Every line is written with its format as the listing shows it.
+#include "listing.h"
+
+namespace marten {
+
+void write_listing_title(std::FILE *listing) {
+    std::fputs("\n\n-*-=-*-=-*-=-*-=-*-      LALR PARSING TABLE      -*-=-*-=-*-=-*-=-*-\n\n",
+               listing);
+}
+
+void write_state_heading(std::FILE *listing, int state) {
+    std::fprintf(listing,
+                 "\n+-------------------------     STATE %d     -------------------------+\n",
+                 state);
+    std::fputs("\n+ CONFLICTS:\n", listing);
+}
+
+void write_rr_conflict(std::FILE *listing, int earlier_rule, int rule, const char *terminal) {
+    std::fprintf(listing, "\n? red/red conflict (rules %d and %d) on %s", earlier_rule, rule,
+                 terminal);
+}
+
+void write_sr_conflict(std::FILE *listing, int action, int rule, const char *terminal) {
+    std::fprintf(listing, "\n? sft/red (shift & new state %d, rule %d) on %s", action, rule,
+                 terminal);
+}
+
+namespace {
+
+void write_items(std::FILE *listing, Lalr &x, int s) {
+    const Grammar &g = x.grammar;
+    const Automaton &a = x.automaton;
+    std::fputs("\n\n+ RULES:\n\n", listing);
+    for (int k = a.state_start[s]; k < a.state_start[s + 1]; ++k)
+        std::fprintf(listing, "%s\n", item_text(g, a.record_item[k], x.diag).c_str());
+    if (a.status[s] != kStatusDoneWithClosureReduce)
+        return;
+    for (int e = a.kernel_size(s); e < a.ws_count; ++e)
+        if (item_symbol(g, a.ws_item[e]) < 0)
+            std::fprintf(listing, "%s\n", item_text(g, a.ws_item[e], x.diag).c_str());
+}
+
+void write_action(std::FILE *listing, int action) {
+    if (action < 0)
+        std::fprintf(listing, "reduce by rule %d", -action);
+    else if (action == kActionAccept)
+        std::fputs("accept", listing);
+    else if (action == kActionError)
+        std::fputs("error", listing);
+    else
+        std::fprintf(listing, "shift & new state %d", action);
+}
+
+} // namespace
+
+void write_state_block(std::FILE *listing, Lalr &x, const ParseTables &t, int s) {
+    const Grammar &g = x.grammar;
+    const int terminals = g.terminal_count;
+    write_items(listing, x, s);
+    std::fputs("\n+ ACTIONS AND GOTOS:\n", listing);
+    for (int k = 1; k <= terminals; ++k) {
+        if (t.row[k] == 0)
+            continue;
+        std::fprintf(listing, "\n%15s : ", display_name(g, k));
+        write_action(listing, t.row[k]);
+    }
+    if (t.current_default != 0)
+        std::fprintf(listing, "\n                : reduce by rule %d\n\n", t.current_default);
+    else
+        std::fputs("\n                : error\n\n", listing);
+    for (int n = 1; n <= g.nonterminal_top; ++n) {
+        int target = t.row[terminals + n];
+        if (target != 0)
+            std::fprintf(listing, "%15s : goto state %d\n", display_name(g, kNonterminalBase + n),
+                         target);
+    }
+}
+
+void write_never_reduced(std::FILE *listing, const std::string &rule_text) {
+    std::fprintf(listing, "never reduced rule:   %s\n", rule_text.c_str());
+}
+
+void write_summary(const Grammar &g, const Automaton &a, const ParseTables &t,
+                   const char *input_name, std::FILE *listing, std::FILE *out) {
+    if (listing) {
+        std::FILE *f = listing;
+        std::fputs("\n====================      SUMMARY      ====================\n\n", f);
+        std::fprintf(f, "grammar description file = %s\n", input_name);
+        std::fprintf(f, "number of terminals used = %6d; limit = %6d\n", g.terminal_count,
+                     kMaxTerminals);
+        std::fprintf(f, "number of nonterminals   = %6d; limit = %6d\n", g.nonterminal_top,
+                     kMaxNonterminals);
+        std::fprintf(f, "number of grammar rules  = %6d; limit = %6d\n", g.rule_count, kMaxRules);
+        std::fprintf(f, "number of states         = %6d; limit = %6d\n", a.state_count, kMaxStates);
+        std::fprintf(f, "number of s/r errors     = %6d\n", t.sr_conflicts);
+        std::fprintf(f, "number of r/r errors     = %6d\n", t.rr_conflicts);
+        std::fprintf(f, "number of working set    = %6d; limit = %6d\n", a.working_set_high,
+                     kWorkingSet);
+        std::fprintf(f, "memory for rules & stats = %6d; limit = %6d\n", a.store_high, kStoreWords);
+        std::fprintf(f, "memory for actions       = %6d; limit = %6d\n", a.action_high,
+                     kActionWords);
+        std::fprintf(f, "number of lookahead sets = %6d; limit = %6d\n", a.sets.count(),
+                     kLookaheadSets);
+        std::fprintf(f, "number of extra closures = %6d\n", a.closures - 2 * a.state_count);
+        std::fprintf(f, "number of shift entries  = %6d\n", t.shift_entries);
+        std::fprintf(f, "number of exception ents = %6d\n", t.exception_entries);
+        std::fprintf(f, "number of goto entries   = %6d\n", t.goto_entries);
+        std::fprintf(f, "number of goto defaults  = %6d\n", t.goto_defaults);
+    }
+    if (t.sr_conflicts != 0)
+        std::fprintf(out, "number of s/r errors     = %6d\n", t.sr_conflicts);
+    if (t.rr_conflicts != 0)
+        std::fprintf(out, "number of r/r errors     = %6d\n", t.rr_conflicts);
+}
+
+} // namespace marten

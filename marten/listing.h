@@ -1,0 +1,36 @@
+// listing.h: the pieces of the parsing table listing (-v, -V) and the
+// summary of a run.
+//
+// The listing is written piece by piece by the passes that compute its
+// content, in the order of the phases: the title and, per state, the heading,
+// the conflict lines and the rule and action block (action pass); the
+// never-reduced rules (gotos.h); the summary (here); the packing statistics
+// and the closing line (the packer).  Every function here writes exactly one
+// piece.  The summary is written on every complete run and on every run that
+// an error ends, with the conflict counts on standard output.
+#pragma once
+
+#include "actions.h"
+#include "states.h"
+
+#include <cstdio>
+
+namespace marten {
+
+void write_listing_title(std::FILE *listing);
+// The state heading and the "+ CONFLICTS:" heading.
+void write_state_heading(std::FILE *listing, int state);
+void write_rr_conflict(std::FILE *listing, int earlier_rule, int rule, const char *terminal);
+void write_sr_conflict(std::FILE *listing, int action, int rule, const char *terminal);
+// Items, actions and gotos of a state, from the action row as it stands
+// after the default entries were cleared.
+void write_state_block(std::FILE *listing, Lalr &lalr, const ParseTables &tables, int state);
+void write_never_reduced(std::FILE *listing, const std::string &rule_text);
+
+// The summary block (listing, when there is one) and the conflict counts
+// (standard output, when not zero).  Closing the table temporary file and the
+// header is left to the caller, which owns them.
+void write_summary(const Grammar &grammar, const Automaton &automaton, const ParseTables &tables,
+                   const char *input_name, std::FILE *listing, std::FILE *out = stdout);
+
+} // namespace marten

@@ -1,0 +1,220 @@
+// main.cpp: one run of marten, the LALR(1) parser generator.
+//
+//   banner, command line, files, tables, then the phases in their fixed
+//   order: read the grammar, trace tables, grouping, empty-deriving marks,
+//   FIRST sets, states, actions and gotos, summary, packing, parser output.
+//
+// Every fatal report throws RunFailure after it has printed; it is caught
+// once here.  The run's files are objects that outlive the phases: on the
+// error path the outputs the run created are discarded and the temporary
+// files are removed by their destructors, on every way out.
+#include "actions.h"
+#include "diagnostics.h"
+#include "gotos.h"
+#include "grammar.h"
+#include "listing.h"
+#include "output.h"
+#include "pack.h"
+#include "prepare.h"
+#include "quick_check.h"
+#include "reader.h"
+#include "run.h"
+#include "states.h"
+
+#include <cstdio>
+#include <memory>
+#include <new>
+
+namespace marten {
+namespace {
+
+// The -r progress lines: "<text>" before a phase, "done\n" after it.
+class Progress {
+  public:
+    explicit Progress(bool enabled) : enabled_(enabled) {}
+    void begin(const char *text) const {
+        if (!enabled_)
+            return;
+        std::fputs(text, stdout);
+        std::fflush(stdout);
+    }
+    void done() const {
+        if (enabled_)
+            std::fputs("done\n", stdout);
+    }
+
+  private:
+    bool enabled_;
+};
+
+// With a trace requested the parser gets the trace file's name and, before
+// the trace tables, <stdio.h> unless the copied code included it already.
+void write_trace_prelude(const Settings &settings, const Grammar &grammar, std::FILE *out) {
+    if (!grammar.stdio_seen)
+        std::fputs("\n#include <stdio.h>\n", out);
+    std::fputs("FILE *yytfilep;\n", out);
+    // const: the parser is also compiled as C++, where a string literal
+    // does not convert to a plain char pointer.
+    std::fprintf(out, "const char *yytfilen = \"%s\";\n",
+                 c_string_text(settings.trace_name).c_str());
+}
+
+[[noreturn]] void out_of_memory() {
+    std::fputs("Insufficent Dynamic Memory\n", stdout);
+    std::fflush(stdout);
+    end_run(1, true);
+}
+
+// The tables of one run, each allocated once at its fixed capacity.
+struct RunTables {
+    std::unique_ptr<Grammar> grammar;
+    std::unique_ptr<Prepared> prepared;
+    std::unique_ptr<Automaton> automaton;
+    std::unique_ptr<ParseTables> tables;
+    std::unique_ptr<Packer> packer;
+};
+
+RunTables allocate_tables(Diagnostics &diag) {
+    RunTables t;
+    try {
+        t.grammar = std::make_unique<Grammar>();
+        t.prepared = std::make_unique<Prepared>();
+        t.automaton = std::make_unique<Automaton>();
+        t.tables = std::make_unique<ParseTables>();
+        t.packer = std::make_unique<Packer>(diag);
+    } catch (const std::bad_alloc &) {
+        out_of_memory();
+    }
+    return t;
+}
+
+// Grouping, empty-deriving marks, FIRST sets and the states.
+void build_states(const Settings &settings, RunTables &t, Diagnostics &diag,
+                  const Progress &progress) {
+    // Terminal sets are (terminals + 16) / 16 words wide (grouping sets it).
+    progress.begin("Grouping productions with the same LHS ... ");
+    group_rules(*t.grammar, *t.prepared, diag);
+    progress.done();
+    progress.begin("Marking nonterminals deriving the empty string ... ");
+    mark_empty(*t.grammar, *t.prepared, diag);
+    progress.done();
+    progress.begin("Computing the FIRST set ... ");
+    compute_first(*t.grammar, *t.prepared, t.automaton->sets, t.automaton->working_set_high, diag);
+    progress.done();
+    progress.begin("Generating parser states ... ");
+    Lalr lalr{*t.grammar, *t.prepared, *t.automaton, diag};
+    generate_states(lalr, settings.progress);
+    progress.done();
+}
+
+// Actions and exception table, gotos, never-reduced rules, the summary and
+// the packing: "Layout, optimization, statistics".
+void lay_out_tables(const Settings &settings, RunFiles &files, RunTables &t, Diagnostics &diag,
+                    const Progress &progress) {
+    progress.begin("Layout, optimization, statistics ...\n");
+    Lalr lalr{*t.grammar, *t.prepared, *t.automaton, diag};
+    const TableSinks sinks{files.tables.get(), files.listing.get()};
+    write_actions(lalr, *t.tables, sinks);
+    write_gotos(lalr, *t.tables, sinks);
+    hide_rules(lalr, *t.tables, sinks);
+    fill_rule_lengths(*t.grammar, *t.tables);
+    fill_accessing_tokens(*t.grammar, *t.automaton, *t.tables);
+    diag.summary();
+
+    std::FILE *out = files.output.get();
+    write_exception_table(out, *t.tables, settings.short_arrays ? "const short" : "const int");
+    pack_tables(*t.packer, files.tables, out, files.listing.get(), settings.short_arrays);
+    progress.done();
+}
+
+// The phases after all files are open.
+int generate(const Settings &settings, RunFiles &files, Diagnostics &diag) {
+    Progress progress(settings.progress);
+    progress.begin("Allocating dynamic memory ... ");
+    RunTables t = allocate_tables(diag);
+    progress.done();
+
+    // From here on a fatal report writes the summary before the run ends:
+    // the listing's summary block, the conflict counts, and the closing of
+    // the table temporary file and the header.
+    diag.summary = [&] {
+        write_summary(*t.grammar, *t.automaton, *t.tables, settings.input_name.c_str(),
+                      files.listing.get());
+        std::fflush(stdout);
+        files.tables.close_checked();
+        files.header.close_checked();
+    };
+
+    progress.begin("Reading source file ... ");
+    read_grammar(settings, files, diag, *t.grammar);
+    progress.done();
+    if (settings.trace_wanted()) {
+        write_trace_prelude(settings, *t.grammar, files.output.get());
+        write_trace_tables(*t.grammar, files.output.get());
+    }
+
+    build_states(settings, t, diag, progress);
+    lay_out_tables(settings, files, t, diag, progress);
+
+    progress.begin("Writing skeletal parser ... ");
+    const RuleStateArrays arrays{t.tables->yyr1, t.tables->yyr2, t.tables->yychk,
+                                 t.tables->default_action};
+    write_parser(arrays, settings, files, diag);
+    progress.done();
+    // The listing is complete now; a listing that could not be written
+    // completely fails the run like the parser itself.
+    files.listing.close_checked();
+
+    progress.begin("Releasing memory ... ");
+    t.packer.reset();
+    t.automaton.reset();
+    t.prepared.reset();
+    progress.done();
+    if (settings.progress)
+        std::fputs("Parser generation done\n", stdout);
+    std::fflush(stdout);
+    return 0;
+}
+
+int run(int argc, const char *const *argv, RunFiles &files) {
+    Settings settings = read_command_line(argc, argv);
+    if (settings.input_name.empty() || settings.help) {
+        write_usage(stdout);
+        std::fflush(stdout);
+        return 0;
+    }
+    std::printf("%s\n", settings.input_name.c_str());
+    std::fflush(stdout);
+
+    Diagnostics diag(settings.input_name);
+    open_inputs(settings, files);
+    if (settings.quick_check) {
+        // Nothing is opened for writing; the check's result is the status.
+#ifdef MARTEN_WITHOUT_QUICK_CHECK
+        // The first-stage program generates the check's parser and has no
+        // check of its own.
+        std::fputs("MARTEN: the quick syntax check is not available\n", stderr);
+        end_run(1, false);
+#else
+        return quick_check(files.input, diag);
+#endif
+    }
+    open_outputs(settings, files);
+    return generate(settings, files, diag);
+}
+
+} // namespace
+} // namespace marten
+
+int main(int argc, char **argv) {
+    marten::write_banner(stdout);
+    marten::RunFiles files;
+    try {
+        return marten::run(argc, argv, files);
+    } catch (const marten::RunFailure &failure) {
+        if (failure.discard_outputs)
+            files.discard_outputs(failure.keep_listing);
+        std::fflush(stdout);
+        return failure.status;
+    }
+}

@@ -1,0 +1,186 @@
+// output.cpp: the last pieces of the parser output file.
+//
+// Tables are written straight from memory in the array text form; the
+// actions are streamed from the temporary action file into the driver,
+// never held in memory.  The built-in driver is driver.c of the source
+// tree, compiled into marten line by line; its line that holds only the
+// action mark splits it into the part that ends by opening the action
+// switch and the part that closes it.
+#include "output.h"
+
+#include "pack.h"
+
+#include <cstddef>
+#include <new>
+#include <string_view>
+#include <vector>
+
+extern const char *const marten_driver_text[];
+extern const std::size_t marten_driver_text_count;
+
+namespace marten {
+
+namespace {
+
+constexpr const char *kActionMarkLine = "$A\n";
+constexpr const char *kEndOfProduction = "$EOP";
+constexpr const char *kActionIndent = "      "; // six blanks
+constexpr int kNamesPerLine = 10;
+
+// A stored name inside double quotes: a double quote that is not already
+// escaped gets a backslash, so that a literal '"' still forms a C string.
+void write_quoted_name(std::FILE *out, const char *name) {
+    std::fputc('"', out);
+    for (const char *p = name; *p; ++p) {
+        if (*p == '\\' && p[1]) {
+            std::fputc(*p++, out);
+        } else if (*p == '"') {
+            std::fputc('\\', out);
+        }
+        std::fputc(*p, out);
+    }
+    std::fputs("\", ", out);
+}
+
+} // namespace
+
+std::string c_string_text(const std::string &name) {
+    std::string text;
+    for (char c : name) {
+        if (c == '\\' || c == '"')
+            text += '\\';
+        text += c;
+    }
+    return text;
+}
+
+// ---- trace tables ------------------------------------------------------------
+
+void write_trace_tables(const Grammar &grammar, std::FILE *out) {
+    std::vector<int> position;
+    try {
+        position.resize(grammar.rule_count);
+    } catch (const std::bad_alloc &) {
+        std::fputs("Insufficent Dynamic Memory\n", stdout);
+        std::fflush(stdout);
+        end_run(1, true);
+    }
+    std::fputs("\nconst char *svdnams[] = {", out);
+    int names = 0;
+    auto name = [&](const char *text) {
+        if (names++ % kNamesPerLine == 0)
+            std::fputs("\n  ", out);
+        write_quoted_name(out, text);
+    };
+    for (int r = 0; r < grammar.rule_count; ++r) {
+        position[r] = names;
+        int p = grammar.rule_start[r];
+        name(grammar.name(grammar.store[p]));
+        for (++p; grammar.store[p] > 0; ++p)
+            name(grammar.name(grammar.store[p]));
+        name(kEndOfProduction);
+    }
+    std::fputs("\n};\n\n", out);
+    std::fputs("int svdprd[] = {", out);
+    for (int r = 0; r < grammar.rule_count; ++r)
+        std::fprintf(out, r % kNamesPerLine == 0 ? "\n  %d, " : "%d, ", position[r]);
+    std::fputs("\n};\n\n", out);
+}
+
+// ---- arrays and driver -----------------------------------------------------------
+
+void write_rule_state_arrays(std::FILE *out, bool short_arrays, const RuleStateArrays &arrays) {
+    write_array(out, short_arrays, "yyr1", arrays.yyr1);
+    write_array(out, short_arrays, "yyr2", arrays.yyr2);
+    write_array(out, short_arrays, "yychk", arrays.yychk);
+    write_array(out, short_arrays, "yydef", arrays.yydef);
+}
+
+DriverText builtin_driver() {
+    std::span<const char *const> lines(marten_driver_text, marten_driver_text_count);
+    std::size_t mark = 0;
+    while (mark < lines.size() && std::string_view(lines[mark]) != kActionMarkLine)
+        ++mark;
+    if (mark == lines.size())
+        return {lines, {}}; // cannot happen: the build checks driver.c
+    return {lines.first(mark), lines.subspan(mark + 1)};
+}
+
+namespace {
+
+std::FILE *reopen_actions(TempFile &actions, Diagnostics &diag) {
+    std::FILE *in = actions.reopen_read();
+    if (!in)
+        diag.fatal(Y5055);
+    return in;
+}
+
+// The action file inside the built-in switch: every line that is not a
+// "# line" directive is indented by six blanks.
+void copy_actions_indented(std::FILE *in, std::FILE *out) {
+    std::fputs(kActionIndent, out);
+    int previous = 0;
+    for (int c; (c = std::fgetc(in)) != EOF; previous = c) {
+        if (previous == '\n' && c != '#')
+            std::fputs(kActionIndent, out);
+        std::fputc(c, out);
+    }
+}
+
+void copy_actions(std::FILE *in, std::FILE *out) {
+    for (int c; (c = std::fgetc(in)) != EOF;)
+        std::fputc(c, out);
+}
+
+void write_builtin_driver(std::FILE *out, TempFile &actions, Diagnostics &diag) {
+    DriverText text = builtin_driver();
+    for (const char *line : text.first)
+        std::fputs(line, out);
+    std::FILE *in = reopen_actions(actions, diag);
+    copy_actions_indented(in, out);
+    std::fclose(in);
+    actions.remove();
+    for (const char *line : text.second)
+        std::fputs(line, out);
+}
+
+void write_skeleton_driver(std::FILE *out, std::FILE *skeleton, TempFile &actions,
+                           Diagnostics &diag) {
+    for (int c; (c = std::fgetc(skeleton)) != EOF;) {
+        if (c != '$') {
+            std::fputc(c, out);
+            continue;
+        }
+        int next = std::fgetc(skeleton);
+        if (next == 'A') {
+            std::FILE *in = reopen_actions(actions, diag);
+            copy_actions(in, out);
+            std::fclose(in);
+            actions.remove();
+            continue;
+        }
+        std::fputc('$', out);
+        if (next == EOF)
+            break;
+        std::fputc(next, out);
+    }
+}
+
+} // namespace
+
+void write_driver(std::FILE *out, std::FILE *skeleton, TempFile &actions, Diagnostics &diag) {
+    if (skeleton)
+        write_skeleton_driver(out, skeleton, actions, diag);
+    else
+        write_builtin_driver(out, actions, diag);
+}
+
+void write_parser(const RuleStateArrays &arrays, const Settings &settings, RunFiles &files,
+                  Diagnostics &diag) {
+    std::FILE *out = files.output.get();
+    write_rule_state_arrays(out, settings.short_arrays, arrays);
+    write_driver(out, settings.use_skeleton ? files.skeleton : nullptr, files.actions, diag);
+    files.output.close_checked();
+}
+
+} // namespace marten

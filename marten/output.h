@@ -1,0 +1,57 @@
+// output.h: the parser output file, the "Writing skeletal parser" phase,
+// and the trace tables written right after the grammar is read.
+//
+// The output file is written in turn by several phases; this one adds its
+// last pieces: the rule and state arrays yyr1, yyr2, yychk, yydef in the
+// array text form, then the driver routine with the grammar's actions in
+// its action switch, either the built-in driver (driver.c, embedded by the
+// build, the actions indented by six blanks) or a skeleton file given with
+// -p whose "$A" receives the action file unchanged.
+#pragma once
+
+#include "diagnostics.h"
+#include "grammar.h"
+#include "run.h"
+
+#include <cstdio>
+#include <span>
+#include <string>
+
+namespace marten {
+
+// A file name as the text of a C string literal: backslashes (directory
+// separators of a DOS name) and double quotes get a backslash.
+std::string c_string_text(const std::string &name);
+
+// With a trace requested: the symbol-name table svdnams (per rule its left
+// side, its right side and "$EOP") and the rule-position table svdprd.
+void write_trace_tables(const Grammar &grammar, std::FILE *out);
+
+// The four per-rule and per-state arrays, one element per rule or state.
+struct RuleStateArrays {
+    std::span<const int> yyr1;  // left side's nonterminal index
+    std::span<const int> yyr2;  // right side's length (0 for rule 0)
+    std::span<const int> yychk; // accessing symbol: token value, -index, -4096
+    std::span<const int> yydef; // default rule, 0 or -2
+};
+
+void write_rule_state_arrays(std::FILE *out, bool short_arrays, const RuleStateArrays &arrays);
+
+// The driver with the actions: from the skeleton when one is open, else the
+// built-in driver.  Consumes and removes the temporary action file; a
+// temporary action file that cannot be reopened is Y5055.
+void write_driver(std::FILE *out, std::FILE *skeleton, TempFile &actions, Diagnostics &diag);
+
+// The whole phase: arrays, driver, then the output file is closed.
+void write_parser(const RuleStateArrays &arrays, const Settings &settings, RunFiles &files,
+                  Diagnostics &diag);
+
+// The built-in driver's two parts: the lines before the action mark (the
+// last one opens the action switch) and the lines after it.
+struct DriverText {
+    std::span<const char *const> first;
+    std::span<const char *const> second;
+};
+DriverText builtin_driver();
+
+} // namespace marten

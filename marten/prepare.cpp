@@ -1,0 +1,246 @@
+// prepare.cpp: grouping of rules by left side, the derivability check with
+// its Y5001/Y5005 reports, the empty-derivation marks and the FIRST sets.
+//
+// The two derivation passes compute least fixpoints; they repeat whole passes
+// over the rules until a pass changes nothing, which yields the same marks as
+// restarting from the first rule after every change, at a fraction of the
+// cost.  The FIRST sets start from the terminals that can begin a rule's right
+// side and grow by uniting the sets of leading nonterminals until a pass
+// changes nothing; they are then interned in the lookahead set table, so
+// nonterminals with equal FIRST sets share one entry.
+#include "prepare.h"
+
+#include <cstring>
+
+namespace marten {
+
+void fill_words(SetWord *array, int count, SetWord value) {
+    for (int i = 0; i < count; ++i)
+        array[i] = value;
+}
+
+bool set_union(SetWord *target, const SetWord *source, int width) {
+    bool changed = false;
+    for (int i = 0; i < width; ++i) {
+        SetWord merged = static_cast<SetWord>(target[i] | source[i]);
+        if (merged != target[i]) {
+            target[i] = merged;
+            changed = true;
+        }
+    }
+    return changed;
+}
+
+// ---- SetTable ---------------------------------------------------------------
+
+namespace {
+constexpr int kSetSlots = 4096; // power of two, well above kLookaheadSets
+}
+
+SetTable::SetTable()
+    : words_(static_cast<size_t>(kLookaheadSets) * kSetWords, 0), slots_(kSetSlots, -1) {}
+
+unsigned SetTable::hash(const SetWord *set) const {
+    unsigned h = 2166136261u;
+    for (int i = 0; i < width_; ++i)
+        h = (h ^ set[i]) * 16777619u;
+    return h;
+}
+
+int SetTable::intern(const SetWord *set, Diagnostics &diag) {
+    unsigned slot = hash(set) & (kSetSlots - 1);
+    for (; slots_[slot] >= 0; slot = (slot + 1) & (kSetSlots - 1)) {
+        const SetWord *known = this->set(slots_[slot]);
+        if (std::memcmp(known, set, sizeof(SetWord) * width_) == 0)
+            return slots_[slot];
+    }
+    int ref = count_++;
+    if (count_ >= kLookaheadSets)
+        diag.fatal(Y5008);
+    std::memcpy(&words_[static_cast<size_t>(ref) * kSetWords], set, sizeof(SetWord) * width_);
+    slots_[slot] = ref;
+    return ref;
+}
+
+// ---- grouping -----------------------------------------------------------------
+
+void stop_after_grammar_errors(Diagnostics &diag) {
+    if (diag.summary)
+        diag.summary();
+    // The listing then holds the whole summary and stays; the half-written
+    // parser and header go, so that no build takes them for up to date.
+    throw RunFailure{1, true, true};
+}
+
+void group_rules(const Grammar &g, Prepared &p, Diagnostics &diag) {
+    const int top = g.nonterminal_top;
+    p.set_width = set_width_for(g.terminal_count);
+    // Bucket the rules by left side; rules are visited in increasing number,
+    // so every bucket is in rule order, as a scan per nonterminal gives it.
+    std::vector<std::vector<int>> buckets(top + 1);
+    for (int r = 0; r < g.rule_count; ++r)
+        buckets[g.lhs(r) - kNonterminalBase].push_back(g.rule_start[r] + 1);
+    p.group_items.clear();
+    p.group_start.assign(top + 2, 0);
+    for (int n = 0; n <= top; ++n) {
+        diag.stop_on_error = false;
+        p.group_start[n] = static_cast<int>(p.group_items.size());
+        p.group_items.insert(p.group_items.end(), buckets[n].begin(), buckets[n].end());
+        if (buckets[n].empty())
+            diag.report_name(Y5001, g.nonterminal_name[n]);
+    }
+    p.group_start[top + 1] = static_cast<int>(p.group_items.size());
+    diag.stop_on_error = true;
+    if (diag.error_count() != 0)
+        stop_after_grammar_errors(diag);
+    int difference = static_cast<int>(p.group_items.size()) - g.rule_count;
+    if (difference != 0)
+        diag.fatal_number(Y5002, difference);
+}
+
+// ---- empty-derivation marks -----------------------------------------------------
+
+namespace {
+
+// Repeats passes over rules 1.. until nothing changes.  A rule whose left
+// side is unmarked marks it when every right-hand symbol passes `passes`.
+template <typename Passes>
+void mark_fixpoint(const Grammar &g, std::vector<std::uint8_t> &marks, Passes passes) {
+    bool changed = true;
+    while (changed) {
+        changed = false;
+        for (int r = 1; r < g.rule_count; ++r) {
+            int left = g.lhs(r) - kNonterminalBase;
+            if (marks[left] != 0)
+                continue;
+            int i = g.rule_start[r] + 1;
+            while (g.store[i] > 0 && passes(g.store[i]))
+                ++i;
+            if (g.store[i] <= 0) {
+                marks[left] = 1;
+                changed = true;
+            }
+        }
+    }
+}
+
+} // namespace
+
+void mark_empty(const Grammar &g, Prepared &p, Diagnostics &diag) {
+    const int top = g.nonterminal_top;
+    std::vector<std::uint8_t> &marks = p.derives_empty;
+    marks.assign(top + 1, 0);
+    // Derivability: a terminal passes, a nonterminal passes once it derives
+    // some string of terminals.
+    mark_fixpoint(g, marks, [&](int symbol) {
+        return !Grammar::is_nonterminal(symbol) || marks[symbol - kNonterminalBase] == 1;
+    });
+    for (int n = 1; n <= top; ++n) {
+        if (marks[n] == 1)
+            continue;
+        diag.stop_on_error = false;
+        diag.report_name(Y5005, g.nonterminal_name[n]);
+    }
+    if (diag.error_count() != 0)
+        stop_after_grammar_errors(diag);
+    marks.assign(top + 1, 0);
+    // Empty pass: only nonterminals already known to derive the empty string
+    // pass; a terminal never does.
+    mark_fixpoint(g, marks, [&](int symbol) {
+        return Grammar::is_nonterminal(symbol) && marks[symbol - kNonterminalBase] == 1;
+    });
+}
+
+// ---- FIRST sets -------------------------------------------------------------------
+
+void compute_first(const Grammar &g, Prepared &p, SetTable &sets, int &working_set_high,
+                   Diagnostics &diag) {
+    const int top = g.nonterminal_top;
+    const int width = p.set_width;
+    working_set_high = top;
+    sets.set_width(width);
+    std::vector<SetWord> scratch(static_cast<size_t>(top + 1) * width, 0);
+    auto set_of = [&](int n) { return &scratch[static_cast<size_t>(n) * width]; };
+    auto is_empty = [&](int symbol) { return p.derives_empty[symbol - kNonterminalBase] == 1; };
+
+    // Initial sets: the terminal that can begin a rule after empty-deriving
+    // nonterminals.
+    for (int n = 0; n <= top; ++n) {
+        for (int k = p.group_start[n]; k < p.group_start[n + 1]; ++k) {
+            for (int i = p.group_items[k];; ++i) {
+                int symbol = g.store[i];
+                if (symbol <= 0)
+                    break;
+                if (!Grammar::is_nonterminal(symbol)) {
+                    set_add(set_of(n), symbol);
+                    break;
+                }
+                if (!is_empty(symbol))
+                    break;
+            }
+        }
+    }
+    // Closure over leading nonterminals.
+    bool changed = true;
+    while (changed) {
+        changed = false;
+        for (int n = 0; n <= top; ++n) {
+            for (int k = p.group_start[n]; k < p.group_start[n + 1]; ++k) {
+                for (int i = p.group_items[k]; Grammar::is_nonterminal(g.store[i]); ++i) {
+                    int m = g.store[i] - kNonterminalBase;
+                    if (set_union(set_of(n), set_of(m), width))
+                        changed = true;
+                    if (!is_empty(g.store[i]))
+                        break;
+                }
+            }
+        }
+    }
+    p.first_set.assign(top + 1, 0);
+    for (int n = 0; n <= top; ++n)
+        p.first_set[n] = sets.intern(set_of(n), diag);
+}
+
+// ---- text --------------------------------------------------------------------------
+
+namespace {
+
+std::string shown_name(const Grammar &g, int symbol) {
+    const char *name = g.name(symbol);
+    return name[0] == ' ' ? std::string(name + 1) : std::string(name);
+}
+
+} // namespace
+
+std::string set_text(const Grammar &g, const SetWord *set) {
+    std::string out = "{";
+    for (int t = 1; t <= g.terminal_count; ++t)
+        if (set_has(set, t)) {
+            out += ' ';
+            out += shown_name(g, t);
+        }
+    return out + " }";
+}
+
+std::string dump(const Grammar &g, const Prepared &p, const SetTable &sets) {
+    std::string out;
+    for (int n = 0; n <= g.nonterminal_top; ++n) {
+        out += "group ";
+        out += std::to_string(n);
+        out += ' ';
+        out += g.nonterminal_name[n];
+        out += " rules";
+        for (int k = p.group_start[n]; k < p.group_start[n + 1]; ++k) {
+            int i = p.group_items[k];
+            while (g.store[i] > 0)
+                ++i;
+            out += ' ';
+            out += std::to_string(-g.store[i]);
+        }
+        out += " empty " + std::to_string(p.derives_empty[n]);
+        out += " first " + set_text(g, sets.set(p.first_set[n])) + "\n";
+    }
+    return out;
+}
+
+} // namespace marten

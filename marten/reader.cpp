@@ -1,0 +1,653 @@
+// reader.cpp: the grammar reader.
+//
+// A one-pass reader driven by the lexer's tokens.  The token that
+// ends one declaration or alternative is looked at again by the next, so
+// each step returns the token it stopped at.  Rules go straight into the
+// rule store; actions are streamed character by character into the
+// temporary action file, with $$, $n, $-n and $<t>n translated to the
+// parser's value stack (yyval, yypvt[-d], and the member of the value type
+// when types are in use).  An action followed by more symbols becomes a rule
+// of its own, $$n with an empty right side, and the containing rule moves
+// up to the next rule number.
+#include "reader.h"
+
+#include "lexer.h"
+#include "symbols.h"
+
+#include <cstring>
+
+namespace marten {
+
+namespace {
+
+// Watches copied text for "<stdio.h>": after a '<' up to 20 characters
+// before the next '>' are compared with "stdio.h".
+class StdioWatch {
+  public:
+    explicit StdioWatch(bool &seen) : seen_(seen) {}
+    void feed(int c) {
+        if (c == '<') {
+            active_ = true, length_ = 0;
+        } else if (active_ && c == '>') {
+            active_ = false;
+            if (length_ == 7 && std::memcmp(name_, "stdio.h", 7) == 0)
+                seen_ = true;
+        } else if (active_) {
+            if (length_ < kStdioWatchChars)
+                name_[length_++] = static_cast<char>(c);
+            else
+                active_ = false;
+        }
+    }
+
+  private:
+    bool &seen_;
+    bool active_ = false;
+    int length_ = 0;
+    char name_[kStdioWatchChars] = {};
+};
+
+class GrammarReader {
+  public:
+    GrammarReader(const ReaderStreams &streams, const ReaderOptions &options, Diagnostics &diag,
+                  Grammar &grammar)
+        : io_(streams), options_(options), diag_(diag), g_(grammar),
+          lex_(streams.input, diag, grammar) {}
+
+    void read();
+
+  private:
+    // declarations
+    int read_declarations();
+    int declare_tokens(int assoc);
+    void apply_token_declaration(int symbol, int assoc, int type);
+    int declare_types();
+    void set_type(int symbol, int type);
+    void finish_declarations();
+    void write_token_defines();
+    void copy_code_block();
+    void copy_union();
+    void copy_user_code();
+    // rules
+    int read_rules();
+    int read_alternative(int token);
+    int read_right_side(int token, int &k);
+    void embed_action(int &k);
+    void check_default_value(int rule, int k);
+    void push(int word);
+    void finish_rule();
+    // actions
+    void translate_action(int rule, int k);
+    void copy_quoted(int quote);
+    void copy_comment(int kind);
+    void translate_dollar(int rule, int k);
+    const char *member(int type) const { return g_.type_name[type]; }
+
+    void line_directive(std::FILE *out) const;
+    void put(int c) { std::fputc(c, io_.actions); }
+    int lookup(DefineMode mode) { return lookup_or_define(g_, diag_, lex_.text(), mode); }
+
+    ReaderStreams io_;
+    ReaderOptions options_;
+    Diagnostics &diag_;
+    Grammar &g_;
+    Lexer lex_;
+    int level_ = 0;                        // precedence level counter
+    int next_define_ = kFirstUserTerminal; // first terminal without its #define
+    int previous_lhs_ = 0;
+};
+
+void GrammarReader::line_directive(std::FILE *out) const {
+    if (!options_.no_lines)
+        std::fprintf(out, "\n# line %d \"%s\"\n", diag_.line, diag_.input_name().c_str());
+}
+
+void GrammarReader::read() {
+    define_terminal(g_, diag_, "$end");
+    g_.token_counter = kErrorTokenValue;
+    define_terminal(g_, diag_, "error");
+    define_nonterminal(g_, diag_, "$accept");
+    g_.store_top = 0;
+
+    read_declarations();
+    finish_declarations();
+    int token = read_rules();
+    std::fflush(io_.actions);
+    std::fprintf(io_.output, "#define YYERRCODE %d\n", g_.token_value[kErrorSymbol]);
+    if (token == kTokenMark) {
+        line_directive(io_.output);
+        copy_user_code();
+    }
+}
+
+// ---- declarations ---------------------------------------------------------
+
+int GrammarReader::read_declarations() {
+    int token = lex_.next();
+    for (;;) {
+        switch (token) {
+        case kTokenMark:
+            return token;
+        case ';':
+            token = lex_.next();
+            break;
+        case kTokenToken:
+            token = declare_tokens(kAssocNone);
+            break;
+        case kTokenLeft:
+            token = declare_tokens(kAssocLeft);
+            break;
+        case kTokenRight:
+            token = declare_tokens(kAssocRight);
+            break;
+        case kTokenNonassoc:
+            token = declare_tokens(kAssocNonassoc);
+            break;
+        case kTokenType:
+            token = declare_types();
+            break;
+        case kTokenStart:
+            if (lex_.next() != kTokenIdentifier)
+                diag_.fatal(Y5009);
+            g_.start_symbol = lookup(DefineMode::nonterminal);
+            token = lex_.next();
+            break;
+        case kTokenUnion:
+            g_.union_seen = true;
+            copy_union();
+            token = lex_.next();
+            break;
+        case kTokenCodeBlock:
+            write_token_defines();
+            copy_code_block();
+            token = lex_.next();
+            break;
+        case kTokenEnd:
+            diag_.fatal(Y5017);
+        default:
+            diag_.fatal(Y5016);
+        }
+    }
+}
+
+// %token, %left, %right, %nonassoc: [<type>] then names, each with an
+// optional token number, separated by optional commas.
+int GrammarReader::declare_tokens(int assoc) {
+    if (assoc != kAssocNone)
+        ++level_;
+    int token = lex_.next();
+    int type = 0;
+    if (token == kTokenTypeTag) {
+        type = lex_.current_type();
+        token = lex_.next();
+    }
+    for (;;) {
+        if (token == ',') {
+            token = lex_.next();
+            continue;
+        }
+        if (token != kTokenIdentifier)
+            return token;
+        int symbol = lookup(DefineMode::terminal);
+        apply_token_declaration(symbol, assoc, type);
+        token = lex_.next();
+        if (token == kTokenNumber) {
+            // A name that is a nonterminal already keeps no token number.
+            if (!Grammar::is_nonterminal(symbol)) {
+                g_.token_value[symbol] = lex_.number();
+                if (symbol < next_define_ && symbol > kErrorSymbol)
+                    diag_.fatal_name(Y5015, g_.name(symbol));
+            }
+            token = lex_.next();
+        }
+    }
+}
+
+void GrammarReader::apply_token_declaration(int symbol, int assoc, int type) {
+    if (Grammar::is_nonterminal(symbol)) {
+        // A nonterminal named in a token declaration takes only the type.
+        int &slot = g_.nonterminal_type[symbol - kNonterminalBase];
+        if (type != 0 && slot != 0)
+            diag_.fatal_name(Y5014, g_.name(symbol));
+        if (type != 0)
+            slot = type;
+        return;
+    }
+    std::uint16_t &word = g_.terminal_prec[symbol];
+    if (assoc != kAssocNone) {
+        if (word & kAssocMask)
+            diag_.fatal_name(Y5013, g_.name(symbol));
+        // The level field holds 63 levels; later lines keep the highest.
+        int level = level_ > kMaxLevel ? kMaxLevel : level_;
+        word = static_cast<std::uint16_t>(word | assoc | (level << kLevelShift));
+    }
+    if (type != 0) {
+        if (word & kTypeMask)
+            diag_.fatal_name(Y5014, g_.name(symbol));
+        word = static_cast<std::uint16_t>(word | (type << kTypeShift));
+    }
+}
+
+// %type <type> names...: the names' value type.
+int GrammarReader::declare_types() {
+    if (lex_.next() != kTokenTypeTag)
+        diag_.fatal(Y5010);
+    int type = lex_.current_type();
+    for (;;) {
+        int token = lex_.next();
+        if (token == ',')
+            continue;
+        if (token == ';')
+            return lex_.next();
+        if (token != kTokenIdentifier)
+            return token;
+        set_type(lookup(DefineMode::nonterminal), type);
+    }
+}
+
+void GrammarReader::set_type(int symbol, int type) {
+    int current = g_.symbol_type(symbol);
+    if (current == type) {
+        diag_.warn_multiple_type(lex_.text());
+    } else if (current != 0) {
+        diag_.fatal_name(Grammar::is_nonterminal(symbol) ? Y5012 : Y5011, g_.name(symbol));
+    } else if (Grammar::is_nonterminal(symbol)) {
+        g_.nonterminal_type[symbol - kNonterminalBase] = type;
+    } else {
+        g_.terminal_prec[symbol] =
+            static_cast<std::uint16_t>(g_.terminal_prec[symbol] | (type << kTypeShift));
+    }
+}
+
+void GrammarReader::finish_declarations() {
+    write_token_defines();
+    if (!g_.types_in_use() && !g_.union_seen)
+        std::fputs("#ifndef YYSTYPE\n#define YYSTYPE int\n#endif\n", io_.output);
+    if (options_.short_arrays)
+        std::fputs("#define YYSHORT 1\n", io_.output);
+    if (options_.trace)
+        std::fputs("#define YYASTFLAG 1\n", io_.output);
+    std::fputs("YYSTYPE yylval, yyval;\n", io_.output);
+    // Rule 0: $accept : start $end, terminated by 0.
+    g_.rule_start[0] = 0;
+    push(kAcceptSymbol);
+    push(g_.start_symbol);
+    push(kEndSymbol);
+    push(0);
+    g_.rule_count = 1;
+    g_.rule_start[1] = g_.store_top;
+}
+
+// Defines for the named tokens defined since the last call.  Literals get
+// none: their token value is their character code, which scanners return
+// directly, and a macro named like a letter or digit would break the
+// parser's own code.
+void GrammarReader::write_token_defines() {
+    for (int t = next_define_; t <= g_.terminal_count; ++t) {
+        const char *name = g_.terminal_name[t];
+        if (name[0] == ' ')
+            continue;
+        bool plain = true;
+        for (const char *p = name; *p; ++p)
+            plain = plain && (is_letter(*p) || is_digit(*p) || *p == '_');
+        if (!plain)
+            continue;
+        if (io_.header)
+            std::fprintf(io_.header, "#define %s %d\n", name, g_.token_value[t]);
+        std::fprintf(io_.output, "#define %s %d\n", name, g_.token_value[t]);
+    }
+    next_define_ = g_.terminal_count + 1;
+}
+
+// %{ ... %}: copied to the output; the line of %{ itself is not.
+void GrammarReader::copy_code_block() {
+    StdioWatch watch(g_.stdio_seen);
+    int c = lex_.get();
+    if (c == '\n') {
+        lex_.count_line();
+        c = lex_.get();
+    }
+    line_directive(io_.output);
+    for (;; c = lex_.get()) {
+        if (c == EOF)
+            diag_.fatal(Y5038);
+        if (c == '%' || c == '\\') {
+            int after = lex_.get();
+            if (after == '}')
+                return;
+            lex_.unget(after);
+        }
+        if (c == '\n')
+            lex_.count_line();
+        std::fputc(c, io_.output);
+        watch.feed(c);
+    }
+}
+
+// %union { ... }: the value type, in the output and in the header.
+void GrammarReader::copy_union() {
+    line_directive(io_.output);
+    std::fputs("typedef union ", io_.output);
+    if (io_.header)
+        std::fputs("\ntypedef union ", io_.header);
+    int depth = 0;
+    for (;;) {
+        int c = lex_.get();
+        if (c == EOF)
+            diag_.fatal(Y5037);
+        std::fputc(c, io_.output);
+        if (io_.header)
+            std::fputc(c, io_.header);
+        if (c == '\n')
+            lex_.count_line();
+        if (c == '{')
+            ++depth;
+        if (c == '}' && depth > 0 && --depth == 0)
+            break;
+    }
+    std::fputs(" YYSTYPE;\n", io_.output);
+    if (io_.header)
+        std::fputs(" YYSTYPE;\nextern YYSTYPE yylval;\n", io_.header);
+}
+
+void GrammarReader::copy_user_code() {
+    StdioWatch watch(g_.stdio_seen);
+    for (int c; (c = lex_.get()) != EOF;) {
+        std::fputc(c, io_.output);
+        watch.feed(c);
+    }
+}
+
+// ---- rules ----------------------------------------------------------------
+
+void GrammarReader::push(int word) {
+    // The store has room for 16000 words; the rules may not take it all.
+    if (g_.store_top >= kStoreWords)
+        diag_.fatal(Y5000);
+    g_.store[g_.store_top++] = static_cast<std::int16_t>(word);
+}
+
+int GrammarReader::read_rules() {
+    int token = lex_.next();
+    while (token == kTokenCodeBlock) {
+        copy_code_block();
+        token = lex_.next();
+    }
+    if (token != kTokenIdentColon)
+        diag_.fatal(Y5018);
+    while (token != kTokenMark && token != kTokenEnd)
+        token = read_alternative(token);
+    return token;
+}
+
+// One alternative: "name :" or "|", the right side, optional %prec and
+// actions, then ";" or "|".
+int GrammarReader::read_alternative(int token) {
+    int rule = g_.rule_count;
+    int lhs;
+    if (token == '|') {
+        lhs = previous_lhs_;
+    } else if (token == kTokenIdentColon) {
+        lhs = lookup(DefineMode::nonterminal);
+        if (!Grammar::is_nonterminal(lhs))
+            diag_.fatal(Y5019);
+    } else {
+        diag_.fatal(Y5020);
+    }
+    if (g_.start_symbol == 0) {
+        g_.start_symbol = lhs;
+        g_.store[1] = static_cast<std::int16_t>(lhs);
+    }
+    push(lhs);
+    previous_lhs_ = lhs;
+    int k = 0;
+    token = read_right_side(lex_.next(), k);
+    rule = g_.rule_count; // an embedded action moved the rule up
+    if (token != '|' && token != ';')
+        diag_.fatal(Y5020);
+    if (token == ';')
+        token = lex_.next();
+    push(-rule);
+    check_default_value(rule, k);
+    finish_rule();
+    return token;
+}
+
+// Symbols, %prec and actions of one alternative; k counts the symbols.
+int GrammarReader::read_right_side(int token, int &k) {
+    for (;;) {
+        while (token == kTokenIdentifier) {
+            int symbol = lookup(DefineMode::nonterminal);
+            push(symbol);
+            ++k;
+            if (!Grammar::is_nonterminal(symbol))
+                g_.rule_info[g_.rule_count].prec = g_.terminal_prec[symbol];
+            token = lex_.next();
+        }
+        if (token == kTokenPrec) {
+            if (lex_.next() != kTokenIdentifier)
+                diag_.fatal(Y5021);
+            int symbol = lookup(DefineMode::lookup_only);
+            if (Grammar::is_nonterminal(symbol))
+                diag_.fatal_name(Y5022, g_.name(symbol));
+            g_.rule_info[g_.rule_count].prec = g_.terminal_prec[symbol];
+            token = lex_.next();
+        }
+        if (token != kTokenAction)
+            return token;
+        int rule = g_.rule_count;
+        g_.rule_info[rule].has_action = true;
+        std::fprintf(io_.actions, "\ncase %d:", rule);
+        translate_action(rule, k);
+        std::fputs(" break;", io_.actions);
+        token = lex_.next();
+        if (token != kTokenIdentifier)
+            return token;
+        embed_action(k);
+    }
+}
+
+// The action just written as case n is followed by more symbols: rule n
+// becomes "$$n :" with that action, and the containing rule, moved two
+// words up, becomes rule n+1 with $$n appended to its right side.
+void GrammarReader::embed_action(int &k) {
+    int n = g_.rule_count;
+    char name[16];
+    std::snprintf(name, sizeof name, "$$%d", n);
+    int symbol = define_nonterminal(g_, diag_, name);
+    int begin = g_.rule_start[n];
+    if (g_.store_top + 2 > kStoreWords)
+        diag_.fatal(Y5000);
+    std::memmove(&g_.store[begin + 2], &g_.store[begin],
+                 sizeof(std::int16_t) * static_cast<std::size_t>(g_.store_top - begin));
+    g_.store_top += 2;
+    g_.store[begin] = static_cast<std::int16_t>(symbol);
+    g_.store[begin + 1] = static_cast<std::int16_t>(-n);
+    g_.rule_info[n + 1] = RuleInfo{g_.rule_info[n].prec, false, false};
+    g_.rule_info[n] = RuleInfo{0, true, false};
+    ++g_.rule_count;
+    if (g_.rule_count >= kMaxRules)
+        diag_.fatal_number(Y5023, kMaxRules);
+    g_.rule_start[n + 1] = begin + 2;
+    push(symbol);
+    ++k;
+}
+
+// Without an action the rule's value is that of its first symbol, so with
+// types in use the two must agree.
+void GrammarReader::check_default_value(int rule, int k) {
+    if (!g_.types_in_use() || g_.rule_info[rule].has_action)
+        return;
+    int lhs_type = g_.symbol_type(g_.lhs(rule));
+    if (lhs_type == 0)
+        return;
+    if (k == 0)
+        diag_.fatal(Y5024);
+    if (g_.symbol_type(g_.store[g_.rule_start[rule] + 1]) != lhs_type)
+        diag_.fatal(Y5025);
+}
+
+void GrammarReader::finish_rule() {
+    ++g_.rule_count;
+    if (g_.rule_count >= kMaxRules)
+        diag_.fatal_number(Y5023, kMaxRules);
+    g_.rule_start[g_.rule_count] = g_.store_top;
+    g_.rule_info[g_.rule_count] = RuleInfo{};
+}
+
+// ---- actions --------------------------------------------------------------
+
+void GrammarReader::translate_action(int rule, int k) {
+    line_directive(io_.actions);
+    int depth = 0;
+    for (;;) {
+        int c = lex_.get();
+        switch (c) {
+        case EOF:
+            diag_.fatal(Y5046);
+        case '{':
+            put(c), ++depth;
+            break;
+        case '}':
+            put(c);
+            if (--depth == 0)
+                return;
+            break;
+        case ';':
+            put(c);
+            if (depth == 0)
+                return; // an action written after '=' without braces
+            break;
+        case '\n':
+            put(c), lex_.count_line();
+            break;
+        case '\'':
+        case '"':
+            copy_quoted(c);
+            break;
+        case '/': {
+            put(c);
+            int after = lex_.get();
+            if (after == '*' || after == '/')
+                copy_comment(after);
+            else
+                lex_.unget(after);
+            break;
+        }
+        case '$':
+            translate_dollar(rule, k);
+            break;
+        default:
+            put(c);
+        }
+    }
+}
+
+void GrammarReader::copy_quoted(int quote) {
+    put(quote);
+    for (;;) {
+        int c = lex_.get();
+        if (c == EOF)
+            diag_.fatal(Y5045);
+        if (c == '\n')
+            diag_.fatal(Y5044);
+        put(c);
+        if (c == quote)
+            return;
+        if (c == '\\') {
+            c = lex_.get();
+            if (c == EOF)
+                diag_.fatal(Y5045);
+            put(c);
+            if (c == '\n')
+                lex_.count_line();
+        }
+    }
+}
+
+// The comment opener '/' is written; kind is '*' or '/'.
+void GrammarReader::copy_comment(int kind) {
+    put(kind);
+    bool star = false;
+    for (;;) {
+        int c = lex_.get();
+        if (c == EOF)
+            diag_.fatal(Y5040);
+        put(c);
+        if (c == '\n') {
+            lex_.count_line();
+            if (kind == '/')
+                return;
+        }
+        if (kind == '*' && star && c == '/')
+            return;
+        star = c == '*';
+    }
+}
+
+// After a '$': $$, $n, $-n, each with an optional <type>; anything else is
+// copied as it stands.
+void GrammarReader::translate_dollar(int rule, int k) {
+    int explicit_type = 0;
+    int c = lex_.get();
+    if (c == '<') {
+        lex_.unget(c);
+        if (lex_.next() != kTokenTypeTag)
+            diag_.fatal(Y5041);
+        explicit_type = lex_.current_type();
+        c = lex_.get();
+    }
+    if (c == '$') {
+        std::fputs("yyval", io_.actions);
+        if (g_.types_in_use()) {
+            int type = explicit_type ? explicit_type : type_of_symbol(g_, diag_, g_.lhs(rule));
+            std::fprintf(io_.actions, ".%s", member(type));
+        }
+        return;
+    }
+    bool minus = c == '-';
+    if (minus)
+        c = lex_.get();
+    if (!is_digit(c)) {
+        put('$');
+        if (minus)
+            put('-');
+        lex_.unget(c);
+        return;
+    }
+    int n = 0;
+    for (; is_digit(c); c = lex_.get())
+        if (n < 100000)
+            n = n * 10 + (c - '0');
+    lex_.unget(c);
+    if (minus)
+        n = -n;
+    if (n > k)
+        diag_.fatal_number(Y5042, n);
+    std::fprintf(io_.actions, "yypvt[-%d]", k - n);
+    if (!g_.types_in_use())
+        return;
+    if (n <= 0 && explicit_type == 0)
+        diag_.fatal_number(Y5043, n);
+    int type = explicit_type;
+    if (type == 0)
+        type = type_of_symbol(g_, diag_, g_.store[g_.rule_start[rule] + n]);
+    std::fprintf(io_.actions, ".%s", member(type));
+}
+
+} // namespace
+
+void read_grammar(const ReaderStreams &streams, const ReaderOptions &options, Diagnostics &diag,
+                  Grammar &grammar) {
+    GrammarReader(streams, options, diag, grammar).read();
+}
+
+void read_grammar(const Settings &settings, RunFiles &files, Diagnostics &diag, Grammar &grammar) {
+    ReaderStreams streams{files.input, files.output.get(), files.header.get(), files.actions.get()};
+    ReaderOptions options{settings.no_lines, settings.short_arrays, settings.trace_wanted()};
+    read_grammar(streams, options, diag, grammar);
+    files.actions.close_checked();
+    files.close_input();
+}
+
+} // namespace marten

@@ -1,0 +1,41 @@
+// reader.h: the grammar reader, the "Reading source file" phase.
+//
+// One pass over the description: declarations (tokens, precedences, types,
+// %start, %union, code blocks), rules (stored in the rule store, each action
+// translated into a "case" of the action switch in the temporary action
+// file, embedded actions turned into $$n rules), and the user code, copied to
+// the output.  Token defines, the value type and the YYERRCODE define go to
+// the output (and the header) as they are read.
+#pragma once
+
+#include "diagnostics.h"
+#include "grammar.h"
+#include "run.h"
+
+#include <cstdio>
+
+namespace marten {
+
+struct ReaderStreams {
+    std::FILE *input = nullptr;   // the grammar description
+    std::FILE *output = nullptr;  // the parser output
+    std::FILE *header = nullptr;  // the header, or nullptr
+    std::FILE *actions = nullptr; // the temporary action file
+};
+
+struct ReaderOptions {
+    bool no_lines = false;     // -n
+    bool short_arrays = false; // -s
+    bool trace = false;        // -t / -T
+};
+
+// The whole phase on explicit streams; the streams stay open.  Errors are
+// reported through `diag` and end the run.
+void read_grammar(const ReaderStreams &streams, const ReaderOptions &options, Diagnostics &diag,
+                  Grammar &grammar);
+
+// The phase on the run's files: afterwards the temporary action file is
+// closed (checked) and the input is closed.
+void read_grammar(const Settings &settings, RunFiles &files, Diagnostics &diag, Grammar &grammar);
+
+} // namespace marten

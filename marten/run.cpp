@@ -1,0 +1,347 @@
+// run.cpp: command line, file names and the files of a marten run.
+//
+// Options are read left to right; a later option of a kind overrides an
+// earlier one, and the last non-option argument is the input.  Derived names
+// are built from the input's base name, so derived files land in the current
+// directory whatever directory the input came from.
+#include "run.h"
+
+#include "diagnostics.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <fcntl.h>
+#include <new>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace marten {
+
+// ---- command line ---------------------------------------------------------
+
+namespace {
+
+// Applies one option; returns false for a letter that is no option.
+bool apply_option(Settings &s, char letter, const std::string &value) {
+    switch (letter) {
+    case 'c':
+        s.output_mode = kNameFixed, s.output_name = "yytab.c";
+        break;
+    case 'C':
+        if (value.empty()) {
+            std::fputs("-C<filename>: <filename> required\n", stdout);
+            std::fflush(stdout);
+            end_run(1, false);
+        }
+        s.output_mode = kNameGiven, s.output_name = value;
+        break;
+    case 'd':
+        s.header_mode = kNameFixed, s.header_name = "yytab.h";
+        break;
+    case 'D':
+        s.header_mode = value.empty() ? kNameDerived : kNameGiven, s.header_name = value;
+        break;
+    case 'h':
+    case 'H':
+        s.help = true;
+        break;
+    case 'n':
+    case 'N':
+        s.no_lines = true;
+        break;
+    case 'p':
+    case 'P':
+        s.skeleton_name = value;
+        if (!value.empty())
+            s.use_skeleton = true;
+        break;
+    case 'r':
+    case 'R':
+        s.progress = true;
+        break;
+    case 's':
+        s.short_arrays = true;
+        break;
+    case 'S':
+        s.quick_check = true;
+        break;
+    case 't':
+        s.trace_mode = kNameFixed, s.trace_name = "yy.ast";
+        break;
+    case 'T':
+        s.trace_mode = value.empty() ? kNameDerived : kNameGiven, s.trace_name = value;
+        break;
+    case 'v':
+        s.listing_mode = kNameFixed, s.listing_name = "yy.lrt";
+        break;
+    case 'V':
+        s.listing_mode = value.empty() ? kNameDerived : kNameGiven, s.listing_name = value;
+        break;
+    default:
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+Settings read_command_line(int argc, const char *const *argv) {
+    Settings s;
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i];
+        if (arg[0] != '-') {
+            s.input_name = arg;
+            split_input_name(s.input_name, s.base_name, s.extension);
+            continue;
+        }
+        char letter = arg.size() > 1 ? arg[1] : '\0';
+        if (letter == '\0' || !apply_option(s, letter, arg.substr(2))) {
+            std::fflush(stdout);
+            std::fprintf(stderr, "illegal option: \"%s\"\n", arg.c_str());
+            end_run(1, false);
+        }
+    }
+    return s;
+}
+
+void split_input_name(const std::string &input, std::string &base, std::string &extension) {
+    auto separator = [](char c) { return c == '\\' || c == '/'; };
+    extension.clear();
+    std::size_t i = input.size();
+    while (i > 0 && input[i - 1] != '.' && !separator(input[i - 1]))
+        --i;
+    if (i == 0) { // neither: the whole name
+        base = input;
+        return;
+    }
+    if (separator(input[i - 1])) { // directory first: no extension
+        base = input.substr(i);
+        return;
+    }
+    std::size_t dot = i - 1;
+    extension = input.substr(dot + 1);
+    std::size_t begin = dot;
+    while (begin > 0 && !separator(input[begin - 1]))
+        --begin;
+    base = input.substr(begin, dot - begin);
+}
+
+std::string derived_name(const std::string &base, const char *extension) {
+    try {
+        std::string name;
+        name.reserve(base.size() + std::char_traits<char>::length(extension) + 2);
+        return name.append(base).append(".").append(extension);
+    } catch (const std::bad_alloc &) {
+        std::fputs("MARTEN: failure in makeing new file names, cannot continue\n", stderr);
+        end_run(1, false);
+    }
+}
+
+void derive_names(Settings &s) {
+    if (s.header_mode == kNameDerived)
+        s.header_name = derived_name(s.base_name, "h");
+    if (s.listing_mode == kNameDerived)
+        s.listing_name = derived_name(s.base_name, "lrt");
+    if (s.trace_mode == kNameDerived)
+        s.trace_name = derived_name(s.base_name, "ast");
+    if (s.output_mode == kNameNone)
+        s.output_name = derived_name(s.base_name, "c");
+}
+
+void write_banner(std::FILE *out) {
+    std::fputs("MARTEN LALR(1) parser generator, compiler-construction kit\n", out);
+}
+
+void write_usage(std::FILE *out) {
+    static const char *const lines[] = {
+        "Usage: marten options grm.y\n",
+        "Available options:\n",
+        "-c : use file \"yytab.c\" for C output\n",
+        "-Cf: use file f for C output\n",
+        "-d : produce a header file in \"yytab.h\"\n",
+        "-Df: produce a header file in f or grm.h\n",
+        "-h : display this help message\n",
+        "-n : do not generate '#line' directive in output\n",
+        "-pf: use skeleton f as parser driver\n",
+        "-r : report progress during execution\n",
+        "-s : produce short integer internal arrays\n",
+        "-S : quick syntax check on input file grm.y\n",
+        "-t : build parser with parse tree generation using \"yy.ast\"\n",
+        "-Tf: build parser with parse tree generation using f or grm.ast\n",
+        "-v : produce a parsing table for the parser using \"yy.lrt\"\n",
+        "-Vf: produce a parsing table for the parser using f or grm.lrt\n",
+    };
+    for (const char *line : lines)
+        std::fputs(line, out);
+}
+
+// ---- output files ---------------------------------------------------------
+
+OutputFile::~OutputFile() {
+    if (file_)
+        std::fclose(file_);
+}
+
+bool OutputFile::open(const std::string &name) {
+    name_ = name;
+    file_ = std::fopen(name.c_str(), "w");
+    if (!file_)
+        return false;
+    struct stat st;
+    regular_ = fstat(fileno(file_), &st) == 0 && S_ISREG(st.st_mode);
+    created_ = true;
+    return true;
+}
+
+void OutputFile::close_checked() {
+    if (!file_)
+        return;
+    bool failed = std::ferror(file_) != 0;
+    failed = std::fclose(file_) != 0 || failed;
+    file_ = nullptr;
+    if (failed) {
+        std::fprintf(stderr, "MARTEN: cannot write \"%s\"\n", name_.c_str());
+        end_run(1, true);
+    }
+}
+
+void OutputFile::discard() {
+    if (file_)
+        std::fclose(file_);
+    file_ = nullptr;
+    if (created_ && regular_)
+        std::remove(name_.c_str());
+    created_ = false;
+}
+
+// ---- temporary files ------------------------------------------------------
+
+bool TempFile::create(const char *prefix, const char *fallback) {
+    const char *dir = std::getenv("TMPDIR");
+    if (!dir || !*dir)
+        dir = "/tmp";
+    std::string pattern = std::string(dir) + "/" + prefix + "XXXXXX";
+    int fd = mkstemp(pattern.data());
+    if (fd >= 0) {
+        name_ = pattern;
+    } else {
+        name_ = fallback;
+        fd = ::open(fallback, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, 0600);
+        if (fd < 0)
+            return false;
+    }
+    created_ = true;
+    file_ = fdopen(fd, "w");
+    if (!file_) {
+        ::close(fd);
+        return false;
+    }
+    return true;
+}
+
+void TempFile::close_checked() {
+    if (!file_)
+        return;
+    bool failed = std::ferror(file_) != 0;
+    failed = std::fclose(file_) != 0 || failed;
+    file_ = nullptr;
+    if (failed) {
+        std::fprintf(stderr, "MARTEN: cannot write \"%s\"\n", name_.c_str());
+        end_run(1, true);
+    }
+}
+
+std::FILE *TempFile::reopen_read() {
+    if (file_ || !created_)
+        return nullptr;
+    return std::fopen(name_.c_str(), "r");
+}
+
+void TempFile::remove() {
+    if (file_)
+        std::fclose(file_);
+    file_ = nullptr;
+    if (created_)
+        ::unlink(name_.c_str());
+    created_ = false;
+}
+
+// ---- the files of a run ---------------------------------------------------
+
+RunFiles::~RunFiles() {
+    close_input();
+    if (skeleton)
+        std::fclose(skeleton);
+}
+
+void RunFiles::close_input() {
+    if (input)
+        std::fclose(input);
+    input = nullptr;
+}
+
+void RunFiles::discard_outputs(bool keep_listing) {
+    header.discard();
+    if (!keep_listing)
+        listing.discard();
+    output.discard();
+}
+
+namespace {
+
+[[noreturn]] void cannot_open(const char *format, const std::string &name) {
+    std::fflush(stdout);
+    std::fprintf(stderr, format, name.c_str());
+    end_run(1, false);
+}
+
+// True when writing `name` would overwrite the file that is being read.
+bool is_input(const std::string &name, const std::string &input) {
+    if (name == input)
+        return true;
+    struct stat a, b;
+    return stat(name.c_str(), &a) == 0 && stat(input.c_str(), &b) == 0 && a.st_dev == b.st_dev &&
+           a.st_ino == b.st_ino;
+}
+
+void refuse_input_clash(const Settings &s) {
+    const std::string *names[] = {&s.output_name, &s.header_name, &s.listing_name, &s.trace_name};
+    for (const std::string *name : names) {
+        if (name->empty() || !is_input(*name, s.input_name))
+            continue;
+        std::fflush(stdout);
+        std::fprintf(stderr, "MARTEN: output file \"%s\" would overwrite the input file\n",
+                     name->c_str());
+        end_run(1, false);
+    }
+}
+
+} // namespace
+
+void open_inputs(const Settings &s, RunFiles &files) {
+    files.input = std::fopen(s.input_name.c_str(), "r");
+    if (!files.input)
+        cannot_open("cannot open input file \"%s\"\n", s.input_name);
+    if (s.use_skeleton) {
+        files.skeleton = std::fopen(s.skeleton_name.c_str(), "r");
+        if (!files.skeleton)
+            cannot_open("-pP: cannot open \"%s\"\n", s.skeleton_name);
+    }
+}
+
+void open_outputs(Settings &s, RunFiles &files) {
+    derive_names(s);
+    refuse_input_clash(s);
+    if (s.header_wanted() && !files.header.open(s.header_name))
+        cannot_open("-dD: cannot open \"%s\"\n", s.header_name);
+    if (s.listing_wanted() && !files.listing.open(s.listing_name))
+        cannot_open("-vV: cannot open \"%s\"\n", s.listing_name);
+    if (!files.output.open(s.output_name))
+        cannot_open("MARTEN: cannot open \"%s\"\n", s.output_name);
+    if (!files.actions.create("mrtact", "marten.act"))
+        cannot_open("MARTEN: cannot open temp action file \"%s\"\n", files.actions.name());
+    if (!files.tables.create("mrttemp", "marten.tmp"))
+        cannot_open("MARTEN: cannot open temp file \"%s\"\n", files.tables.name());
+}
+
+} // namespace marten

@@ -1,0 +1,156 @@
+// run.h: the state of one marten run: the settings read from the command
+// line, the names derived from the input name, and the files of the run.
+//
+// Files are objects.  An output file (C output, header, listing) stays on
+// disk when it is closed; when the run ends in an error, main asks the run's
+// files to discard what the run created.  The two temporary files are created
+// exclusively with unique names and removed in their destructors, so that no
+// way out of a run leaves one behind.  Every write is checked when the file
+// is closed: a file that could not be written completely ends the run with
+// status 1.
+#pragma once
+
+#include <cstdio>
+#include <string>
+
+namespace marten {
+
+// How an output name was chosen.
+enum NameMode : int {
+    kNameNone = 0,    // no such file (for the C output: <base>.c)
+    kNameFixed = 1,   // the fixed default ("yytab.c", "yytab.h", "yy.lrt", "yy.ast")
+    kNameDerived = 2, // <base>.<extension>
+    kNameGiven = 3,   // as written after the option letter
+};
+
+struct Settings {
+    std::string input_name; // last non-option argument, as typed
+    std::string base_name;  // input name without directory and extension
+    std::string extension;  // text after the last '.' (not used further)
+
+    NameMode output_mode = kNameNone;
+    std::string output_name;
+    NameMode header_mode = kNameNone;
+    std::string header_name;
+    NameMode listing_mode = kNameNone;
+    std::string listing_name;
+    NameMode trace_mode = kNameNone;
+    std::string trace_name;
+
+    std::string skeleton_name;
+    bool use_skeleton = false; // -p with a name
+
+    bool help = false;         // -h
+    bool no_lines = false;     // -n: no "# line" directives
+    bool progress = false;     // -r: progress lines
+    bool short_arrays = false; // -s: "const short" tables, "#define YYSHORT 1"
+    bool quick_check = false;  // -S
+
+    bool header_wanted() const { return header_mode != kNameNone; }
+    bool listing_wanted() const { return listing_mode != kNameNone; }
+    bool trace_wanted() const { return trace_mode != kNameNone; }
+};
+
+// Reads the arguments left to right.  An illegal option or -C without a name
+// writes its message and throws RunFailure (status 1, nothing created).
+Settings read_command_line(int argc, const char *const *argv);
+
+// Splits an input name into base name and extension.  Both '\' and '/'
+// separate directories, so derived files land in the current directory.
+void split_input_name(const std::string &input, std::string &base, std::string &extension);
+
+// <base>.<extension>.  An allocation failure writes the "makeing" message
+// and ends the run.
+std::string derived_name(const std::string &base, const char *extension);
+
+// Fills in every derived name (modes 0 and 2) as the opening steps do.
+void derive_names(Settings &settings);
+
+void write_banner(std::FILE *out);
+void write_usage(std::FILE *out);
+
+// A file the run writes for the user.
+class OutputFile {
+  public:
+    OutputFile() = default;
+    OutputFile(const OutputFile &) = delete;
+    OutputFile &operator=(const OutputFile &) = delete;
+    ~OutputFile(); // closes, keeps the file
+
+    bool open(const std::string &name); // mode "w"; false on failure
+    std::FILE *get() const { return file_; }
+    bool is_open() const { return file_ != nullptr; }
+    const std::string &name() const { return name_; }
+
+    // Closes the file; a write that failed (now or earlier) writes
+    // "MARTEN: cannot write \"<name>\"" to standard error and ends the run.
+    void close_checked();
+    // Closes (if open) and removes the file when the run created it.
+    void discard();
+
+  private:
+    std::FILE *file_ = nullptr;
+    std::string name_;
+    bool created_ = false; // opened by this run and still to be removed on failure
+    bool regular_ = false; // a plain file (devices such as /dev/full are never removed)
+};
+
+// A temporary file: unique name in $TMPDIR (else /tmp) with a prefix, or a
+// fixed fallback name in the current directory; created exclusively, never
+// following or truncating an existing file; removed by the destructor.
+class TempFile {
+  public:
+    TempFile() = default;
+    TempFile(const TempFile &) = delete;
+    TempFile &operator=(const TempFile &) = delete;
+    ~TempFile() { remove(); }
+
+    bool create(const char *prefix, const char *fallback); // opened for writing
+    std::FILE *get() const { return file_; }
+    const std::string &name() const { return name_; }
+    bool exists() const { return created_; }
+
+    // Closes the writing side; a failed write ends the run like an output.
+    void close_checked();
+    // Reopens the closed file for reading; nullptr when it cannot be opened.
+    std::FILE *reopen_read();
+    // Closes and removes the file (once).
+    void remove();
+
+  private:
+    std::FILE *file_ = nullptr;
+    std::string name_;
+    bool created_ = false;
+};
+
+// Every file of a run, in the order they are opened.
+struct RunFiles {
+    RunFiles() = default;
+    RunFiles(const RunFiles &) = delete;
+    RunFiles &operator=(const RunFiles &) = delete;
+    ~RunFiles();
+
+    std::FILE *input = nullptr;    // the grammar description, "r"
+    std::FILE *skeleton = nullptr; // with -p
+    OutputFile header;             // -d / -D
+    OutputFile listing;            // -v / -V
+    OutputFile output;             // the parser
+    TempFile actions;              // the translated actions, "mrtact"
+    TempFile tables;               // shift and goto pairs, "mrttemp"
+
+    void close_input();
+    // Removes the output, header and listing this run created (error path).
+    void discard_outputs(bool keep_listing = false);
+};
+
+// Opening steps before the quick check: the grammar description and the
+// skeleton.  Failures write their message and end the run with status 1.
+void open_inputs(const Settings &settings, RunFiles &files);
+
+// Opening steps after the quick check: derived names, the refusal of an
+// output name that is the input itself, header, listing, output and the two
+// temporary files.  A failure leaves the files opened before it in place
+// (the temporary files excepted) and ends the run with status 1.
+void open_outputs(Settings &settings, RunFiles &files);
+
+} // namespace marten

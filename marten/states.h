@@ -1,0 +1,138 @@
+// states.h: the LR(0) states of the grammar with their LALR(1) lookaheads,
+// the "Generating parser states" phase.
+//
+// A state is a kernel of items, each item a position in the rule store (the
+// word just after the dot) with an interned lookahead set.  States are built
+// from state 0 ($accept : . start $end) in a fixed order: the lowest state
+// still to do is closed (its working set filled with the closure items and
+// their lookaheads), and each symbol after a dot, in the order of first
+// occurrence in the working set, leads to a candidate kernel that either
+// names an existing state (whose lookaheads are merged; if they grew, the
+// state is to do again) or becomes the next new state.  The numbering of the
+// states follows from that order and is what every table depends on.
+//
+// The same closure and lookup run once more per state, in no-lookahead mode,
+// for the action pass (actions.h).
+#pragma once
+
+#include "diagnostics.h"
+#include "grammar.h"
+#include "limits.h"
+#include "prepare.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace marten {
+
+// State status values.
+inline constexpr int kStatusDone = 0;
+inline constexpr int kStatusToDo = 1;
+inline constexpr int kStatusDoneWithClosureReduce = 2; // reduce items outside the kernel
+
+inline constexpr int kRecordWords = 4; // store words charged per kernel record
+inline constexpr int kMaxKernelRecords = kStoreWords / kRecordWords + 1;
+
+struct Automaton {
+    Automaton(); // allocates every table at its capacity
+
+    SetTable sets; // the interned lookahead sets (FIRST sets among them)
+    bool no_lookahead = false;
+
+    // Kernel records: record k is charged the store words record_base + 4k.
+    int record_base = 0;
+    std::vector<int> record_item; // store position of the item
+    std::vector<int> record_set;  // lookahead set reference, -1 unset
+    // Records of state s: state_start[s] .. state_start[s + 1]; the records
+    // after the last state form the candidate kernel under construction.
+    int state_count = 0;
+    std::vector<int> state_start;    // kItemStarts
+    std::vector<std::int8_t> status; // kMaxStates
+    std::vector<int> goto_offset;    // kMaxStates: target on n at action_area[offset + n]
+
+    // Accessing-symbol chains, newest state first, 0 ends a chain.
+    std::vector<int> terminal_head;    // kTerminalHeads
+    std::vector<int> nonterminal_head; // kNonterminalHeads
+    std::vector<int> chain_link;       // kChainLinks
+
+    // Packed goto rows.
+    std::vector<std::int16_t> action_area; // kActionWords
+    int action_high = 0;                   // highest index written
+
+    // The working set: the closure of one state.
+    int ws_count = 0;
+    std::vector<int> ws_item;
+    std::vector<std::uint8_t> ws_flag;
+    std::vector<int> ws_next_same; // next entry with the same symbol, -1 none
+    std::vector<SetWord> ws_sets;  // kWorkingSet sets of kSetWords words
+    std::vector<SetWord> scratch;  // kSetWords
+
+    // Goto row of the state being processed, by nonterminal index, and its
+    // non-zero entries as (distance from the first, target) while packing.
+    std::vector<int> goto_row;
+    std::vector<std::pair<int, int>> goto_entries;
+
+    // Summary counters.
+    int closures = 0;
+    int working_set_high = 0;
+    int store_high = 0;
+
+    // Indexes that answer the searches of the construction in constant time.
+    std::vector<int> item_entry; // store position -> working-set entry of this closure
+    std::vector<int> item_stamp;
+    std::vector<int> symbol_head; // symbol key -> first / last working-set entry
+    std::vector<int> symbol_tail;
+    std::vector<int> symbol_stamp;
+    int stamp = 0;
+    std::vector<int> kernel_slots; // hash of a kernel's items -> state
+    std::vector<unsigned> kernel_hash;
+    int todo_low = 0; // no state below this one is to do
+
+    SetWord *ws_set(int entry) { return &ws_sets[static_cast<size_t>(entry) * kSetWords]; }
+    const SetWord *ws_set(int entry) const {
+        return &ws_sets[static_cast<size_t>(entry) * kSetWords];
+    }
+    int kernel_size(int s) const { return state_start[s + 1] - state_start[s]; }
+};
+
+// What the construction reads and fills.
+struct Lalr {
+    Grammar &grammar; // the reduced flags of its rule information are set by the action pass
+    const Prepared &prepared;
+    Automaton &automaton;
+    Diagnostics &diag;
+};
+
+void add_item(Lalr &lalr, int item, const SetWord *set);
+int find_or_add_state(Lalr &lalr, int symbol);
+void close_state(Lalr &lalr, int state);
+// The whole phase; with `progress` one "." per pass of the main loop.
+void generate_states(Lalr &lalr, bool progress, std::FILE *out = stdout);
+// Packs goto row entries 1..top into the action work area; returns the
+// offset at which entry n is found at offset + n (-1 for an empty row).
+int pack_goto_row(Lalr &lalr, const std::vector<int> &row, int top);
+
+// The symbol after the dot of an item (<= 0: the terminator of its rule).
+inline int item_symbol(const Grammar &g, int item) {
+    return g.store[item];
+}
+
+// "<left, right-aligned in 15> : a b^c d" for the listing; Y5054 when the
+// text outgrows 994 characters.
+std::string item_text(const Grammar &grammar, int item, Diagnostics &diag);
+// A symbol's name without the blank that marks a literal.
+const char *display_name(const Grammar &grammar, int symbol);
+
+// The accessing symbol of every state (0 for state 0), from the chains.
+std::vector<int> accessing_symbols(const Grammar &grammar, const Automaton &automaton);
+
+// Text dump: each state with its accessing symbol, status, goto offset and
+// kernel items with their lookahead sets.
+//   state 2 via BEGINSYM status 2 goto-offset 4
+//     block : BEGINSYM^statement_list ENDSYM  { PERIOD }
+std::string dump(const Grammar &grammar, const Automaton &automaton, Diagnostics &diag);
+
+} // namespace marten

@@ -1,0 +1,138 @@
+// symbols.cpp: symbol pool, symbol tables and token values.
+#include "symbols.h"
+
+#include <cstring>
+
+namespace marten {
+
+namespace {
+
+bool is_octal(char c) {
+    return c >= '0' && c <= '7';
+}
+
+// The code of the one-character escape after a backslash, or -1.
+int escape_code(char c) {
+    switch (c) {
+    case '"':
+        return 34;
+    case '\'':
+        return 39;
+    case '\\':
+        return 92;
+    case 'b':
+        return 8;
+    case 'f':
+        return 12;
+    case 'n':
+        return 10;
+    case 'r':
+        return 13;
+    case 't':
+        return 9;
+    default:
+        return -1;
+    }
+}
+
+} // namespace
+
+const char *copy_to_pool(Grammar &g, Diagnostics &diag, const char *text) {
+    const char *copy = g.pool.get() + g.pool_used;
+    for (std::size_t i = 0;; ++i) {
+        if (g.pool_used >= kPoolBytes)
+            diag.fatal(Y5031);
+        g.pool[g.pool_used++] = text[i];
+        if (text[i] == '\0')
+            break;
+    }
+    return copy;
+}
+
+int literal_value(Diagnostics &diag, const char *stored) {
+    const char *body = stored + 1;
+    std::size_t length = std::strlen(body);
+    if (length == 1)
+        return static_cast<unsigned char>(body[0]);
+    if (length < 2 || body[0] != '\\')
+        return -1;
+    if (length == 2) {
+        int code = escape_code(body[1]);
+        if (code < 0)
+            diag.fatal(Y5028);
+        return code;
+    }
+    if (!is_octal(body[1]))
+        return -1; // such as '\x41': numbered like a named token
+    if (length != 4 || !is_octal(body[2]) || !is_octal(body[3]))
+        diag.fatal(Y5029);
+    int value = (body[1] - '0') * 64 + (body[2] - '0') * 8 + (body[3] - '0');
+    if (value == 0)
+        diag.fatal(Y5030);
+    return value;
+}
+
+int define_terminal(Grammar &g, Diagnostics &diag, const char *name) {
+    if (g.terminal_count + 1 >= kMaxTerminals)
+        diag.fatal_number(Y5027, kMaxTerminals);
+    int t = g.terminal_count + 1;
+    const char *stored = copy_to_pool(g, diag, name);
+    int value = stored[0] == ' ' ? literal_value(diag, stored) : -1;
+    if (value < 0)
+        value = g.token_counter++;
+    g.terminal_count = t;
+    g.terminal_name[t] = stored;
+    g.token_value[t] = static_cast<std::int16_t>(value);
+    g.terminal_prec[t] = 0;
+    return t;
+}
+
+int define_nonterminal(Grammar &g, Diagnostics &diag, const char *name) {
+    if (g.nonterminal_top + 1 >= kMaxNonterminals)
+        diag.fatal_number(Y5026, kMaxNonterminals);
+    const char *stored = copy_to_pool(g, diag, name);
+    int index = ++g.nonterminal_top;
+    g.nonterminal_name[index] = stored;
+    g.nonterminal_type[index] = 0;
+    return kNonterminalBase + index;
+}
+
+int lookup_or_define(Grammar &g, Diagnostics &diag, const char *name, DefineMode mode) {
+    if (name[0] == ' ')
+        mode = DefineMode::terminal;
+    for (int t = 1; t <= g.terminal_count; ++t)
+        if (std::strcmp(g.terminal_name[t], name) == 0)
+            return t;
+    for (int n = 0; n <= g.nonterminal_top; ++n)
+        if (std::strcmp(g.nonterminal_name[n], name) == 0)
+            return kNonterminalBase + n;
+    switch (mode) {
+    case DefineMode::terminal:
+        return define_terminal(g, diag, name);
+    case DefineMode::nonterminal:
+        return define_nonterminal(g, diag, name);
+    case DefineMode::lookup_only:
+        break;
+    }
+    diag.fatal_name(Y5036, name);
+}
+
+int type_of_symbol(const Grammar &g, Diagnostics &diag, int symbol) {
+    int type = g.symbol_type(symbol);
+    if (type == 0)
+        diag.fatal_name(Y5035, g.name(symbol));
+    return type;
+}
+
+int intern_type(Grammar &g, Diagnostics &diag, const char *name) {
+    for (int t = 1; t <= g.type_count; ++t)
+        if (std::strcmp(g.type_name[t], name) == 0)
+            return t;
+    if (g.type_count >= kMaxTypes)
+        diag.fatal(Y5059);
+    const char *stored = copy_to_pool(g, diag, name);
+    g.type_name[++g.type_count] = stored;
+    return g.type_count;
+}
+
+} // namespace marten

@@ -10,6 +10,9 @@ echo "== ouzel's reduction labels, one per rule reduced"
 status=$?
 echo "== exit status $status (0: the program is well formed)"
 echo "== and a program with a syntax error (a minus sign is no token of the language)"
-echo 'begin x := -1 end.' | "$build/bin/ouzel"
-echo "== exit status $?"
+echo 'begin x := -1 end.'
+echo 'begin x := -1 end.' | "$build/bin/ouzel" 2>/dev/null
+bad=$?
+echo "== standard error: $(echo 'begin x := -1 end.' | "$build/bin/ouzel" 2>&1 >/dev/null)"
+echo "== exit status $bad"
 exit $status

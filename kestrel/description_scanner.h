@@ -115,6 +115,10 @@ class DescriptionScanner {
     ScanState state() const { return state_; }
 
   private:
+    // The tests compare the matchers with the rule tables written as
+    // regular expressions.
+    friend struct DescriptionScannerProbe;
+
     struct Match {
         int rule = 0;
         int total = -1; // characters matched, trailing context included

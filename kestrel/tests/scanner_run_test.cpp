@@ -118,6 +118,18 @@ std::vector<RunCase> run_cases() {
                           "int main(void) { printf(\"%d|\", input() == EOF); "
                           "while ( yylex() ) { }\nreturn 0; }\n"),
                      "ab", "1|a:a|b"});
+    // unput before the first yylex call stays within the buffer; the first
+    // call starts the buffer afresh.
+    cases.push_back({"unput_before_yylex",
+                     with({{"a", "SHOW(\"a\");"}},
+                          "int main(void) { unput('q'); printf(\"%c|\", input());\n"
+                          "while ( yylex() ) { }\nreturn 0; }\n"),
+                     "ab", "q|a:a|b"});
+    // A read error of yyin (a directory) ends the run.
+    cases.push_back({"read_error",
+                     with({{"a", "SHOW(\"a\");"}},
+                          "int main(void) { yyin = fopen(\".\", \"r\"); return yylex(); }\n"),
+                     "", "", "L0048: fread() in KESTREL scanner failed\n", 1});
     // Returned token values, then 0 at end of input, and 0 again after it.
     cases.push_back({"end_of_input",
                      with({{"a", "return 7;"}},

@@ -60,8 +60,7 @@ void write_accepts(std::FILE *out, const ScannerTables &t, std::vector<int> &ind
 
 void write_accept_index(std::FILE *out, const ScannerTables &t, std::vector<int> &index) {
     const int states = t.dfa.last_state();
-    const bool small =
-        t.dfa.accept_total <= kCharIndexAccepts && t.rule_count <= kCharIndexRules;
+    const bool small = t.dfa.accept_total <= kCharIndexAccepts && t.rule_count <= kCharIndexRules;
     declare(out, small ? kCharArray : kShortArray, 'l', states + 3);
     for (int s = 1; s <= t.dfa.start_state_count; ++s)
         index[s] = kStartStateIndex;

@@ -136,7 +136,7 @@ int yyleng;
 /* The next input character, appended to yytext; EOF at end of input. */
 static int input(void)
 {
-    int c;
+    int yy_c; /* not "c": that is the name of the check table */
     int yy_n_chars;
 
     YY_DO_BEFORE_SCAN;
@@ -167,13 +167,13 @@ static int input(void)
         yy_e_buf_p = yy_n_chars - 1;
     }
 
-    c = yy_ch_buf[++yy_c_buf_p];
+    yy_c = yy_ch_buf[++yy_c_buf_p];
     YY_DO_BEFORE_ACTION;
-    return ( c );
+    return ( yy_c );
 }
 
-/* Puts c back as the next input character; yytext loses its last one. */
-static void unput(unsigned char c)
+/* Puts yy_c back as the next input character; yytext loses its last one. */
+static void unput(unsigned char yy_c)
 {
     int yy_from, yy_to;
 
@@ -199,7 +199,7 @@ static void unput(unsigned char c)
     if ( yy_c_buf_p >= yy_b_buf_p && yy_ch_buf[yy_c_buf_p] == '\n' )
         yy_ch_buf[yy_c_buf_p - 1] = '\n';
 
-    yy_ch_buf[yy_c_buf_p] = c;
+    yy_ch_buf[yy_c_buf_p] = yy_c;
     --yy_c_buf_p;
 
     YY_DO_BEFORE_ACTION;

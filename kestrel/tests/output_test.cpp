@@ -97,16 +97,11 @@ TEST(Output, ElementTypesFollowTheSizes) {
 // The sample checker's scanner description.
 TestScanner sample_checker() {
     TestScanner s;
-    s.rules = {{"begin", "return 262;"},
-               {"end", "return 263;"},
-               {":=", "return 259;"},
-               {"\"+\"", "return 265;"},
-               {";", "return 260;"},
-               {"\".\"", "return 261;"},
-               {"[0-9]+", "return 258;"},
-               {"[A-Za-z_][A-Za-z0-9_]*", "return 257;"},
-               {"[ \\t\\n]", ";"},
-               {".", "return 264;"}};
+    s.rules = {{"begin", "return 262;"},  {"end", "return 263;"},
+               {":=", "return 259;"},     {"\"+\"", "return 265;"},
+               {";", "return 260;"},      {"\".\"", "return 261;"},
+               {"[0-9]+", "return 258;"}, {"[A-Za-z_][A-Za-z0-9_]*", "return 257;"},
+               {"[ \\t\\n]", ";"},        {".", "return 264;"}};
     s.section3 = kPrintTokensMain;
     return s;
 }
@@ -177,7 +172,8 @@ TEST(Output, MissingSkeletonPartsAreEmpty) {
     build_with_phases(s, dir + "/scan.c");
     const std::string text = read_file(dir + "/scan.c");
     const std::size_t jam = text.find("#define YY_JAM ");
-    EXPECT_EQ(text.substr(0, jam), "#define YY_DEFAULT_ACTION ECHO;\n/* part 1 */\n#define INITIAL 0\n");
+    EXPECT_EQ(text.substr(0, jam),
+              "#define YY_DEFAULT_ACTION ECHO;\n/* part 1 */\n#define INITIAL 0\n");
     const std::size_t after_tables = text.rfind("    } ;\n\n") + 9;
     EXPECT_EQ(text.substr(after_tables), "/* part 2 */\nint decl;\ncase 1:\nact();\n\tYY_BREAK\n"
                                          "case 2:\nYY_DEFAULT_ACTION;\n\tYY_BREAK\n"

@@ -66,7 +66,8 @@ std::string reference(const std::vector<std::regex> &rules, const std::string &i
         int rule = 0;
         for (std::size_t r = 0; r < rules.size(); ++r) {
             std::smatch m;
-            if (std::regex_search(p, input.end(), m, rules[r], std::regex_constants::match_continuous) &&
+            if (std::regex_search(p, input.end(), m, rules[r],
+                                  std::regex_constants::match_continuous) &&
                 m.length(0) > best) {
                 best = m.length(0);
                 rule = static_cast<int>(r) + 1;

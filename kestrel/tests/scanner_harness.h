@@ -351,7 +351,6 @@ inline std::string build_with_kestrel(const TestScanner &sc, const std::string &
 
 // ---- Compiling and running -------------------------------------------------
 
-
 inline std::string scratch_dir(const std::string &name) {
     const char *tmp = std::getenv("TMPDIR");
     std::string base = tmp && *tmp ? tmp : "/tmp";
@@ -363,8 +362,8 @@ inline std::string scratch_dir(const std::string &name) {
 inline std::string compile(const std::string &compiler, const std::string &c_path,
                            const std::string &flags, const std::string &exe) {
     const std::string log = exe + ".log";
-    const int status = shell(compiler + " -Wall -Wextra -Werror " + flags + " -o '" + exe +
-                             "' '" + c_path + "' > '" + log + "' 2>&1");
+    const int status = shell(compiler + " -Wall -Wextra -Werror " + flags + " -o '" + exe + "' '" +
+                             c_path + "' > '" + log + "' 2>&1");
     std::string messages = read_file(log);
     return status == 0 && messages.empty() ? "" : "[" + compiler + " " + flags + "]\n" + messages;
 }

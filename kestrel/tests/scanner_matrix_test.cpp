@@ -60,10 +60,11 @@ TestScanner no_rules() {
 TestScanner sample() {
     TestScanner s;
     s.section1 = "#include <stdio.h>\n";
-    s.rules = {{"begin", "return 262;"}, {"end", "return 263;"},  {":=", "return 259;"},
-               {"\"+\"", "return 265;"}, {";", "return 260;"},    {"\".\"", "return 261;"},
+    s.rules = {{"begin", "return 262;"},  {"end", "return 263;"},
+               {":=", "return 259;"},     {"\"+\"", "return 265;"},
+               {";", "return 260;"},      {"\".\"", "return 261;"},
                {"[0-9]+", "return 258;"}, {"[A-Za-z_][A-Za-z0-9_]*", "return 257;"},
-               {"[ \\t\\n]", ";"},       {".", "return 264;"}};
+               {"[ \\t\\n]", ";"},        {".", "return 264;"}};
     s.section3 = kPrintTokensMain;
     return s;
 }
@@ -78,13 +79,22 @@ TEST(ScannerMatrix, CompilesCleanEverywhere) {
                                                    {"many", many_rules()},
                                                    {"none", no_rules()},
                                                    {"sample", sample()}};
-    const char *const compilers[] = {
-        "gcc -std=c89",          "gcc -std=c99",          "gcc -std=c11",
-        "gcc -std=c17",          "gcc -std=c2x",          "clang -std=c89",
-        "clang -std=c99",        "clang -std=c11",        "clang -std=c17",
-        "clang -std=c2x",        "g++ -x c++ -std=c++11", "g++ -x c++ -std=c++17",
-        "g++ -x c++ -std=c++20", "clang++ -x c++ -std=c++11", "clang++ -x c++ -std=c++17",
-        "clang++ -x c++ -std=c++20"};
+    const char *const compilers[] = {"gcc -std=c89",
+                                     "gcc -std=c99",
+                                     "gcc -std=c11",
+                                     "gcc -std=c17",
+                                     "gcc -std=c2x",
+                                     "clang -std=c89",
+                                     "clang -std=c99",
+                                     "clang -std=c11",
+                                     "clang -std=c17",
+                                     "clang -std=c2x",
+                                     "g++ -x c++ -std=c++11",
+                                     "g++ -x c++ -std=c++17",
+                                     "g++ -x c++ -std=c++20",
+                                     "clang++ -x c++ -std=c++11",
+                                     "clang++ -x c++ -std=c++17",
+                                     "clang++ -x c++ -std=c++20"};
     std::string commands;
     int files = 0;
     for (const Description &d : descriptions) {

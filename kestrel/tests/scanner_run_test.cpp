@@ -13,9 +13,8 @@ namespace {
 using namespace testing_harness;
 
 // Prints "name:text|" for a token.
-const char *const kShowDefine =
-    "#include <stdio.h>\n"
-    "#define SHOW(name) printf(\"%s:%s|\", name, (char *) yytext)\n";
+const char *const kShowDefine = "#include <stdio.h>\n"
+                                "#define SHOW(name) printf(\"%s:%s|\", name, (char *) yytext)\n";
 
 struct RunCase {
     const char *name;
@@ -25,6 +24,7 @@ struct RunCase {
     std::string err = "";
     int status = 0;
     std::string flags = "";
+    std::vector<std::string> generated = {}; // texts the scanner file holds
 };
 
 TestScanner with(std::vector<TestRule> rules, std::string section3 = "") {
@@ -40,8 +40,8 @@ std::vector<RunCase> run_cases() {
     // Keyword before identifier: the keyword's text goes to the first rule, a
     // longer word to the identifier rule; the rest is echoed.
     cases.push_back({"keyword_before_identifier",
-                     with({{"if", "SHOW(\"kw\");"}, {"[a-z]+", "SHOW(\"id\");"}}),
-                     "if iffy i\n", "kw:if| id:iffy| id:i|\n"});
+                     with({{"if", "SHOW(\"kw\");"}, {"[a-z]+", "SHOW(\"id\");"}}), "if iffy i\n",
+                     "kw:if| id:iffy| id:i|\n"});
     // Reads of three characters: every token crosses a refill, and the
     // longest match still wins after backing up over the lookahead.
     cases.push_back({"longest_match_across_refills",
@@ -57,7 +57,10 @@ std::vector<RunCase> run_cases() {
                            {"x/yz", "SHOW(\"head1\");"},
                            {"[0-9]+/\"ab\"", "SHOW(\"trail2\");"},
                            {"[a-z]", "SHOW(\"c\");"}}),
-                     "abcde xyz 123ab", "head3:abc|c:d|c:e| head1:x|c:y|c:z| trail2:123|c:a|c:b|"});
+                     "abcde xyz 123ab", "head3:abc|c:d|c:e| head1:x|c:y|c:z| trail2:123|c:a|c:b|",
+                     "", 0, "",
+                     {"yy_c_buf_p = yy_b_buf_p + 2;\n", "yy_c_buf_p = yy_b_buf_p;\n",
+                      "yy_c_buf_p -= 2;\n"}});
     // ^ at the start of input and after a newline, $ before a newline.
     cases.push_back({"line_start_and_end",
                      with({{"^a", "SHOW(\"bol\");"},
@@ -76,8 +79,8 @@ std::vector<RunCase> run_cases() {
                               {"<IN,EX>\\.", "BEGIN INITIAL;"}});
         s.inclusive = {"IN"};
         s.exclusive = {"EX"};
-        cases.push_back({"start_conditions", s, "xy ixy. exyie xy",
-                         "xy:y| in-x:x|y:y| ex-x:x|yi xy:y|"});
+        cases.push_back(
+            {"start_conditions", s, "xy ixy. exyie xy", "xy:y| in-x:x|y:y| ex-x:x|yi xy:y|"});
     }
     // REJECT takes the next rule of the same state, then shorter matches.
     cases.push_back({"reject",
@@ -87,23 +90,23 @@ std::vector<RunCase> run_cases() {
                      "ab", "first:ab|second:ab|short:a|b"});
     // yyless keeps the first characters and scans the rest again.
     cases.push_back({"yyless",
-                     with({{"abc", "SHOW(\"abc\"); yyless(1);"}, {"bc", "SHOW(\"bc\");"}}),
-                     "abc", "abc:abc|bc:bc|"});
+                     with({{"abc", "SHOW(\"abc\"); yyless(1);"}, {"bc", "SHOW(\"bc\");"}}), "abc",
+                     "abc:abc|bc:bc|"});
     // input appends the next character to yytext; unput puts characters back.
     cases.push_back({"input_and_unput",
-                     with({{"\"/*\"",
-                            "{ int ch; while ( (ch = input()) != EOF && ch != '/' ) ; "
-                            "SHOW(\"comment-end\"); }"},
+                     with({{"\"/*\"", "{ int ch; while ( (ch = input()) != EOF && ch != '/' ) ; "
+                                      "SHOW(\"comment-end\"); }"},
                            {"x", "unput('y'); unput('z');"},
                            {"z", "SHOW(\"z\");"},
                            {"y", "SHOW(\"y\");"}}),
                      "/* a */x.", "comment-end:/* a */|z:z|y:y|."});
     // unput at buffer position 0 (right after input refilled the buffer at
     // its start) moves the buffered text to the end of the buffer first.
-    cases.push_back({"unput_at_position_0",
-                     with({{"abcd", "{ int ch = input(); SHOW(\"abcd\"); unput((unsigned char) ch); }"},
-                           {"[e-h ]+", "SHOW(\"rest\");"}}),
-                     "abcd efgh", "abcd: |rest: efgh|", "", 0, "-DYY_MAX_LINE=4"});
+    cases.push_back(
+        {"unput_at_position_0",
+         with({{"abcd", "{ int ch = input(); SHOW(\"abcd\"); unput((unsigned char) ch); }"},
+               {"[e-h ]+", "SHOW(\"rest\");"}}),
+         "abcd efgh", "abcd: |rest: efgh|", "", 0, "-DYY_MAX_LINE=4"});
     // Pushing back more than the buffer holds ends the run.
     cases.push_back({"push_back_overflow",
                      with({{"a", "{ int i; for ( i = 0; i < 20000; ++i ) unput('b'); }"}}), "a", "",
@@ -113,18 +116,18 @@ std::vector<RunCase> run_cases() {
                      with({{"\\01", "printf(\"one%d|\", yyleng);"}, {"a", "SHOW(\"a\");"}}),
                      std::string("a\0a\1", 4), "a:a|one1|a:a|one1|"});
     // input before the first yylex call returns EOF; then scanning starts.
-    cases.push_back({"input_before_yylex",
-                     with({{"a", "SHOW(\"a\");"}},
-                          "int main(void) { printf(\"%d|\", input() == EOF); "
-                          "while ( yylex() ) { }\nreturn 0; }\n"),
-                     "ab", "1|a:a|b"});
+    cases.push_back(
+        {"input_before_yylex",
+         with({{"a", "SHOW(\"a\");"}}, "int main(void) { printf(\"%d|\", input() == EOF); "
+                                       "while ( yylex() ) { }\nreturn 0; }\n"),
+         "ab", "1|a:a|b"});
     // unput before the first yylex call stays within the buffer; the first
     // call starts the buffer afresh.
-    cases.push_back({"unput_before_yylex",
-                     with({{"a", "SHOW(\"a\");"}},
-                          "int main(void) { unput('q'); printf(\"%c|\", input());\n"
-                          "while ( yylex() ) { }\nreturn 0; }\n"),
-                     "ab", "q|a:a|b"});
+    cases.push_back(
+        {"unput_before_yylex",
+         with({{"a", "SHOW(\"a\");"}}, "int main(void) { unput('q'); printf(\"%c|\", input());\n"
+                                       "while ( yylex() ) { }\nreturn 0; }\n"),
+         "ab", "q|a:a|b"});
     // A read error of yyin (a directory) ends the run.
     cases.push_back({"read_error",
                      with({{"a", "SHOW(\"a\");"}},
@@ -149,8 +152,8 @@ std::vector<RunCase> run_cases() {
         cases.push_back({"yywrap_goes_on", s, "one ", "w:one| w:more|"});
     }
     // A token longer than the buffer allows ends the run.
-    cases.push_back({"token_too_long", with({{"a+", "SHOW(\"a\");"}}), std::string(20000, 'a'),
-                     "", "L0029: KESTREL input buffer overflowed\n", 1});
+    cases.push_back({"token_too_long", with({{"a+", "SHOW(\"a\");"}}), std::string(20000, 'a'), "",
+                     "L0029: KESTREL input buffer overflowed\n", 1});
     // A token of YY_BUF_LIM characters still fits.
     cases.push_back({"token_at_limit", with({{"a+", "printf(\"%d|\", yyleng);"}}),
                      "b" + std::string(8191, 'a') + "b", "b8191|b"});
@@ -184,6 +187,9 @@ std::vector<RunCase> run_cases() {
 // The scanner runs under the address and undefined-behaviour sanitizers, so
 // that a read or write outside its buffers and tables fails the case.
 void check_run(const RunCase &c, const std::string &dir) {
+    const std::string text = read_file(dir + "/scan.c");
+    for (const std::string &piece : c.generated)
+        EXPECT_NE(text.find(piece), std::string::npos) << piece;
     ASSERT_EQ(compile("cc", dir + "/scan.c",
                       "-g -fsanitize=address,undefined -fno-sanitize-recover=all " + c.flags,
                       dir + "/scan"),

@@ -94,6 +94,33 @@ TEST(Output, ElementTypesFollowTheSizes) {
               std::string::npos);
 }
 
+// The rule count that chooses a's element type counts the default rule: with
+// 126 rules of its own a description still has every rule number, the
+// default rule's 127 included, in a char; with 127 the default rule is 128
+// and the list needs short ints.  Either way an unmatched character reaches
+// the default rule and is echoed.
+TEST(Output, AcceptListTypeCountsTheDefaultRule) {
+    for (int own : {126, 127}) {
+        SCOPED_TRACE(own);
+        const std::string dir = scratch_dir("rules" + std::to_string(own));
+        TestScanner s;
+        s.section1 = "#include <stdio.h>\n";
+        for (int i = 1; i < own; ++i) // and the blank rule
+            s.rules.push_back({"k" + std::to_string(i), "return " + std::to_string(i) + ";"});
+        s.rules.push_back({"\" \"", ";"});
+        s.section3 = kPrintTokensMain;
+        ASSERT_EQ(build_with_kestrel(s, dir), "");
+        const std::string text = read_file(dir + "/scan.c");
+        const char *decl = own == 126 ? "static char a[" : "static short int a[";
+        EXPECT_NE(text.find(decl), std::string::npos);
+        ASSERT_EQ(compile("cc", dir + "/scan.c", "", dir + "/scan"), "");
+        const Outcome o = run_program(dir, "scan", "k1 k125 ? k12");
+        EXPECT_EQ(o.out, "1\n125\n?12\n");
+        if (!HasFailure())
+            shell("rm -rf '" + dir + "'");
+    }
+}
+
 // The sample checker's scanner description.
 TestScanner sample_checker() {
     TestScanner s;

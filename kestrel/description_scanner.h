@@ -30,6 +30,8 @@
 #include <string>
 #include <string_view>
 
+#include "limits.h"
+
 namespace kestrel {
 
 struct Diagnostics;
@@ -77,14 +79,6 @@ enum class ScanState {
     BracedAction,
     Section3,
 };
-
-// Input buffer geometry.
-inline constexpr int kScanBufferSize = 1024;
-inline constexpr int kScanReadSize = 512;
-inline constexpr int kScanMoveThreshold = 511; // refill moves the token text first
-inline constexpr int kScanMaxToken = 512;      // a token this long cannot be moved
-inline constexpr int kScanMaxPending = 1023;   // put-back text plus pending input
-inline constexpr int kSection3Piece = 1022;
 
 // The streams the scanner reads and writes.
 struct ScannerFiles {

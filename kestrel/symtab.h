@@ -33,8 +33,6 @@ namespace kestrel {
 
 struct Nfa;
 
-inline constexpr int kSymtabBuckets = 101;
-
 struct SymbolEntry {
     SymbolEntry *next = nullptr; // next entry of the same bucket
     std::string name;

@@ -33,6 +33,7 @@ function(kit_unit_tests name dir)
   if(sources)
     add_executable(${name} ${sources})
     target_link_libraries(${name} PRIVATE ${ARGN} GTest::gtest GTest::gtest_main)
+    target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}) # testing/
     target_compile_definitions(${name} PRIVATE
       KIT_SOURCE_DIR="${CMAKE_SOURCE_DIR}" KIT_BIN_DIR="${CMAKE_RUNTIME_OUTPUT_DIRECTORY}")
     gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60

@@ -14,36 +14,13 @@
 #include "diagnostics.h"
 #include "run.h"
 #include "symtab.h"
+#include "testing/test_support.h"
 
 using namespace kestrel;
 
 namespace {
 
-// A scratch stream whose whole content can be read back.
-class Scratch {
-  public:
-    Scratch() : f_(std::tmpfile()) {}
-    ~Scratch() { std::fclose(f_); }
-    Scratch(const Scratch &) = delete;
-    Scratch &operator=(const Scratch &) = delete;
-    std::FILE *get() const { return f_; }
-    std::string text() const {
-        std::fflush(f_);
-        long end = std::ftell(f_);
-        std::string s(static_cast<std::size_t>(end), '\0');
-        std::rewind(f_);
-        s.resize(std::fread(s.data(), 1, s.size(), f_));
-        std::fseek(f_, 0, SEEK_END);
-        return s;
-    }
-    void put(std::string_view s) {
-        std::fwrite(s.data(), 1, s.size(), f_);
-        std::rewind(f_);
-    }
-
-  private:
-    std::FILE *f_;
-};
+using kit_test::Scratch;
 
 // One scanner over a description held in memory.
 struct Scan {

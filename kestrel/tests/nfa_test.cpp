@@ -6,6 +6,7 @@
 
 #include "nfa.h"
 #include "test_fatal.h"
+#include "testing/test_support.h"
 
 using namespace kestrel;
 
@@ -234,10 +235,7 @@ std::string close_into_text(Nfa &nfa, int mach, int head, int trail) {
     std::FILE *f = std::tmpfile();
     close_rule(
         nfa, f, [](std::FILE *out) { std::fputs("# line 7 \"s.l\"\n", out); }, mach, head, trail);
-    std::rewind(f);
-    std::string text;
-    for (int c; (c = std::fgetc(f)) != EOF;)
-        text += static_cast<char>(c);
+    std::string text = kit_test::stream_text(f);
     std::fclose(f);
     return text;
 }

@@ -10,6 +10,7 @@
 #include "compress.h"
 #include "dfa.h"
 #include "scanner_harness.h"
+#include "testing/test_support.h"
 
 namespace kestrel {
 namespace {
@@ -19,10 +20,7 @@ using namespace testing_harness;
 std::string tables_text(const DfaTable &dfa, const Packer &packer, int rules) {
     std::FILE *f = std::tmpfile();
     write_tables(f, ScannerTables{dfa, packer, rules});
-    std::rewind(f);
-    std::string text;
-    for (int c; (c = std::fgetc(f)) != EOF;)
-        text += static_cast<char>(c);
+    std::string text = kit_test::stream_text(f);
     std::fclose(f);
     return text;
 }

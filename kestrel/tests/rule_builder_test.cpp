@@ -14,21 +14,11 @@
 #include "rule_builder.h"
 #include "run.h"
 #include "symtab.h"
+#include "testing/test_support.h"
 
 using namespace kestrel;
 
 namespace {
-
-std::string contents(std::FILE *f) {
-    std::fflush(f);
-    long end = std::ftell(f);
-    std::rewind(f);
-    std::string text;
-    for (int c; (c = std::fgetc(f)) != EOF;)
-        text += static_cast<char>(c);
-    std::fseek(f, end, SEEK_SET);
-    return text;
-}
 
 struct Reading {
     Nfa nfa;
@@ -52,9 +42,9 @@ struct Reading {
         std::fclose(actions);
         std::fclose(err);
     }
-    std::string output() { return contents(out); }
-    std::string action_text() { return contents(actions); }
-    std::string errors() { return contents(err); }
+    std::string output() { return kit_test::stream_text(out); }
+    std::string action_text() { return kit_test::stream_text(actions); }
+    std::string errors() { return kit_test::stream_text(err); }
 
     // A single character item.
     int ch(int c) { return b.char_item(c); }

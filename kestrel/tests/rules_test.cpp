@@ -19,27 +19,13 @@
 #include "rules.h"
 #include "run.h"
 #include "symtab.h"
+#include "testing/test_support.h"
 
 using namespace kestrel;
 
 namespace {
 
-std::string contents(std::FILE *f) {
-    std::fflush(f);
-    std::rewind(f);
-    std::string text;
-    for (int c; (c = std::fgetc(f)) != EOF;)
-        text += static_cast<char>(c);
-    return text;
-}
-
-// A scratch file, closed (and so removed) however the test ends.
-struct Scratch {
-    std::FILE *f = std::tmpfile();
-    Scratch() = default;
-    Scratch(const Scratch &) = delete;
-    ~Scratch() { std::fclose(f); }
-};
+using kit_test::Scratch;
 
 // One description read to its end, with line directives off.
 struct Parsed {
@@ -49,7 +35,8 @@ struct Parsed {
     Diagnostics diag;
     Settings settings;
     Scratch in_file, out_file, actions_file, err_file;
-    std::FILE *in = in_file.f, *out = out_file.f, *actions = actions_file.f, *err = err_file.f;
+    std::FILE *in = in_file.get(), *out = out_file.get(), *actions = actions_file.get(),
+               *err = err_file.get();
     int result = -1;
 
     explicit Parsed(const std::string &description, bool fold = false) {
@@ -62,9 +49,9 @@ struct Parsed {
         RuleBuilder builder(nfa, classes, names, diag, settings, out, actions, [](std::FILE *) {});
         result = parse_description(scanner, builder);
     }
-    std::string output() { return contents(out); }
-    std::string action_text() { return contents(actions); }
-    std::string errors() { return contents(err); }
+    std::string output() { return kit_test::stream_text(out); }
+    std::string action_text() { return kit_test::stream_text(actions); }
+    std::string errors() { return kit_test::stream_text(err); }
 };
 
 // marten reports conflicts and never-reduced rules on standard output, which

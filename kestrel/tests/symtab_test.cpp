@@ -9,31 +9,13 @@
 #include "diagnostics.h"
 #include "nfa.h"
 #include "symtab.h"
+#include "testing/test_support.h"
 
 using namespace kestrel;
 
 namespace {
 
-class Scratch {
-  public:
-    Scratch() : f_(std::tmpfile()) {}
-    ~Scratch() { std::fclose(f_); }
-    Scratch(const Scratch &) = delete;
-    Scratch &operator=(const Scratch &) = delete;
-    std::FILE *get() const { return f_; }
-    std::string text() const {
-        std::fflush(f_);
-        long end = std::ftell(f_);
-        std::string s(static_cast<std::size_t>(end), '\0');
-        std::rewind(f_);
-        s.resize(std::fread(s.data(), 1, s.size(), f_));
-        std::fseek(f_, 0, SEEK_END);
-        return s;
-    }
-
-  private:
-    std::FILE *f_;
-};
+using kit_test::Scratch;
 
 } // namespace
 

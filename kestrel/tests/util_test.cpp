@@ -12,34 +12,13 @@
 #include "diagnostics.h"
 #include "run.h"
 #include "util.h"
+#include "testing/test_support.h"
 
 using namespace kestrel;
 
 namespace {
 
-// A scratch stream whose whole content can be read back as a string.
-class Scratch {
-  public:
-    Scratch() : f_(std::tmpfile()) {}
-    ~Scratch() { std::fclose(f_); }
-    std::FILE *get() const { return f_; }
-    std::string text() const {
-        std::fflush(f_);
-        long end = std::ftell(f_);
-        std::string s(static_cast<std::size_t>(end), '\0');
-        std::rewind(f_);
-        std::size_t got = std::fread(s.data(), 1, s.size(), f_);
-        s.resize(got);
-        return s;
-    }
-    void put(const std::string &s) {
-        std::fwrite(s.data(), 1, s.size(), f_);
-        std::rewind(f_);
-    }
-
-  private:
-    std::FILE *f_;
-};
+using kit_test::Scratch;
 
 std::string array_text(int count, int first = 1) {
     Scratch out;

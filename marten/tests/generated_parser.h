@@ -12,6 +12,8 @@
 #include <string>
 #include <sys/wait.h>
 
+#include "testing/test_support.h"
+
 namespace marten::testing_support {
 
 inline std::string source_dir() {
@@ -24,17 +26,8 @@ inline std::string marten_program() {
     return std::string(KIT_BIN_DIR) + "/marten";
 }
 
-inline std::string read_file(const std::filesystem::path &path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-inline void write_file(const std::filesystem::path &path, const std::string &text) {
-    std::ofstream out(path, std::ios::binary);
-    out << text;
-}
+using kit_test::read_file;
+using kit_test::write_file;
 
 struct Result {
     int status = -1;

@@ -3,6 +3,7 @@
 // listing) and precedence taken by a rule with an action.
 #include "lalr_run.h"
 #include "reader_fixture.h"
+#include "testing/test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -59,12 +60,6 @@ std::unique_ptr<LalrRun> read_and_run(const std::string &text, const char *name)
     return run_lalr(std::move(read.grammar), {.input_name = name});
 }
 
-std::string file_text(const std::string &path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 TEST(SampleChecker, TablesAndTheWholeListing) {
     auto run = read_and_run(kOuzel, "ouzel.y");
@@ -79,7 +74,7 @@ TEST(SampleChecker, TablesAndTheWholeListing) {
     EXPECT_EQ(run->tables.default_action, yydef);
     EXPECT_EQ(run->tables.exceptions, (std::vector<int>{-1, 1, 0, -1, -2, 0}));
     EXPECT_EQ(run->tables.production_count, 22);
-    EXPECT_EQ(run->listing, file_text(KIT_SOURCE_DIR "/marten/tests/golden/ouzel_listing.txt"));
+    EXPECT_EQ(run->listing, kit_test::read_file(KIT_SOURCE_DIR "/marten/tests/golden/ouzel_listing.txt"));
     // The exception table as the parser file holds it.
     Capture out;
     write_exception_table(out.get(), run->tables, "const int");

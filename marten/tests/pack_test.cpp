@@ -1,6 +1,7 @@
 // Tests of the packing optimizer on hand-made table temporary files.
 #include "marten/pack.h"
 #include "sample_tables.h"
+#include "testing/test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -17,14 +18,6 @@ std::FILE *stream_of(const std::string &text) {
     std::fputs(text.c_str(), f);
     std::rewind(f);
     return f;
-}
-
-std::string contents(std::FILE *f) {
-    std::string text;
-    std::rewind(f);
-    for (int c; (c = std::fgetc(f)) != EOF;)
-        text += char(c);
-    return text;
 }
 
 struct PackRun {
@@ -44,7 +37,7 @@ struct PackRun {
         std::FILE *in = stream_of(file);
         EXPECT_THROW(pack_rows(packer, in), RunFailure);
         std::fclose(in);
-        return contents(err);
+        return kit_test::stream_text(err);
     }
 };
 
@@ -103,7 +96,7 @@ TEST(Pack, SampleGrammarWritesYylastAndArrays) {
     run.pack(sample_table_file());
     std::FILE *out = std::tmpfile();
     run.packer.write_packed_tables(out, false);
-    std::string text = contents(out);
+    std::string text = kit_test::stream_text(out);
     std::fclose(out);
     EXPECT_EQ(text.substr(0, 20), "#define YYLAST 54\n\nc");
     EXPECT_NE(text.find("const int yypgo[] = {\n"
@@ -127,7 +120,7 @@ TEST(Pack, OptimizerStatistics) {
     expected += "optimization output      =     54; limit =  16000\n"
                 "number of table entries  =     54; zeros =     11\n"
                 "maximum spread           =    273; offst =    272\n";
-    EXPECT_EQ(contents(listing), expected);
+    EXPECT_EQ(kit_test::stream_text(listing), expected);
     std::fclose(listing);
 }
 
@@ -212,7 +205,7 @@ TEST(Pack, ArrayTextForm) {
     std::FILE *out = std::tmpfile();
     std::vector<int> nine = {1, 2, 3, 4, 5, 6, 7, 8, -9};
     write_array(out, true, "yyr2", nine);
-    EXPECT_EQ(contents(out),
+    EXPECT_EQ(kit_test::stream_text(out),
               "const short yyr2[] = {\n"
               "       1,       2,       3,       4,       5,       6,       7,       8,\n"
               "      -9,\n};\n\n");

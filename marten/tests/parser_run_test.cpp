@@ -4,6 +4,7 @@
 #include "generated_parser.h"
 #include "marten/pack.h"
 #include "sample_tables.h"
+#include "testing/test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -22,10 +23,7 @@ using testing_support::WorkDir;
 std::string array_text(const char *name, const std::vector<int> &values) {
     std::FILE *f = std::tmpfile();
     write_array(f, false, name, values);
-    std::rewind(f);
-    std::string text;
-    for (int c; (c = std::fgetc(f)) != EOF;)
-        text += char(c);
+    std::string text = kit_test::stream_text(f);
     std::fclose(f);
     return text;
 }

@@ -2,6 +2,7 @@
 // tables, and its verdict on every grammar description of the project's
 // tests that marten itself accepts.
 #include "marten/quick_check.h"
+#include "testing/test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -19,12 +20,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string read_file(const fs::path &path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+using kit_test::read_file;
 
 // The tokens of a text as "number(text)" or "number", a report as "Y<code>".
 std::string quick_tokens(const std::string &text) {

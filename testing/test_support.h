@@ -1,0 +1,59 @@
+// Small helpers shared by the unit tests of the three programs: scratch
+// streams whose content can be read back, and whole-file reads and writes.
+#ifndef KIT_TESTING_TEST_SUPPORT_H
+#define KIT_TESTING_TEST_SUPPORT_H
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <string_view>
+
+namespace kit_test {
+
+// Everything written to `f` so far; the position is left at the end, so
+// that writing can go on after the look.
+inline std::string stream_text(std::FILE *f) {
+    std::fflush(f);
+    std::rewind(f);
+    std::string text;
+    for (int c; (c = std::fgetc(f)) != EOF;)
+        text += static_cast<char>(c);
+    return text;
+}
+
+// An anonymous temporary stream, closed (and so removed) however the test
+// ends.
+class Scratch {
+  public:
+    Scratch() : f_(std::tmpfile()) {}
+    ~Scratch() { std::fclose(f_); }
+    Scratch(const Scratch &) = delete;
+    Scratch &operator=(const Scratch &) = delete;
+    std::FILE *get() const { return f_; }
+    std::string text() const { return stream_text(f_); }
+    // Fills the stream with `s` and rewinds it, to serve as an input.
+    void put(std::string_view s) {
+        std::fwrite(s.data(), 1, s.size(), f_);
+        std::rewind(f_);
+    }
+
+  private:
+    std::FILE *f_;
+};
+
+inline std::string read_file(const std::string &path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+inline void write_file(const std::string &path, std::string_view text) {
+    std::ofstream out(path, std::ios::binary);
+    out.write(text.data(), static_cast<std::streamsize>(text.size()));
+}
+
+} // namespace kit_test
+
+#endif

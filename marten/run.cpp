@@ -182,6 +182,24 @@ OutputFile::~OutputFile() {
         std::fclose(file_);
 }
 
+namespace {
+
+// Closes an open file; a write that failed on the way (a full disk) ends
+// the run, since the file is then incomplete.
+void close_or_fail(std::FILE *&file, const std::string &name) {
+    if (!file)
+        return;
+    bool failed = std::ferror(file) != 0;
+    failed = std::fclose(file) != 0 || failed;
+    file = nullptr;
+    if (failed) {
+        std::fprintf(stderr, "MARTEN: cannot write \"%s\"\n", name.c_str());
+        end_run(1, true);
+    }
+}
+
+} // namespace
+
 bool OutputFile::open(const std::string &name) {
     name_ = name;
     file_ = std::fopen(name.c_str(), "w");
@@ -194,15 +212,7 @@ bool OutputFile::open(const std::string &name) {
 }
 
 void OutputFile::close_checked() {
-    if (!file_)
-        return;
-    bool failed = std::ferror(file_) != 0;
-    failed = std::fclose(file_) != 0 || failed;
-    file_ = nullptr;
-    if (failed) {
-        std::fprintf(stderr, "MARTEN: cannot write \"%s\"\n", name_.c_str());
-        end_run(1, true);
-    }
+    close_or_fail(file_, name_);
 }
 
 void OutputFile::discard() {
@@ -240,15 +250,7 @@ bool TempFile::create(const char *prefix, const char *fallback) {
 }
 
 void TempFile::close_checked() {
-    if (!file_)
-        return;
-    bool failed = std::ferror(file_) != 0;
-    failed = std::fclose(file_) != 0 || failed;
-    file_ = nullptr;
-    if (failed) {
-        std::fprintf(stderr, "MARTEN: cannot write \"%s\"\n", name_.c_str());
-        end_run(1, true);
-    }
+    close_or_fail(file_, name_);
 }
 
 std::FILE *TempFile::reopen_read() {

@@ -1,7 +1,8 @@
 // Generated scanners against a naive reference: random rule sets over a
-// small alphabet, random inputs, and at every position the rule and length
-// that longest match with the earliest rule as tie-break must choose, found
-// by the longest match of every rule at that position.
+// small alphabet (with line-start rules, trailing context and -i among
+// them), random inputs, and at every position the rule and length that
+// longest match with the earliest rule as tie-break must choose, found by
+// the longest match of every rule at that position.
 #include <gtest/gtest.h>
 
 #include <random>
@@ -16,33 +17,56 @@ namespace {
 
 using namespace testing_harness;
 
-// A random pattern over a, b, c.
-std::string random_pattern(std::mt19937 &rng, int depth) {
+// A random pattern over a, b, c, and whether it matches the empty text.  A
+// closure never applies to a pattern that matches the empty text: the
+// reference matcher's search takes exponential time on those, and they add
+// nothing for the scanner.
+struct Pattern {
+    std::string text;
+    bool nullable;
+};
+
+Pattern random_pattern(std::mt19937 &rng, int depth) {
     auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
     const char *const atoms[] = {"a", "b", "c", "[ab]", "[^a\\n]", "."};
     if (depth == 0)
-        return atoms[pick(6)];
-    switch (pick(6)) {
-    case 0:
-        return random_pattern(rng, depth - 1) + random_pattern(rng, depth - 1);
-    case 1:
-        return "(" + random_pattern(rng, depth - 1) + "|" + random_pattern(rng, depth - 1) + ")";
+        return {atoms[pick(6)], false};
+    Pattern x = random_pattern(rng, depth - 1);
+    const int form = pick(6);
+    if (form >= 2 && form <= 4 && x.nullable)
+        x = {atoms[pick(6)], false};
+    switch (form) {
+    case 0: {
+        const Pattern y = random_pattern(rng, depth - 1);
+        return {x.text + y.text, x.nullable && y.nullable};
+    }
+    case 1: {
+        const Pattern y = random_pattern(rng, depth - 1);
+        return {"(" + x.text + "|" + y.text + ")", x.nullable || y.nullable};
+    }
     case 2:
-        return "(" + random_pattern(rng, depth - 1) + ")*";
+        return {"(" + x.text + ")*", true};
     case 3:
-        return "(" + random_pattern(rng, depth - 1) + ")+";
+        return {"(" + x.text + ")+", false};
     case 4:
-        return "(" + random_pattern(rng, depth - 1) + ")?";
+        return {"(" + x.text + ")?", true};
     default:
-        return random_pattern(rng, depth - 1) + atoms[pick(3)];
+        return {x.text + atoms[pick(3)], false};
     }
 }
 
-// The pattern for the reference matcher, a POSIX extended expression, whose
-// search anchored at a position finds the longest match there: the newline
-// escape becomes the character, and "." excludes the newline as in a
-// description.
-std::regex reference_rule(const std::string &pattern) {
+// A rule as the reference sees it.
+struct ReferenceRule {
+    std::regex whole; // head and trailing context together
+    bool line_start = false;
+    int trail = 0; // length of the (fixed) trailing context
+};
+
+// A pattern in the syntax of the reference matcher, a POSIX extended
+// expression, whose search anchored at a position finds the longest match
+// there: the newline escape becomes the character, and "." excludes the
+// newline as in a description.
+std::string posix_text(const std::string &pattern) {
     std::string posix;
     for (std::size_t i = 0; i < pattern.size(); ++i) {
         if (pattern.compare(i, 2, "\\n") == 0) {
@@ -54,19 +78,23 @@ std::regex reference_rule(const std::string &pattern) {
             posix += pattern[i];
         }
     }
-    return std::regex(posix, std::regex::extended);
+    return posix;
 }
 
 // What the scanner must print: "rule:length|" per token, the character
-// itself where only the default rule matches.
-std::string reference(const std::vector<std::regex> &rules, const std::string &input) {
+// itself where only the default rule matches.  The longest text matched by
+// head and trailing context together decides, the earlier rule on a tie;
+// the token is that text without its trailing context.
+std::string reference(const std::vector<ReferenceRule> &rules, const std::string &input) {
     std::string out;
     for (auto p = input.begin(); p != input.end();) {
+        const bool at_line_start = p == input.begin() || p[-1] == '\n';
         long best = 0;
         int rule = 0;
         for (std::size_t r = 0; r < rules.size(); ++r) {
             std::smatch m;
-            if (std::regex_search(p, input.end(), m, rules[r],
+            if ((at_line_start || !rules[r].line_start) &&
+                std::regex_search(p, input.end(), m, rules[r].whole,
                                   std::regex_constants::match_continuous) &&
                 m.length(0) > best) {
                 best = m.length(0);
@@ -77,10 +105,34 @@ std::string reference(const std::vector<std::regex> &rules, const std::string &i
             out += *p++;
             continue;
         }
-        out += std::to_string(rule) + ":" + std::to_string(best) + "|";
-        p += best;
+        const long token = best - rules[rule - 1].trail;
+        out += std::to_string(rule) + ":" + std::to_string(token) + "|";
+        p += token;
     }
     return out;
+}
+
+// A random rule: sometimes only at line start, sometimes with a trailing
+// context of one or two characters (its head then matches at least one
+// character, so that no token is empty).
+TestRule random_rule(std::mt19937 &rng, int number, bool fold, ReferenceRule &ref) {
+    std::string head = random_pattern(rng, static_cast<int>(rng() % 4)).text;
+    std::string trail;
+    if (rng() % 6 == 0) {
+        head = "[abc]" + head;
+        for (unsigned k = 1 + rng() % 2; k > 0; --k)
+            trail += "abc"[rng() % 3];
+    }
+    ref.line_start = rng() % 5 == 0;
+    ref.trail = static_cast<int>(trail.size());
+    auto flags = std::regex::extended;
+    if (fold)
+        flags |= std::regex::icase;
+    ref.whole = std::regex("(" + posix_text(head) + ")" + trail, flags);
+    std::string pattern = (ref.line_start ? "^" : "") + head;
+    if (!trail.empty())
+        pattern += "/" + trail;
+    return {pattern, "printf(\"" + std::to_string(number) + ":%d|\", yyleng);"};
 }
 
 TEST(ScannerDifferential, LongestMatchAgreesWithTheReference) {
@@ -90,16 +142,17 @@ TEST(ScannerDifferential, LongestMatchAgreesWithTheReference) {
         TestScanner s;
         s.section1 = "#include <stdio.h>\n";
         s.section3 = "int main(void) { while ( yylex() ) { }\nreturn 0; }\n";
-        std::vector<std::regex> rules;
+        s.case_insensitive = round % 3 == 2; // -i: upper-case input matches too
+        std::vector<ReferenceRule> rules;
         const int count = 1 + static_cast<int>(rng() % 5);
         for (int r = 1; r <= count; ++r) {
-            const std::string pattern = random_pattern(rng, static_cast<int>(rng() % 4));
-            rules.push_back(reference_rule(pattern));
-            s.rules.push_back({pattern, "printf(\"" + std::to_string(r) + ":%d|\", yyleng);"});
+            rules.emplace_back();
+            s.rules.push_back(random_rule(rng, r, s.case_insensitive, rules.back()));
         }
+        const char *const alphabet = s.case_insensitive ? "aAbBc\n" : "aabbc\n";
         std::string input;
         for (int i = 0; i < 300; ++i)
-            input += "aabbc\n"[rng() % 6];
+            input += alphabet[rng() % 6];
         SCOPED_TRACE(description_text(s) + "\ninput: " + input);
         ASSERT_EQ(build_with_kestrel(s, dir), "");
         ASSERT_EQ(compile("cc", dir + "/scan.c", "-O1", dir + "/scan"), "");

@@ -96,8 +96,10 @@ void DescriptionScanner::put_back(std::string_view text) {
 
 int DescriptionScanner::next_token() {
     for (;;) {
-        if (peek(0) < 0)
+        if (peek(0) < 0) {
+            end_action_at_input_end();
             return kTokenEnd;
+        }
         Match m = match();
         if (m.total < 0)
             scanner_fatal(kJammed);
@@ -477,6 +479,19 @@ int DescriptionScanner::name_substitution() {
     text += ')';
     put_back(text);
     return kNoToken;
+}
+
+// An action whose braces are balanced is complete at the end of the input
+// as at the end of its line: without its line end and break line the case
+// would run on into the next one, the default rule's, which the parser adds
+// after the end.
+void DescriptionScanner::end_action_at_input_end() {
+    bool in_action = state_ == ScanState::Action || state_ == ScanState::BracedAction;
+    if (!in_action || brace_level_ != 0)
+        return;
+    copy_to_actions("\n");
+    copy_to_actions(kBreakLine);
+    state_ = ScanState::Section2;
 }
 
 // Section 3: everything after the second "%" of the "%%" line goes to the

@@ -208,6 +208,21 @@ TEST(DescriptionScanner, BracedActionRunsToItsClosingLine) {
               "\n%% end of prolog\n one();\n two();\n\n\tYY_BREAK\n\n\tYY_BREAK\n");
 }
 
+// The end of the input ends an action whose braces are balanced as its line
+// end would, so that its case does not run on into the default rule's.
+TEST(DescriptionScanner, ActionEndedByTheEndOfTheInputGetsItsBreakLine) {
+    Scan plain("%%\na  x;");
+    EXPECT_EQ(plain.tokens(), "%% 'a' NL");
+    EXPECT_EQ(plain.actions.text(), "\n%% end of prolog\nx;\n\tYY_BREAK\n");
+    EXPECT_EQ(plain.diag.line, 2);
+    Scan braced("%%\na  %{ one();\n  %}");
+    EXPECT_EQ(braced.tokens(), "%% 'a' NL");
+    EXPECT_EQ(braced.actions.text(), "\n%% end of prolog\n one();\n\n\tYY_BREAK\n");
+    Scan unbalanced("%%\na  { x;");
+    EXPECT_EQ(unbalanced.tokens(), "%% 'a' NL");
+    EXPECT_EQ(unbalanced.actions.text(), "\n%% end of prolog\n{ x;");
+}
+
 TEST(DescriptionScanner, CommentAtTheStartOfARuleLineGoesToTheActionFile) {
     Scan s("%%\na\n  /* a\n b */ x\nc\n");
     EXPECT_EQ(s.tokens(), "%% 'a' NL 'c' NL");

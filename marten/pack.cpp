@@ -182,7 +182,10 @@ int Packer::state_base_probe(int s, int b) const {
 
 void Packer::place_state_row(int s) {
     state_weight[s] = 0;
-    for (int b = -offset_bound; b < kActionWords; ++b) {
+    // The parser reads a base of kUnplacedBase or less as a state without
+    // shifts, so a row of token values of 4096 and more may not start
+    // there; smaller token values never reach it.
+    for (int b = std::max(-offset_bound, kUnplacedBase + 1); b < kActionWords; ++b) {
         int probe = state_base_probe(s, b);
         if (probe < 0)
             continue;

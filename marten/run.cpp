@@ -306,15 +306,25 @@ bool is_input(const std::string &name, const std::string &input) {
            a.st_ino == b.st_ino;
 }
 
+[[noreturn]] void refuse_overwrite(const std::string &name, const char *what) {
+    std::fflush(stdout);
+    std::fprintf(stderr, "MARTEN: output file \"%s\" would overwrite the %s file\n", name.c_str(),
+                 what);
+    end_run(1, false);
+}
+
+// The grammar description and the -p skeleton are read after the outputs
+// are opened for writing, which would empty them first (the trace file
+// would be written over them by the parser).
 void refuse_input_clash(const Settings &s) {
     const std::string *names[] = {&s.output_name, &s.header_name, &s.listing_name, &s.trace_name};
     for (const std::string *name : names) {
-        if (name->empty() || !is_input(*name, s.input_name))
+        if (name->empty())
             continue;
-        std::fflush(stdout);
-        std::fprintf(stderr, "MARTEN: output file \"%s\" would overwrite the input file\n",
-                     name->c_str());
-        end_run(1, false);
+        if (is_input(*name, s.input_name))
+            refuse_overwrite(*name, "input");
+        if (s.use_skeleton && is_input(*name, s.skeleton_name))
+            refuse_overwrite(*name, "skeleton");
     }
 }
 

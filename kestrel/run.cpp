@@ -203,6 +203,14 @@ void choose_output(Run &run) {
         redirect_output(run, s.output_name);
 }
 
+// An output named by -c/-C is created before the input is opened; if it
+// names the one input file, creating it would truncate the description
+// before it is read: refused with L0042 like a derived name equal to it.
+void refuse_input_as_output(const Run &run, int first, int argc, const char *const *argv) {
+    if (argc - first == 1 && run.settings.output_name == argv[first])
+        fatal(msg::L0042);
+}
+
 void open_skeleton(Run &run) {
     Settings &s = run.settings;
     if (!s.skeleton_given)
@@ -221,8 +229,10 @@ bool start_run(Run &run, int argc, const char *const *argv) {
         return false;
     }
     int first = read_options(run, argc, argv);
-    if (run.settings.output_named)
+    if (run.settings.output_named) {
+        refuse_input_as_output(run, first, argc, argv);
         redirect_output(run, run.settings.output_name);
+    }
     open_input(run, first, argc, argv);
     choose_output(run);
     open_skeleton(run);

@@ -97,7 +97,7 @@ void DescriptionScanner::put_back(std::string_view text) {
 int DescriptionScanner::next_token() {
     for (;;) {
         if (peek(0) < 0) {
-            end_action_at_input_end();
+            end_at_input_end();
             return kTokenEnd;
         }
         Match m = match();
@@ -481,11 +481,18 @@ int DescriptionScanner::name_substitution() {
     return kNoToken;
 }
 
-// An action whose braces are balanced is complete at the end of the input
-// as at the end of its line: without its line end and break line the case
-// would run on into the next one, the default rule's, which the parser adds
-// after the end.
-void DescriptionScanner::end_action_at_input_end() {
+// The end of the input ends what its next line would have ended.  A
+// prologue gets its end mark, or the output would copy the rules' cases
+// among the declarations before the action switch.  An action whose braces
+// are balanced gets its line end and break line, or its case would run on
+// into the next one, the default rule's, which the parser adds after the
+// end.
+void DescriptionScanner::end_at_input_end() {
+    if (state_ == ScanState::Prologue) {
+        copy_to_actions(kEndOfPrologue);
+        state_ = ScanState::Section2;
+        return;
+    }
     bool in_action = state_ == ScanState::Action || state_ == ScanState::BracedAction;
     if (!in_action || brace_level_ != 0)
         return;

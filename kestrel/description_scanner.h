@@ -169,7 +169,7 @@ class DescriptionScanner {
     int class_text();
     int name_substitution();
     int copy_rest_to_output();
-    void end_action_at_input_end();
+    void end_at_input_end();
 
     void copy_to_output(std::string_view text);
     void copy_to_actions(std::string_view text);

@@ -61,7 +61,10 @@ void write_accepts(std::FILE *out, const ScannerTables &t, std::vector<int> &ind
 void write_accept_index(std::FILE *out, const ScannerTables &t, std::vector<int> &index) {
     const int states = t.dfa.last_state();
     const bool small = t.dfa.accept_total <= kCharIndexAccepts && t.rule_count <= kCharIndexRules;
-    declare(out, small ? kCharArray : kShortArray, 'l', states + 3);
+    // An index past the last accept entry must fit: a long accept list
+    // needs long entries, or the scanner would read a[] at wrapped indexes.
+    const bool wide = t.dfa.accept_total > kShortLimit;
+    declare(out, small ? kCharArray : wide ? kLongArray : kShortArray, 'l', states + 3);
     for (int s = 1; s <= t.dfa.start_state_count; ++s)
         index[s] = kStartStateIndex;
     ArrayWriter writer(out);

@@ -111,6 +111,10 @@ int choose_default(Grammar &g, const std::vector<int> &row, int terminals,
             best_count = counts[r];
         }
     }
+    // The tally is kept for the next state: clear what this row counted.
+    for (int p = 1; p <= terminals; ++p)
+        if (row[p] < 0)
+            counts[-row[p]] = 0;
     if (row[kEndSymbol] > 0)
         best = 0; // accept (or another action) on $end
     return best;

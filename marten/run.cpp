@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <fcntl.h>
+#include <iterator>
 #include <new>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -328,6 +329,20 @@ void refuse_input_clash(const Settings &s) {
     }
 }
 
+// Two outputs under one name would be written through two streams into one
+// file, which then holds neither of them whole.
+void refuse_shared_names(const Settings &s) {
+    const std::string *names[] = {&s.output_name, &s.header_name, &s.listing_name, &s.trace_name};
+    for (std::size_t i = 0; i < std::size(names); ++i)
+        for (std::size_t j = i + 1; j < std::size(names); ++j)
+            if (!names[i]->empty() && !names[j]->empty() && is_input(*names[j], *names[i])) {
+                std::fflush(stdout);
+                std::fprintf(stderr, "MARTEN: output file \"%s\" is named for two outputs\n",
+                             names[j]->c_str());
+                end_run(1, false);
+            }
+}
+
 } // namespace
 
 void open_inputs(const Settings &s, RunFiles &files) {
@@ -344,6 +359,7 @@ void open_inputs(const Settings &s, RunFiles &files) {
 void open_outputs(Settings &s, RunFiles &files) {
     derive_names(s);
     refuse_input_clash(s);
+    refuse_shared_names(s);
     if (s.header_wanted() && !files.header.open(s.header_name))
         cannot_open("-dD: cannot open \"%s\"\n", s.header_name);
     if (s.listing_wanted() && !files.listing.open(s.listing_name))

@@ -245,6 +245,19 @@ TEST(DescriptionScanner, PrologueRunsWhileLinesAreIndentedOrEmpty) {
     EXPECT_EQ(s.actions.text(), "\n  int x;\n\n\ty();\n%% end of prolog\n\n\tYY_BREAK\n");
 }
 
+// A description that ends in the prologue (no rules) still marks the
+// prologue's end, or the default rule's case would be copied among the
+// declarations, before the action switch.
+TEST(DescriptionScanner, PrologueEndedByTheEndOfTheInputIsMarked) {
+    Scan bare("%%\n");
+    EXPECT_EQ(bare.tokens(), "%%");
+    EXPECT_EQ(bare.actions.text(), "\n%% end of prolog\n");
+    Scan code("%%\n  int x;\n\n");
+    EXPECT_EQ(code.tokens(), "%%");
+    EXPECT_EQ(code.actions.text(), "\n  int x;\n\n%% end of prolog\n");
+    EXPECT_EQ(code.diag.line, 4);
+}
+
 TEST(DescriptionScanner, SecondSectionLineStartsSectionThreeWithItsText) {
     Scan s("%%\na\n%%more\nsection three\n");
     EXPECT_EQ(s.tokens(), "%% 'a' NL END2");

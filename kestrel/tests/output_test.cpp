@@ -60,7 +60,7 @@ TEST(Output, TablesConvertTheMarkers) {
 }
 
 // The element types follow the sizes: 128 rules make a and l short; a
-// highest slot above 32766 makes b and d long.
+// highest slot above 32766 makes b and d long, an accept total above it l.
 TEST(Output, ElementTypesFollowTheSizes) {
     DfaTable dfa;
     dfa.states.resize(2);
@@ -85,6 +85,13 @@ TEST(Output, ElementTypesFollowTheSizes) {
     EXPECT_NE(wide.find("static long int b[3] =\t\n"), std::string::npos);
     EXPECT_NE(wide.find("static long int d[3] =\t\n"), std::string::npos);
     EXPECT_NE(wide.find("static short int n[32768] =\t\n"), std::string::npos);
+    // An accept list longer than a short can index makes l long.
+    dfa.states[1].accept_list.assign(32766, 1);
+    dfa.accept_total = 32766;
+    EXPECT_NE(tables_text(dfa, p, 1).find("static short int l[4] =\t\n"), std::string::npos);
+    dfa.states[1].accept_list.push_back(1);
+    dfa.accept_total = 32767;
+    EXPECT_NE(tables_text(dfa, p, 1).find("static long int l[4] =\t\n"), std::string::npos);
     // An empty accept list still declares two entries.
     dfa.states[1].accept_list.clear();
     dfa.accept_total = 0;

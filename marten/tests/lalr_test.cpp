@@ -319,6 +319,24 @@ INSTANTIATE_TEST_SUITE_P(
         // 3 and 3: y has the lower first terminal, so the higher rule wins
         DefaultCase{"s : y A | y B | y C | x D | x E | x F ;", 8, {260, 7, 261, 7, 262, 7}}));
 
+TEST(Defaults, OnlyTheTerminalsOfTheStateItselfCount) {
+    // a reduces on p, q and r in the state after 'x' 'c', which is done
+    // first; after 'y' 'c' it reduces on p only and b on q and r, so b is
+    // that state's default.
+    auto run = run_text("%%\ns : 'x' a 'p' | 'x' a 'q' | 'x' a 'r'\n"
+                        "  | 'y' a 'p' | 'y' b 'q' | 'y' b 'r' ;\na : 'c' ;\nb : 'c' ;\n");
+    ASSERT_EQ(run->status, 0) << run->err;
+    int first = 0, second = 0; // the two states entered by 'c'
+    for (size_t s = 0; s < run->tables.yychk.size(); ++s)
+        if (run->tables.yychk[s] == 'c')
+            (first ? second : first) = static_cast<int>(s);
+    ASSERT_NE(second, 0);
+    EXPECT_EQ(run->tables.default_action[first], 7);
+    EXPECT_EQ(run->tables.default_action[second], kDefaultInExceptions);
+    EXPECT_EQ(run->tables.exceptions,
+              (std::vector<int>{-1, 1, 0, -1, -2, 0, -1, second, 'p', 7, -2, 8}));
+}
+
 TEST(Defaults, SingleReductionStateHasNoExceptionAndStateOneNoDefault) {
     auto run = run_text("%%\ns : 'a' ;\n");
     ASSERT_EQ(run->status, 0) << run->err;

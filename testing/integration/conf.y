@@ -64,7 +64,7 @@ int yyparse(void);
 
 int main(void)
 {
-    if (yyparse() != 0)
-        return 2;
-    return conf_errors ? 1 : 0;
+    int status = yyparse() != 0 ? 2 : conf_errors ? 1 : 0;
+    conf_free_all();
+    return status;
 }

@@ -17,14 +17,34 @@ struct setting {
 static struct setting *settings = NULL;
 static char *section = NULL;
 
+/* Every value, string and setting is kept on one chain until the end of
+ * the run: the parser's error recovery drops values from its stack
+ * without telling anyone, so nothing is freed piecemeal. */
+struct block {
+    struct block *next;
+    double align;
+};
+static struct block *blocks = NULL;
+
 static void *allocate(size_t size)
 {
-    void *p = calloc(1, size);
-    if (p == NULL) {
+    struct block *b = (struct block *) calloc(1, sizeof *b + size);
+    if (b == NULL) {
         fputs("out of memory\n", stderr);
         exit(2);
     }
-    return p;
+    b->next = blocks;
+    blocks = b;
+    return b + 1;
+}
+
+void conf_free_all(void)
+{
+    while (blocks != NULL) {
+        struct block *b = blocks;
+        blocks = b->next;
+        free(b);
+    }
 }
 
 /* One report per line: a syntax error that follows the scanner's own

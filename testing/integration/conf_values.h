@@ -18,6 +18,7 @@ extern int conf_line;
 extern int conf_errors;
 void conf_error(const char *format, ...);
 char *conf_copy(const char *text, int length);
+void conf_free_all(void);
 struct value *value_new(enum value_kind kind);
 void value_append(struct value *list, struct value *member);
 void conf_section(char *name);

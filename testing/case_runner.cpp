@@ -59,11 +59,15 @@ struct Case {
     std::vector<Directive> directives;
 };
 
-bool starts_with(const std::string &s, const std::string &p) { return s.rfind(p, 0) == 0; }
+bool starts_with(const std::string &s, const std::string &p) {
+    return s.rfind(p, 0) == 0;
+}
 
 std::string strip_suffix(std::string s, const std::string &suffix, bool &had) {
-    had = s.size() >= suffix.size() && s.compare(s.size() - suffix.size(), suffix.size(), suffix) == 0;
-    if (had) s.erase(s.size() - suffix.size());
+    had = s.size() >= suffix.size() &&
+          s.compare(s.size() - suffix.size(), suffix.size(), suffix) == 0;
+    if (had)
+        s.erase(s.size() - suffix.size());
     return s;
 }
 
@@ -97,7 +101,8 @@ std::vector<Case> parse_table(const std::string &path) {
             current = nullptr;
             continue;
         }
-        if (cases.empty()) continue;
+        if (cases.empty())
+            continue;
         if (starts_with(line, "$ ") || starts_with(line, "--- ")) {
             finish_block();
             Directive d;
@@ -118,7 +123,8 @@ std::vector<Case> parse_table(const std::string &path) {
             current = &cases.back().directives.back();
             continue;
         }
-        if (!current) continue; // comment between "===" and the first directive
+        if (!current)
+            continue; // comment between "===" and the first directive
         current->lines.push_back(line);
     }
     finish_block();
@@ -141,8 +147,10 @@ void write_file(const fs::path &p, const std::string &content) {
 std::string shell_quote(const std::string &s) {
     std::string out = "'";
     for (char c : s) {
-        if (c == '\'') out += "'\\''";
-        else out += c;
+        if (c == '\'')
+            out += "'\\''";
+        else
+            out += c;
     }
     return out + "'";
 }
@@ -150,13 +158,16 @@ std::string shell_quote(const std::string &s) {
 std::string show(const std::string &s) {
     std::string out;
     for (unsigned char c : s) {
-        if (c == '\n') out += "\\n\n";
-        else if (c == '\t') out += "\\t";
+        if (c == '\n')
+            out += "\\n\n";
+        else if (c == '\t')
+            out += "\\t";
         else if (c < 0x20 || c >= 0x7f) {
             char buf[8];
             std::snprintf(buf, sizeof buf, "\\x%02x", c);
             out += buf;
-        } else out += static_cast<char>(c);
+        } else
+            out += static_cast<char>(c);
     }
     return out;
 }
@@ -188,11 +199,13 @@ struct Runner {
         std::string command, stdin_text;
         std::set<std::string> inputs;
         for (const auto &d : c.directives) {
-            if (d.kind == "$") command = d.arg;
+            if (d.kind == "$")
+                command = d.arg;
             else if (d.kind == "file") {
                 write_file(dir / d.arg, d.block);
                 inputs.insert(fs::path(d.arg).begin()->string());
-            } else if (d.kind == "stdin") stdin_text = d.block;
+            } else if (d.kind == "stdin")
+                stdin_text = d.block;
         }
         if (command.empty()) {
             fail(c, nullptr, "case has no command");
@@ -201,10 +214,11 @@ struct Runner {
         fs::path meta = work_root / ("meta" + std::to_string(index));
         fs::create_directories(meta);
         write_file(meta / "stdin", stdin_text);
-        std::string script = "cd " + shell_quote(dir.string()) + " && PATH=" +
-                             shell_quote(bin_dir.string()) + ":\"$PATH\" && export PATH && " +
-                             "(" + command + ") <" + shell_quote((meta / "stdin").string()) +
-                             " >" + shell_quote((meta / "stdout").string()) + " 2>" +
+        std::string script = "cd " + shell_quote(dir.string()) +
+                             " && PATH=" + shell_quote(bin_dir.string()) +
+                             ":\"$PATH\" && export PATH && " + "(" + command + ") <" +
+                             shell_quote((meta / "stdin").string()) + " >" +
+                             shell_quote((meta / "stdout").string()) + " 2>" +
                              shell_quote((meta / "stderr").string());
         int status = std::system(("/bin/sh -c " + shell_quote(script)).c_str());
         int exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
@@ -213,12 +227,17 @@ struct Runner {
         int expected_exit = 0;
         for (const auto &d : c.directives) {
             bool contains = d.arg == "contains";
-            if (d.kind == "stdout") compare(c, d, "stdout", d.block, out, contains);
-            else if (d.kind == "stderr") compare(c, d, "stderr", d.block, err, contains);
-            else if (d.kind == "exit") expected_exit = std::atoi(d.arg.c_str());
-            else if (d.kind == "exists") check_exists(c, d, dir);
+            if (d.kind == "stdout")
+                compare(c, d, "stdout", d.block, out, contains);
+            else if (d.kind == "stderr")
+                compare(c, d, "stderr", d.block, err, contains);
+            else if (d.kind == "exit")
+                expected_exit = std::atoi(d.arg.c_str());
+            else if (d.kind == "exists")
+                check_exists(c, d, dir);
             else if (d.kind == "absent") {
-                if (fs::exists(dir / d.arg)) fail(c, &d, "file " + d.arg + " should not exist");
+                if (fs::exists(dir / d.arg))
+                    fail(c, &d, "file " + d.arg + " should not exist");
             } else if (d.kind == "empty-dir") {
                 for (const auto &e : fs::directory_iterator(dir))
                     if (!inputs.count(e.path().filename().string()))
@@ -264,10 +283,13 @@ int main(int argc, char **argv) {
     int total = 0;
     for (int i = 2; i < argc; ++i) {
         auto cases = parse_table(argv[i]);
-        for (const auto &c : cases) runner.run_case(c, total++);
+        for (const auto &c : cases)
+            runner.run_case(c, total++);
     }
-    if (runner.failures == 0) fs::remove_all(runner.work_root);
-    else std::cerr << "work directories kept in " << runner.work_root << "\n";
+    if (runner.failures == 0)
+        fs::remove_all(runner.work_root);
+    else
+        std::cerr << "work directories kept in " << runner.work_root << "\n";
     std::cout << total << " cases, " << runner.failures << " failures\n";
     return runner.failures == 0 ? 0 : 1;
 }

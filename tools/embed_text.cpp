@@ -13,12 +13,24 @@ static std::string quote(const std::string &line) {
     std::string out = "\"";
     for (unsigned char c : line) {
         switch (c) {
-        case '\\': out += "\\\\"; break;
-        case '"': out += "\\\""; break;
-        case '\n': out += "\\n"; break;
-        case '\t': out += "\\t"; break;
-        case '\r': out += "\\r"; break;
-        case '?': out += "\\?"; break; // no trigraphs
+        case '\\':
+            out += "\\\\";
+            break;
+        case '"':
+            out += "\\\"";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        case '?':
+            out += "\\?";
+            break; // no trigraphs
         default:
             if (c < 0x20 || c >= 0x7f) {
                 char buf[8];
@@ -51,7 +63,8 @@ int main(int argc, char **argv) {
             line.clear();
         }
     }
-    if (!line.empty()) lines.push_back(line);
+    if (!line.empty())
+        lines.push_back(line);
     std::fclose(in);
 
     std::FILE *out = std::fopen(argv[2], "w");
@@ -65,7 +78,8 @@ int main(int argc, char **argv) {
     std::fprintf(out, "extern const char *const %s[];\n", sym);
     std::fprintf(out, "extern const std::size_t %s_count;\n", sym);
     std::fprintf(out, "const char *const %s[] = {\n", sym);
-    for (const auto &l : lines) std::fprintf(out, "    %s,\n", quote(l).c_str());
+    for (const auto &l : lines)
+        std::fprintf(out, "    %s,\n", quote(l).c_str());
     std::fprintf(out, "    nullptr};\n");
     std::fprintf(out, "const std::size_t %s_count = %zu;\n", sym, lines.size());
     if (std::fclose(out) != 0) {

@@ -36,7 +36,7 @@ struct Parsed {
     Settings settings;
     Scratch in_file, out_file, actions_file, err_file;
     std::FILE *in = in_file.get(), *out = out_file.get(), *actions = actions_file.get(),
-               *err = err_file.get();
+              *err = err_file.get();
     int result = -1;
 
     explicit Parsed(const std::string &description, bool fold = false) {

@@ -109,8 +109,8 @@ TEST(ScannerMatrix, CompilesCleanEverywhere) {
             for (const char *compiler : compilers) {
                 const std::string log = dir + "/" + std::to_string(files++) + ".log";
                 commands += "{ " + std::string(compiler) +
-                            " -Wall -Wextra -Wshadow -Werror -O2 -c -o /dev/null '" + c + "' 2>&1 || echo " +
-                            "failed; } | sed 's|^|" + compiler + " " + d.name +
+                            " -Wall -Wextra -Wshadow -Werror -O2 -c -o /dev/null '" + c +
+                            "' 2>&1 || echo " + "failed; } | sed 's|^|" + compiler + " " + d.name +
                             std::to_string(variant) + ": |' > '" + log + "'\n";
             }
         }

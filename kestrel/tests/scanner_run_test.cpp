@@ -52,15 +52,18 @@ std::vector<RunCase> run_cases() {
                      "", 0, "-DYY_MAX_LINE=3"});
     // Trailing context in its three forms: a fixed head of 3, of 1, and a
     // variable head with a fixed trail of 2.
-    cases.push_back({"trailing_context",
-                     with({{"abc/de", "SHOW(\"head3\");"},
-                           {"x/yz", "SHOW(\"head1\");"},
-                           {"[0-9]+/\"ab\"", "SHOW(\"trail2\");"},
-                           {"[a-z]", "SHOW(\"c\");"}}),
-                     "abcde xyz 123ab", "head3:abc|c:d|c:e| head1:x|c:y|c:z| trail2:123|c:a|c:b|",
-                     "", 0, "",
-                     {"yy_c_buf_p = yy_b_buf_p + 2;\n", "yy_c_buf_p = yy_b_buf_p;\n",
-                      "yy_c_buf_p -= 2;\n"}});
+    cases.push_back(
+        {"trailing_context",
+         with({{"abc/de", "SHOW(\"head3\");"},
+               {"x/yz", "SHOW(\"head1\");"},
+               {"[0-9]+/\"ab\"", "SHOW(\"trail2\");"},
+               {"[a-z]", "SHOW(\"c\");"}}),
+         "abcde xyz 123ab",
+         "head3:abc|c:d|c:e| head1:x|c:y|c:z| trail2:123|c:a|c:b|",
+         "",
+         0,
+         "",
+         {"yy_c_buf_p = yy_b_buf_p + 2;\n", "yy_c_buf_p = yy_b_buf_p;\n", "yy_c_buf_p -= 2;\n"}});
     // ^ at the start of input and after a newline, $ before a newline.
     cases.push_back({"line_start_and_end",
                      with({{"^a", "SHOW(\"bol\");"},

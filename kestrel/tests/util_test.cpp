@@ -11,8 +11,8 @@
 
 #include "diagnostics.h"
 #include "run.h"
-#include "util.h"
 #include "testing/test_support.h"
+#include "util.h"
 
 using namespace kestrel;
 

@@ -60,7 +60,6 @@ std::unique_ptr<LalrRun> read_and_run(const std::string &text, const char *name)
     return run_lalr(std::move(read.grammar), {.input_name = name});
 }
 
-
 TEST(SampleChecker, TablesAndTheWholeListing) {
     auto run = read_and_run(kOuzel, "ouzel.y");
     ASSERT_EQ(run->status, 0) << run->err;
@@ -74,7 +73,8 @@ TEST(SampleChecker, TablesAndTheWholeListing) {
     EXPECT_EQ(run->tables.default_action, yydef);
     EXPECT_EQ(run->tables.exceptions, (std::vector<int>{-1, 1, 0, -1, -2, 0}));
     EXPECT_EQ(run->tables.production_count, 22);
-    EXPECT_EQ(run->listing, kit_test::read_file(KIT_SOURCE_DIR "/marten/tests/golden/ouzel_listing.txt"));
+    EXPECT_EQ(run->listing,
+              kit_test::read_file(KIT_SOURCE_DIR "/marten/tests/golden/ouzel_listing.txt"));
     // The exception table as the parser file holds it.
     Capture out;
     write_exception_table(out.get(), run->tables, "const int");

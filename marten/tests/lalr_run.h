@@ -47,10 +47,10 @@ struct LalrRun {
     std::unique_ptr<Automaton> automaton = std::make_unique<Automaton>();
     ParseTables tables;
     std::string listing, table, out, err;
-    int status = 0;       // 1 when a report ended the run
-    bool discard = false; // the run asked for its outputs to be removed
+    int status = 0;            // 1 when a report ended the run
+    bool discard = false;      // the run asked for its outputs to be removed
     bool keep_listing = false; // ... all but the listing
-    int summaries = 0;    // times the summary was written
+    int summaries = 0;         // times the summary was written
 };
 
 struct RunOptions {

@@ -256,10 +256,12 @@ int DescriptionScanner::apply_section2(int rule) {
     case 35:
         return '$';
     case 36:
+        action_shared_ = false;
         brace_level_ = 1;
         state_ = ScanState::BracedAction;
         return kTokenNewline;
     case 37:
+        action_shared_ = true;
         count_line();
         return kTokenNewline;
     case 38:
@@ -268,6 +270,7 @@ int DescriptionScanner::apply_section2(int rule) {
         break;
     case 39:
     case 40:
+        action_shared_ = false;
         brace_level_ = 0;
         state_ = ScanState::Action;
         return kTokenNewline;

@@ -104,6 +104,9 @@ class DescriptionScanner {
     int token_value() const { return value_; }
     // The last name, class text or skipped line.
     const std::string &current_name() const { return name_; }
+    // True when the rule whose pattern just ended shares the next rule's
+    // action (a "|" for its action): its case then runs on into the next.
+    bool action_shared() const { return action_shared_; }
     // The description line being read (counted here, printed by reports).
     int line() const;
     ScanState state() const { return state_; }
@@ -189,6 +192,7 @@ class DescriptionScanner {
     std::string name_; // current-name buffer
     bool definition_seen_ = false;
     int brace_level_ = 0; // of the action being copied
+    bool action_shared_ = false;
     int value_ = 0;
 
     std::array<char, kScanBufferSize> buffer_{};

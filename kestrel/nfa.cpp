@@ -195,12 +195,26 @@ static void write_trailing_context(std::FILE *actions, int head_count, int trail
     std::fprintf(actions, "YY_DO_BEFORE_ACTION; /* set up yytext again */\n");
 }
 
+// A rule whose action is "|" has no break line: its case runs on into the
+// next rule's.  The next rule's trailing-context code must then move the
+// input position for its own rule only, and a run-on after trailing-context
+// code is marked, since it is meant.
 void close_rule(Nfa &nfa, std::FILE *actions, const LineDirectiveWriter &line_directive, int mach,
-                int head_count, int trail_count) {
+                int head_count, int trail_count, bool shares_next_action) {
     const int rule = ++nfa.rule_count;
+    const bool context = head_count > 0 || trail_count > 0;
+    if (nfa.case_runs_on_after_context)
+        std::fputs("/* FALLTHROUGH */\n", actions);
     std::fprintf(actions, "case %d:\n", rule);
-    if (head_count > 0 || trail_count > 0)
+    if (context && nfa.case_runs_on) {
+        std::fprintf(actions, "if ( yy_act == %d )\n{\n", rule);
         write_trailing_context(actions, head_count, trail_count);
+        std::fputs("}\n", actions);
+    } else if (context) {
+        write_trailing_context(actions, head_count, trail_count);
+    }
+    nfa.case_runs_on = shares_next_action;
+    nfa.case_runs_on_after_context = shares_next_action && context;
     line_directive(actions);
     // A state with a character transition never carries an accepting number.
     const int end = nfa[mach].final;

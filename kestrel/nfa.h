@@ -52,6 +52,10 @@ struct Nfa {
     int last_state = 0; // number of the last state created
     int capacity = 0;   // current table size
     int rule_count = 0; // rules closed so far; ends with the default rule
+    // The last rule closed shares the next rule's action, so its case runs
+    // on into the next case; with trailing-context code of its own.
+    bool case_runs_on = false;
+    bool case_runs_on_after_context = false;
 
     Nfa();
     NfaState &operator[](int s) { return state[s]; }
@@ -74,7 +78,7 @@ int nfa_repeat(Nfa &nfa, int m, int lo, int hi); // hi == kRepeatOpen: {lo,}
 int nfa_repeat_copies(Nfa &nfa, int m, int n);
 int nfa_clone(Nfa &nfa, int m);
 void close_rule(Nfa &nfa, std::FILE *actions, const LineDirectiveWriter &line_directive, int mach,
-                int head_count, int trail_count);
+                int head_count, int trail_count, bool shares_next_action = false);
 
 // Text dump of states from..to (default: all), one line per state, e.g.
 //   "3: 'a' -> 4", "5: eps -> 6, 8", "7: eps accept 2", "9: class 1 -> 10"

@@ -79,9 +79,10 @@ void RuleBuilder::add_to_conditions(int machine, RuleConditions which, RulePosit
 // writes the case label (the scanner copies the action after it) and marks
 // the end as accepting.
 void RuleBuilder::finish_rule(int expression, int end_anchor, RuleConditions which,
-                              RulePosition where) {
+                              RulePosition where, bool shares_next_action) {
     int machine = nfa_concat(nfa_, expression, end_anchor);
-    close_rule(nfa_, actions_, line_directive_, machine, head_count_, trail_count_);
+    close_rule(nfa_, actions_, line_directive_, machine, head_count_, trail_count_,
+               shares_next_action);
     add_to_conditions(machine, which, where);
 }
 

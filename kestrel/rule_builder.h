@@ -52,7 +52,8 @@ class RuleBuilder {
 
     // Rules and their prefixes.
     void rule_setup();
-    void finish_rule(int expression, int end_anchor, RuleConditions which, RulePosition where);
+    void finish_rule(int expression, int end_anchor, RuleConditions which, RulePosition where,
+                     bool shares_next_action = false);
     void rule_error();
     void prefix_first(std::string_view name);
     void prefix_next(std::string_view name);

@@ -85,13 +85,17 @@ rule_setup      : /* empty */
                         { builder->rule_setup(); }
                 ;
 rule            : condition_prefix '^' expression end_anchor
-                        { builder->finish_rule($3, $4, kListed, kLineStart); }
+                        { builder->finish_rule($3, $4, kListed, kLineStart,
+                                           scanner->action_shared()); }
                 | condition_prefix expression end_anchor
-                        { builder->finish_rule($2, $3, kListed, kAnywhere); }
+                        { builder->finish_rule($2, $3, kListed, kAnywhere,
+                                           scanner->action_shared()); }
                 | '^' expression end_anchor
-                        { builder->finish_rule($2, $3, kAllInclusive, kLineStart); }
+                        { builder->finish_rule($2, $3, kAllInclusive, kLineStart,
+                                           scanner->action_shared()); }
                 | expression end_anchor
-                        { builder->finish_rule($1, $2, kAllInclusive, kAnywhere); }
+                        { builder->finish_rule($1, $2, kAllInclusive, kAnywhere,
+                                           scanner->action_shared()); }
                 | error
                         { builder->rule_error(); }
                 ;

@@ -126,16 +126,8 @@ TEST(Output, AcceptListTypeCountsTheDefaultRule) {
     }
 }
 
-// The sample checker's scanner description.
 TestScanner sample_checker() {
-    TestScanner s;
-    s.rules = {{"begin", "return 262;"},  {"end", "return 263;"},
-               {":=", "return 259;"},     {"\"+\"", "return 265;"},
-               {";", "return 260;"},      {"\".\"", "return 261;"},
-               {"[0-9]+", "return 258;"}, {"[A-Za-z_][A-Za-z0-9_]*", "return 257;"},
-               {"[ \\t\\n]", ";"},        {".", "return 264;"}};
-    s.section3 = kPrintTokensMain;
-    return s;
+    return sample_checker_scanner();
 }
 
 TEST(Output, SampleCheckerScanner) {

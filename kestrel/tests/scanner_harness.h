@@ -59,6 +59,19 @@ inline const char *const kPrintTokensMain =
     "int main(void)\n{\n    int t;\n    while ( (t = yylex()) != 0 )\n"
     "        printf(\"%d\\n\", t);\n    return 0;\n}\n";
 
+// The sample syntax checker's scanner rules, with a main that prints the
+// token values.
+inline TestScanner sample_checker_scanner() {
+    TestScanner s;
+    s.rules = {{"begin", "return 262;"},  {"end", "return 263;"},
+               {":=", "return 259;"},     {"\"+\"", "return 265;"},
+               {";", "return 260;"},      {"\".\"", "return 261;"},
+               {"[0-9]+", "return 258;"}, {"[A-Za-z_][A-Za-z0-9_]*", "return 257;"},
+               {"[ \\t\\n]", ";"},        {".", "return 264;"}};
+    s.section3 = kPrintTokensMain;
+    return s;
+}
+
 // ---- Patterns into NFA machines --------------------------------------------
 
 // A machine and its length when every text it matches has the same length

@@ -58,14 +58,8 @@ TestScanner no_rules() {
 }
 
 TestScanner sample() {
-    TestScanner s;
+    TestScanner s = sample_checker_scanner();
     s.section1 = "#include <stdio.h>\n";
-    s.rules = {{"begin", "return 262;"},  {"end", "return 263;"},
-               {":=", "return 259;"},     {"\"+\"", "return 265;"},
-               {";", "return 260;"},      {"\".\"", "return 261;"},
-               {"[0-9]+", "return 258;"}, {"[A-Za-z_][A-Za-z0-9_]*", "return 257;"},
-               {"[ \\t\\n]", ";"},        {".", "return 264;"}};
-    s.section3 = kPrintTokensMain;
     return s;
 }
 

@@ -2,6 +2,7 @@
 // checker's grammar, state numbering, precedence, conflicts, defaults,
 // never-reduced rules and the grammar errors of preparation.
 #include "lalr_run.h"
+#include "sample_tables.h"
 #include "test_grammar.h"
 
 #include <gtest/gtest.h>
@@ -23,24 +24,8 @@ std::string joined(const std::vector<int> &values) {
     return out;
 }
 
-const char *const kOuzel = R"(%token IDENT NUMBER ASSIGN SEMICOLON PERIOD BEGINSYM ENDSYM OTHER PLUS
-%token SIGN_OP MUL_OP1 MUL_OP2 MUL_OP3 LGROUP RGROUP LINDEX RINDEX
-%start program
-%%
-program : block PERIOD ;
-block : BEGINSYM statement_list ENDSYM ;
-statement_list : statement | statement_list SEMICOLON statement ;
-statement : | assignment ;
-assignment : variable ASSIGN expression ;
-variable : designator ;
-expression : expression PLUS term | expression SIGN_OP term | term ;
-term : term MUL_OP1 factor | term MUL_OP2 factor | term MUL_OP3 factor | factor ;
-factor : SIGN_OP factor | designator | NUMBER | LGROUP expression RGROUP ;
-designator : IDENT | IDENT LINDEX expression RINDEX ;
-)";
-
 TEST(WorkedExample, SampleCheckerTables) {
-    auto run = run_text(kOuzel);
+    auto run = run_text(kSampleGrammar);
     ASSERT_EQ(run->status, 0) << run->err;
     EXPECT_EQ(run->automaton->state_count, 38);
     EXPECT_EQ(joined(run->tables.yychk),

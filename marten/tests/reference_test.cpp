@@ -6,6 +6,7 @@
 #include "generated_parser.h"
 #include "lalr_reference.h"
 #include "lalr_run.h"
+#include "sample_tables.h"
 #include "table_parser.h"
 #include "test_grammar.h"
 
@@ -275,20 +276,7 @@ TEST(Reference, LostLookaheadGrammarIsAcceptedAndMatchesTheReference) {
 }
 
 TEST(Reference, SampleCheckerGrammarMatchesTheReference) {
-    States st = build_states(R"(%token IDENT NUMBER ASSIGN SEMICOLON PERIOD BEGINSYM ENDSYM OTHER
-%token PLUS SIGN_OP MUL_OP1 MUL_OP2 MUL_OP3 LGROUP RGROUP LINDEX RINDEX
-%%
-program : block PERIOD ;
-block : BEGINSYM statement_list ENDSYM ;
-statement_list : statement | statement_list SEMICOLON statement ;
-statement : | assignment ;
-assignment : variable ASSIGN expression ;
-variable : designator ;
-expression : expression PLUS term | expression SIGN_OP term | term ;
-term : term MUL_OP1 factor | term MUL_OP2 factor | term MUL_OP3 factor | factor ;
-factor : SIGN_OP factor | designator | NUMBER | LGROUP expression RGROUP ;
-designator : IDENT | IDENT LINDEX expression RINDEX ;
-)");
+    States st = build_states(kSampleGrammar);
     ASSERT_TRUE(st.ok);
     EXPECT_EQ(compare_with_reference(*st.g, st.p, *st.a), "");
 }

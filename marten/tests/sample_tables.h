@@ -6,6 +6,25 @@
 
 namespace marten {
 
+// The sample syntax checker's grammar without its actions, its tokens in
+// the order that numbers them 257 upward.
+inline const char *const kSampleGrammar =
+    R"(%token IDENT NUMBER ASSIGN SEMICOLON PERIOD BEGINSYM ENDSYM OTHER PLUS
+%token SIGN_OP MUL_OP1 MUL_OP2 MUL_OP3 LGROUP RGROUP LINDEX RINDEX
+%start program
+%%
+program : block PERIOD ;
+block : BEGINSYM statement_list ENDSYM ;
+statement_list : statement | statement_list SEMICOLON statement ;
+statement : | assignment ;
+assignment : variable ASSIGN expression ;
+variable : designator ;
+expression : expression PLUS term | expression SIGN_OP term | term ;
+term : term MUL_OP1 factor | term MUL_OP2 factor | term MUL_OP3 factor | factor ;
+factor : SIGN_OP factor | designator | NUMBER | LGROUP expression RGROUP ;
+designator : IDENT | IDENT LINDEX expression RINDEX ;
+)";
+
 inline const std::vector<int> kYyact = {24, 25, 14, 24, 25, 10, 21, 3,  31, 37, 26, 27, 28, 4,
                                         19, 24, 25, 12, 22, 13, 11, 10, 18, 16, 20, 8,  6,  17,
                                         9,  7,  5,  2,  1,  0,  0,  0,  0,  9,  23, 15, 0,  0,

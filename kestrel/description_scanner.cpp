@@ -489,7 +489,7 @@ int DescriptionScanner::name_substitution() {
 // among the declarations before the action switch.  An action whose braces
 // are balanced gets its line end and break line, or its case would run on
 // into the next one, the default rule's, which the parser adds after the
-// end.
+// end; one whose braces never close is a syntax error.
 void DescriptionScanner::end_at_input_end() {
     if (state_ == ScanState::Prologue) {
         copy_to_actions(kEndOfPrologue);
@@ -497,8 +497,13 @@ void DescriptionScanner::end_at_input_end() {
         return;
     }
     bool in_action = state_ == ScanState::Action || state_ == ScanState::BracedAction;
-    if (!in_action || brace_level_ != 0)
+    if (!in_action)
         return;
+    if (brace_level_ != 0) {
+        // The action's case would never close: no scanner can be made.
+        diag_.syntax_error(msg::L0008);
+        return;
+    }
     copy_to_actions("\n");
     copy_to_actions(kBreakLine);
     state_ = ScanState::Section2;

@@ -298,12 +298,13 @@ namespace {
     end_run(1, false);
 }
 
-// True when writing `name` would overwrite the file that is being read.
-bool is_input(const std::string &name, const std::string &input) {
-    if (name == input)
+// True when the two names are the same file: the same text, or one file
+// on disk under two spellings.
+bool same_file(const std::string &name, const std::string &other) {
+    if (name == other)
         return true;
     struct stat a, b;
-    return stat(name.c_str(), &a) == 0 && stat(input.c_str(), &b) == 0 && a.st_dev == b.st_dev &&
+    return stat(name.c_str(), &a) == 0 && stat(other.c_str(), &b) == 0 && a.st_dev == b.st_dev &&
            a.st_ino == b.st_ino;
 }
 
@@ -322,9 +323,9 @@ void refuse_input_clash(const Settings &s) {
     for (const std::string *name : names) {
         if (name->empty())
             continue;
-        if (is_input(*name, s.input_name))
+        if (same_file(*name, s.input_name))
             refuse_overwrite(*name, "input");
-        if (s.use_skeleton && is_input(*name, s.skeleton_name))
+        if (s.use_skeleton && same_file(*name, s.skeleton_name))
             refuse_overwrite(*name, "skeleton");
     }
 }
@@ -335,7 +336,7 @@ void refuse_shared_names(const Settings &s) {
     const std::string *names[] = {&s.output_name, &s.header_name, &s.listing_name, &s.trace_name};
     for (std::size_t i = 0; i < std::size(names); ++i)
         for (std::size_t j = i + 1; j < std::size(names); ++j)
-            if (!names[i]->empty() && !names[j]->empty() && is_input(*names[j], *names[i])) {
+            if (!names[i]->empty() && !names[j]->empty() && same_file(*names[j], *names[i])) {
                 std::fflush(stdout);
                 std::fprintf(stderr, "MARTEN: output file \"%s\" is named for two outputs\n",
                              names[j]->c_str());

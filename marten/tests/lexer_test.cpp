@@ -3,6 +3,7 @@
 // pending newline count.
 #include "marten/lexer.h"
 #include "marten/symbols.h"
+#include "reader_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -87,12 +88,7 @@ std::string tokens(const std::string &text) {
                 break;
         }
     } catch (const RunFailure &) {
-        std::fflush(err);
-        std::rewind(err);
-        char line[200] = {};
-        std::fgets(line, sizeof line, err);
-        const char *code = std::strstr(line, "(Y");
-        std::snprintf(piece, sizeof piece, " Y%.4s@%d", code ? code + 2 : "????", diag.line);
+        std::snprintf(piece, sizeof piece, " %s@%d", testing::first_y_code(err).c_str(), diag.line);
         out += piece;
     }
     std::fclose(in);

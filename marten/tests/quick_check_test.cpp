@@ -2,6 +2,7 @@
 // tables, and its verdict on every grammar description of the project's
 // tests that marten itself accepts.
 #include "marten/quick_check.h"
+#include "reader_fixture.h"
 #include "testing/test_support.h"
 
 #include <gtest/gtest.h>
@@ -41,13 +42,7 @@ std::string quick_tokens(const std::string &text) {
         }
         out += "end";
     } catch (const RunFailure &) {
-        std::fflush(err);
-        std::rewind(err);
-        char line[200] = {};
-        std::fgets(line, sizeof line, err);
-        const char *code = std::strstr(line, "(Y");
-        std::snprintf(piece, sizeof piece, "Y%.4s", code ? code + 2 : "????");
-        out += piece;
+        out += testing::first_y_code(err);
     }
     std::fclose(in);
     std::fclose(err);

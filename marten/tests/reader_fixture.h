@@ -6,8 +6,10 @@
 #include "marten/diagnostics.h"
 #include "marten/grammar.h"
 #include "marten/reader.h"
+#include "testing/test_support.h"
 
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <string>
 
@@ -19,13 +21,21 @@ struct ReadResult {
     std::unique_ptr<Grammar> grammar;
 };
 
+using kit_test::stream_text;
 inline std::string contents(std::FILE *f) {
-    std::string text;
-    std::fflush(f);
-    std::rewind(f);
-    for (int c; (c = std::getc(f)) != EOF;)
-        text += static_cast<char>(c);
-    return text;
+    return stream_text(f);
+}
+
+// The code of the first Y-coded message written to `err`, as "Y50nn"
+// ("Y????" when there is none).
+inline std::string first_y_code(std::FILE *err) {
+    std::fflush(err);
+    std::rewind(err);
+    char line[200] = {};
+    if (!std::fgets(line, sizeof line, err))
+        return "Y????";
+    const char *code = std::strstr(line, "(Y");
+    return "Y" + std::string(code ? code + 2 : "????", 4);
 }
 
 inline ReadResult read_text(const std::string &text, ReaderOptions options = {},

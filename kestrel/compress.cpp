@@ -37,7 +37,7 @@ template <class Grow> void growing(Grow grow) {
     try {
         grow();
     } catch (const std::bad_alloc &) {
-        fatal_internal(msg::L0035);
+        fatal_internal(msg::kArrayReallocMemory);
     }
 }
 

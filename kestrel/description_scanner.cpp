@@ -176,7 +176,7 @@ int DescriptionScanner::apply_section1(int rule) {
         count_line();
         return kTokenNewline;
     case 14:
-        diag_.syntax_error(msg::L001);
+        diag_.syntax_error(msg::kIllegalCharacter);
         state_ = ScanState::Recovery;
         break;
     default:
@@ -207,7 +207,7 @@ int DescriptionScanner::apply_section1_lines(int rule) {
     }
     case 24:
         if (!definition_seen_)
-            diag_.syntax_error(msg::L0002);
+            diag_.syntax_error(msg::kIncompleteNameDefinition);
         count_line();
         state_ = ScanState::Section1;
         break;
@@ -236,7 +236,7 @@ int DescriptionScanner::apply_section2(int rule) {
         count_line();
         break;
     case 29:
-        diag_.syntax_error(msg::L0003);
+        diag_.syntax_error(msg::kIndentedCodeOutsideAction);
         count_line();
         break;
     case 30:
@@ -305,7 +305,7 @@ int DescriptionScanner::apply_pattern(int rule) {
         name_ = text_;
         return T_NAME;
     case 52:
-        diag_.syntax_error(msg::L0005);
+        diag_.syntax_error(msg::kBadStartConditionName);
         break;
     case 53:
         state_ = ScanState::Section2;
@@ -316,7 +316,7 @@ int DescriptionScanner::apply_pattern(int rule) {
         state_ = ScanState::Section2;
         return '"';
     case 56:
-        diag_.syntax_error(msg::L0006);
+        diag_.syntax_error(msg::kMissingQuote);
         state_ = ScanState::Section2;
         count_line();
         return '"';
@@ -352,20 +352,20 @@ int DescriptionScanner::apply_class_and_count(int rule) {
         state_ = ScanState::Section2;
         return '}';
     case 67:
-        diag_.syntax_error(msg::L0007);
+        diag_.syntax_error(msg::kBadCharacterInBraces);
         state_ = ScanState::Section2;
         return '}';
     case 68:
-        diag_.syntax_error(msg::L0008);
+        diag_.syntax_error(msg::kMissingBrace);
         state_ = ScanState::Section2;
         count_line();
         return '}';
     case 69:
-        diag_.syntax_error(msg::L0009);
+        diag_.syntax_error(msg::kBadNameInBraces);
         state_ = ScanState::Section2;
         break;
     case 70:
-        diag_.syntax_error(msg::L0008);
+        diag_.syntax_error(msg::kMissingBrace);
         count_line();
         state_ = ScanState::Section2;
         break;
@@ -472,7 +472,7 @@ int DescriptionScanner::name_substitution() {
     std::string_view name = std::string_view(text_).substr(1, text_.size() - 2);
     const std::string *definition = lookup_definition(tables_, name);
     if (!definition) {
-        diag_.syntax_error(msg::L0004);
+        diag_.syntax_error(msg::kUndefinedName);
         return kNoToken;
     }
     std::string text;
@@ -501,7 +501,7 @@ void DescriptionScanner::end_at_input_end() {
         return;
     if (brace_level_ != 0) {
         // The action's case would never close: no scanner can be made.
-        diag_.syntax_error(msg::L0008);
+        diag_.syntax_error(msg::kMissingBrace);
         return;
     }
     copy_to_actions("\n");
@@ -523,7 +523,7 @@ int DescriptionScanner::copy_rest_to_output() {
         input_ended_ = true;
     }
     if (std::ferror(files_.input))
-        fatal(msg::L0010);
+        fatal(msg::kSection3ReadError);
     return kTokenSection2End;
 }
 
@@ -541,7 +541,7 @@ int DescriptionScanner::decoded_char() {
 // reports it outside quotes and classes; reading goes on with it.
 int DescriptionScanner::member_char(int c) {
     if (c == 0)
-        diag_.syntax_error(msg::L0020);
+        diag_.syntax_error(msg::kNullInRule);
     value_ = c;
     return T_CHAR;
 }

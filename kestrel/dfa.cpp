@@ -168,7 +168,7 @@ Closure epsilon_closure(const DfaInput &in, std::vector<int> &set, std::vector<c
     }
     for (int s : stack) {
         if (!marks[s])
-            fatal_internal(msg::L0036);
+            fatal_internal(msg::kClosureCheckFailed);
         marks[s] = 0;
     }
     return c;
@@ -190,7 +190,7 @@ std::pair<int, bool> dfa_state_for_set(DfaTable &dfa, std::vector<int> &set,
         st.accept_list = accepts;
         dfa.states.push_back(std::move(st));
     } catch (const std::bad_alloc &) {
-        fatal_internal(msg::L0037);
+        fatal_internal(msg::kDfaStateMemory);
     }
     const int state = dfa.last_state();
     candidates.push_back(state);
@@ -215,7 +215,7 @@ void follow_set(const DfaInput &in, const std::vector<int> &set, int sym, std::v
             if (member != static_cast<bool>(in.class_negated[-t]))
                 out.push_back(in.out1[s]);
         } else if (is_upper(t) && in.case_insensitive) {
-            fatal_internal(msg::L0038);
+            fatal_internal(msg::kTransitionCheckFailed);
         } else if (t > 0 && t == sym) {
             out.push_back(in.out1[s]);
         }
@@ -285,7 +285,7 @@ void partition_symbols(const DfaInput &in, const std::vector<int> &set, SymbolCl
         if (t == 0)
             continue;
         if (t < -class_count || t > n)
-            fatal_internal(msg::L0039);
+            fatal_internal(msg::kBadTransitionCharacter);
         if (t > 0) {
             isolate_symbol(t, sc);
             sc.has_transition[t] = 1;

@@ -15,8 +15,9 @@
 //   through RunExit as well.
 //
 // Every message text lives in the table below, spelled exactly as the
-// generator prints it; callers pass the constant (a format for the texts
-// with a %d, %c or %s).
+// generator prints it and opening with its L-code; each constant is named by
+// what the message reports, and callers pass the constant (a format for the
+// texts with a %d, %c or %s).
 #pragma once
 
 #include <cstdio>
@@ -28,66 +29,72 @@ namespace kestrel {
 
 namespace msg {
 // Description scanner (lexical level).
-inline constexpr const char *L001 = "L001: illegal character";
-inline constexpr const char *L0002 = "L0002: incomplete name definition";
-inline constexpr const char *L0003 = "L0003: indented code found outside of action";
-inline constexpr const char *L0004 = "L0004: undefined {name}";
-inline constexpr const char *L0005 = "L0005: bad start condition name";
-inline constexpr const char *L0006 = "L0006: missing quote";
-inline constexpr const char *L0007 = "L0007: bad character inside {}'s";
-inline constexpr const char *L0008 = "L0008: missing }";
-inline constexpr const char *L0009 = "L0009: bad name in {}'s";
-inline constexpr const char *L0010 =
+inline constexpr const char *kIllegalCharacter = "L001: illegal character";
+inline constexpr const char *kIncompleteNameDefinition = "L0002: incomplete name definition";
+inline constexpr const char *kIndentedCodeOutsideAction =
+    "L0003: indented code found outside of action";
+inline constexpr const char *kUndefinedName = "L0004: undefined {name}";
+inline constexpr const char *kBadStartConditionName = "L0005: bad start condition name";
+inline constexpr const char *kMissingQuote = "L0006: missing quote";
+inline constexpr const char *kBadCharacterInBraces = "L0007: bad character inside {}'s";
+inline constexpr const char *kMissingBrace = "L0008: missing }";
+inline constexpr const char *kBadNameInBraces = "L0009: bad name in {}'s";
+inline constexpr const char *kSection3ReadError =
     "L0010: fatal read error in section 3 of the scanner description file";
 // Rule grammar.
-inline constexpr const char *L0011 =
+inline constexpr const char *kSection1Error =
     "L0011: unknown error processing section 1 of the scanner description file";
-inline constexpr const char *L0012 =
+inline constexpr const char *kSection1BadConditionList =
     "L0012: bad start condition list in section 1 of the scanner description file";
-inline constexpr const char *L0013 =
+inline constexpr const char *kUnrecognizedRule =
     "L0013: unrecognized rule in section 2 of the scanner description file";
-inline constexpr const char *L0014 = "L0014: undeclared start condition";
-inline constexpr const char *L0015 =
+inline constexpr const char *kUndeclaredCondition = "L0014: undeclared start condition";
+inline constexpr const char *kSection2BadConditionList =
     "L0015: bad start condition list in section 2 of the scanner description file";
-inline constexpr const char *L0016 = "L0016: trailing context used twice";
-inline constexpr const char *L0017 = "L0017: illegal trailing context";
-inline constexpr const char *L0018 = "L0018: bad iteration values";
-inline constexpr const char *L0019 = "L0019: iteration value must be positive";
-inline constexpr const char *L0020 = "L0020: null in rule";
-inline constexpr const char *L0021 = "L0021: negative range in character class";
+inline constexpr const char *kTrailingContextTwice = "L0016: trailing context used twice";
+inline constexpr const char *kIllegalTrailingContext = "L0017: illegal trailing context";
+inline constexpr const char *kBadIterationValues = "L0018: bad iteration values";
+inline constexpr const char *kIterationNotPositive = "L0019: iteration value must be positive";
+inline constexpr const char *kNullInRule = "L0020: null in rule";
+inline constexpr const char *kNegativeRange = "L0021: negative range in character class";
 // Names and start conditions.
-inline constexpr const char *L0022 = "L0022: symbol table memory allocation failed";
-inline constexpr const char *L0023 = "L0023: name defined twice";
-inline constexpr const char *L0024 = "L0024: start condition %s declared twice";
+inline constexpr const char *kSymbolTableMemory = "L0022: symbol table memory allocation failed";
+inline constexpr const char *kNameDefinedTwice = "L0023: name defined twice";
+inline constexpr const char *kConditionDeclaredTwice = "L0024: start condition %s declared twice";
 // NFA.
-inline constexpr const char *L0025 = "L0025: input rules are too complicated (>= %d NFA states)";
-inline constexpr const char *L0026 = "L0026: found too many transitions";
+inline constexpr const char *kTooManyNfaStates =
+    "L0025: input rules are too complicated (>= %d NFA states)";
+inline constexpr const char *kTooManyTransitions = "L0026: found too many transitions";
 // Utilities.
-inline constexpr const char *L0031 = "L0031: memory allocation of an internal integer array failed";
-inline constexpr const char *L0032 = "L0032: dynamic memory failure in copying a string";
-inline constexpr const char *L0033 =
+inline constexpr const char *kIntArrayMemory =
+    "L0031: memory allocation of an internal integer array failed";
+inline constexpr const char *kStringCopyMemory =
+    "L0032: dynamic memory failure in copying a string";
+inline constexpr const char *kNullEscapeWithout8Bit =
     "L0033: escape sequence for null not allowed without -8 switch";
-inline constexpr const char *L0035 = "L0035: memory reallocation of a dynamic array failed";
+inline constexpr const char *kArrayReallocMemory =
+    "L0035: memory reallocation of a dynamic array failed";
 // Subset construction.
-inline constexpr const char *L0036 = "L0036: consistency check failed in the epsilon closure";
-inline constexpr const char *L0037 =
+inline constexpr const char *kClosureCheckFailed =
+    "L0036: consistency check failed in the epsilon closure";
+inline constexpr const char *kDfaStateMemory =
     "L0037: dynamic memory failure in converting a set of NFA states into DFA state";
-inline constexpr const char *L0038 = "L0038: consistency check failed in symbol transitions";
-inline constexpr const char *L0039 = "L0039: bad transition character detected";
+inline constexpr const char *kTransitionCheckFailed =
+    "L0038: consistency check failed in symbol transitions";
+inline constexpr const char *kBadTransitionCharacter = "L0039: bad transition character detected";
 // The run.
-inline constexpr const char *L0040_C = "L0040: -C flag must be given separately";
-inline constexpr const char *L0040_p = "L0040: -p flag must be given separately";
-inline constexpr const char *L0041 = "L0041: unknown flag %c";
-inline constexpr const char *L0042 = "L0042: could not create scanner output file";
-inline constexpr const char *L0043 = "L0043: extraneous argument(s) given";
-inline constexpr const char *L0044 = "L0044: can't open input file %s";
-inline constexpr const char *L0045 = "L0045: can't open skeleton file %s";
-inline constexpr const char *L0046 = "L0046: can't open temporary action file %s";
-inline constexpr const char *L0047 = "L0047: fatal parse error at line %d";
+inline constexpr const char *kSeparateFlagC = "L0040: -C flag must be given separately";
+inline constexpr const char *kSeparateFlagP = "L0040: -p flag must be given separately";
+inline constexpr const char *kUnknownFlag = "L0041: unknown flag %c";
+inline constexpr const char *kCannotCreateOutput = "L0042: could not create scanner output file";
+inline constexpr const char *kExtraArguments = "L0043: extraneous argument(s) given";
+inline constexpr const char *kCannotOpenInput = "L0044: can't open input file %s";
+inline constexpr const char *kCannotOpenSkeleton = "L0045: can't open skeleton file %s";
+inline constexpr const char *kCannotOpenActionFile = "L0046: can't open temporary action file %s";
+inline constexpr const char *kFatalParseError = "L0047: fatal parse error at line %d";
 
 // Texts without a code.
 inline constexpr const char *kStrdupNull = "char pointer pointer adrress 0 in strdup";
-inline constexpr const char *kStrdupMemory = "dynamic memory failure in strdup()";
 // A scanner output or temporary action file that could not be written
 // completely (a full disk, -C/dev/full).
 inline constexpr const char *kOutputWriteFailed = "could not write scanner output file %s";

@@ -74,7 +74,7 @@ int parse_rules(Run &run, Description &description, DescriptionScanner &scanner)
 void read_description(Run &run, Description &description, DescriptionScanner &scanner) {
     begin_output(run);
     if (parse_rules(run, description, scanner) != 0)
-        fatal_number(msg::L0047, run.diag.line);
+        fatal_number(msg::kFatalParseError, run.diag.line);
 }
 
 // Automaton and output: build_dfa (with the packing of the transition

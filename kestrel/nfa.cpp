@@ -25,7 +25,7 @@ bool free_epsilon(const Nfa &nfa, int s) {
 void grow(Nfa &nfa) {
     int size = nfa.capacity + kNfaGrowStates;
     if (size >= kNfaStateLimit)
-        fatal_number(msg::L0025, size);
+        fatal_number(msg::kTooManyNfaStates, size);
     nfa.capacity = size;
     grow_array(nfa.state, static_cast<std::size_t>(size));
 }
@@ -51,7 +51,7 @@ void nfa_add_edge(Nfa &nfa, int from, int to) {
     else if (f.symbol == 0 && f.out2 == 0)
         f.out2 = to;
     else
-        fatal_internal(msg::L0026);
+        fatal_internal(msg::kTooManyTransitions);
 }
 
 int nfa_concat(Nfa &nfa, int first, int second) {

@@ -37,7 +37,7 @@ void RuleBuilder::start_reading() {
 }
 
 void RuleBuilder::section1_error() {
-    diag_.syntax_error(msg::L0011);
+    diag_.syntax_error(msg::kSection1Error);
 }
 
 void RuleBuilder::declare_condition(std::string_view name) {
@@ -45,7 +45,7 @@ void RuleBuilder::declare_condition(std::string_view name) {
 }
 
 void RuleBuilder::condition_list_error() {
-    diag_.syntax_error(msg::L0012);
+    diag_.syntax_error(msg::kSection1BadConditionList);
 }
 
 // ---- Rules ------------------------------------------------------------------
@@ -87,13 +87,13 @@ void RuleBuilder::finish_rule(int expression, int end_anchor, RuleConditions whi
 }
 
 void RuleBuilder::rule_error() {
-    diag_.syntax_error(msg::L0013);
+    diag_.syntax_error(msg::kUnrecognizedRule);
 }
 
 void RuleBuilder::prefix_first(std::string_view name) {
     int c = lookup_start_condition(names_, name);
     if (c == 0) {
-        diag_.syntax_error(msg::L0014);
+        diag_.syntax_error(msg::kUndeclaredCondition);
         return;
     }
     names_.conditions.active_count = 0;
@@ -103,13 +103,13 @@ void RuleBuilder::prefix_first(std::string_view name) {
 void RuleBuilder::prefix_next(std::string_view name) {
     int c = lookup_start_condition(names_, name);
     if (c == 0)
-        diag_.syntax_error(msg::L0014);
+        diag_.syntax_error(msg::kUndeclaredCondition);
     else
         append_active_condition(names_.conditions, c);
 }
 
 void RuleBuilder::prefix_error() {
-    diag_.syntax_error(msg::L0015);
+    diag_.syntax_error(msg::kSection2BadConditionList);
 }
 
 // Every character that no rule matches is matched by a last rule of one
@@ -129,7 +129,7 @@ void RuleBuilder::add_default_rule() {
 
 int RuleBuilder::head_and_slash(int head) {
     if (trailing_context_)
-        diag_.syntax_error(msg::L0016);
+        diag_.syntax_error(msg::kTrailingContextTwice);
     else
         trailing_context_ = true;
     if (variable_length_)
@@ -143,7 +143,7 @@ int RuleBuilder::head_and_slash(int head) {
 // An end `$` is trailing context of one character, the newline.
 int RuleBuilder::end_anchor_dollar() {
     if (trailing_context_) {
-        diag_.syntax_error(msg::L0016);
+        diag_.syntax_error(msg::kTrailingContextTwice);
         return nfa_new_state(nfa_, 0);
     }
     trailing_context_ = true;
@@ -159,7 +159,7 @@ int RuleBuilder::end_anchor_none() {
     int m = nfa_new_state(nfa_, 0);
     if (trailing_context_) {
         if (variable_length_ && head_count_ == 0)
-            diag_.syntax_error(msg::L0017);
+            diag_.syntax_error(msg::kIllegalTrailingContext);
         else
             trail_count_ = part_length_;
     }
@@ -191,7 +191,7 @@ int RuleBuilder::optional(int m) {
 int RuleBuilder::repeat_range(int m, int lo, int hi) {
     variable_length_ = true;
     if (lo > hi || lo <= 0) {
-        diag_.syntax_error(msg::L0018);
+        diag_.syntax_error(msg::kBadIterationValues);
         return m;
     }
     return nfa_repeat(nfa_, m, lo, hi);
@@ -200,7 +200,7 @@ int RuleBuilder::repeat_range(int m, int lo, int hi) {
 int RuleBuilder::repeat_open(int m, int lo) {
     variable_length_ = true;
     if (lo <= 0) {
-        diag_.syntax_error(msg::L0019);
+        diag_.syntax_error(msg::kIterationNotPositive);
         return m;
     }
     return nfa_repeat(nfa_, m, lo, kRepeatOpen);
@@ -209,7 +209,7 @@ int RuleBuilder::repeat_open(int m, int lo) {
 int RuleBuilder::repeat_exact(int m, int n) {
     variable_length_ = true;
     if (n <= 0) {
-        diag_.syntax_error(msg::L0019);
+        diag_.syntax_error(msg::kIterationNotPositive);
         return m;
     }
     return nfa_concat(nfa_, m, nfa_repeat_copies(nfa_, m, n - 1));
@@ -242,7 +242,7 @@ int RuleBuilder::class_ref_item(int k) {
 int RuleBuilder::char_item(int c) {
     ++part_length_;
     if (c == 0)
-        diag_.syntax_error(msg::L0020);
+        diag_.syntax_error(msg::kNullInRule);
     return nfa_new_state(nfa_, fold(c));
 }
 
@@ -275,7 +275,7 @@ int RuleBuilder::class_char(int k, int c) {
 // under -i [Z-a] is an empty class.
 int RuleBuilder::class_range(int k, int lo, int hi) {
     if (lo > hi) {
-        diag_.syntax_error(msg::L0021);
+        diag_.syntax_error(msg::kNegativeRange);
         return k;
     }
     lo = fold(lo);

@@ -46,7 +46,7 @@ void TempActionFile::create_in(const std::string &directory) {
             close(fd);
             std::remove(path.c_str());
         }
-        fatal_text(msg::L0046, tried.c_str());
+        fatal_text(msg::kCannotOpenActionFile, tried.c_str());
     }
     name_ = path;
     file_ = f;
@@ -100,7 +100,7 @@ void read_option_letters(Run &run, const char *arg) {
         case 'C':
             s.output_named = true;
             if (!first)
-                fatal(msg::L0040_C);
+                fatal(msg::kSeparateFlagC);
             if (p[1] == '\0') {
                 std::fputs("-C<filename>: <filename> required\n", stdout);
                 std::fflush(stdout);
@@ -111,7 +111,7 @@ void read_option_letters(Run &run, const char *arg) {
         case 'p':
         case 'P':
             if (!first)
-                fatal(msg::L0040_p);
+                fatal(msg::kSeparateFlagP);
             s.skeleton_given = true;
             s.skeleton_name = p + 1;
             return;
@@ -137,7 +137,7 @@ void read_option_letters(Run &run, const char *arg) {
             s.suppress_default = true;
             break;
         default:
-            fatal_number(msg::L0041, static_cast<unsigned char>(*p));
+            fatal_number(msg::kUnknownFlag, static_cast<unsigned char>(*p));
         }
     }
 }
@@ -145,7 +145,7 @@ void read_option_letters(Run &run, const char *arg) {
 // Standard output becomes the named file (created or truncated).
 void redirect_output(Run &run, const std::string &name) {
     if (!std::freopen(name.c_str(), "wb", stdout))
-        fatal(msg::L0042);
+        fatal(msg::kCannotCreateOutput);
     run.files.out = stdout;
     run.files.out_redirected = true;
 }
@@ -176,13 +176,13 @@ void open_input(Run &run, int first, int argc, const char *const *argv) {
     if (first >= argc)
         return; // the description is standard input
     if (argc - first > 1)
-        fatal(msg::L0043);
+        fatal(msg::kExtraArguments);
     Settings &s = run.settings;
     s.input_named = true;
     s.input_name = argv[first];
     run.files.input = std::fopen(s.input_name.c_str(), "rb");
     if (!run.files.input)
-        fatal_text(msg::L0044, s.input_name.c_str());
+        fatal_text(msg::kCannotOpenInput, s.input_name.c_str());
 }
 
 // The output name when no option chose one.  A derived name equal to the
@@ -195,7 +195,7 @@ void choose_output(Run &run) {
     } else if (!s.output_named) {
         s.output_name = derive_output_name(s.input_name);
         if (s.output_name == s.input_name)
-            fatal(msg::L0042);
+            fatal(msg::kCannotCreateOutput);
     } else {
         return;
     }
@@ -208,7 +208,7 @@ void choose_output(Run &run) {
 // before it is read: refused with L0042 like a derived name equal to it.
 void refuse_input_as_output(const Run &run, int first, int argc, const char *const *argv) {
     if (argc - first == 1 && run.settings.output_name == argv[first])
-        fatal(msg::L0042);
+        fatal(msg::kCannotCreateOutput);
 }
 
 void open_skeleton(Run &run) {
@@ -217,7 +217,7 @@ void open_skeleton(Run &run) {
         return;
     run.files.skeleton = std::fopen(s.skeleton_name.c_str(), "rb");
     if (!run.files.skeleton)
-        fatal_text(msg::L0045, s.skeleton_name.c_str());
+        fatal_text(msg::kCannotOpenSkeleton, s.skeleton_name.c_str());
     run.skeleton.file = run.files.skeleton;
 }
 

@@ -21,7 +21,7 @@ std::string copy_text(std::string_view text) {
     try {
         return std::string(text);
     } catch (const std::bad_alloc &) {
-        fatal_internal(msg::L0032);
+        fatal_internal(msg::kStringCopyMemory);
     }
 }
 
@@ -62,7 +62,7 @@ int symtab_insert(SymbolTable &table, std::string_view name, const std::optional
         table.bucket[b] = entry.get();
         table.pool.push_back(std::move(entry));
     } catch (const std::bad_alloc &) {
-        fatal_internal(msg::L0022);
+        fatal_internal(msg::kSymbolTableMemory);
     }
     return 0;
 }
@@ -87,7 +87,7 @@ void append_active_condition(StartConditions &conditions, int number) {
 void define_name(NameTables &tables, Diagnostics &diag, std::string_view name,
                  std::string_view definition) {
     if (symtab_insert(tables.definitions, name, std::string(definition), 0))
-        diag.syntax_error(msg::L0023);
+        diag.syntax_error(msg::kNameDefinedTwice);
 }
 
 const std::string *lookup_definition(const NameTables &tables, std::string_view name) {
@@ -111,7 +111,7 @@ int declare_start_condition(NameTables &tables, Nfa &nfa, std::FILE *output, std
     if (++sc.count >= sc.capacity)
         grow_conditions(sc);
     if (symtab_insert(tables.start_condition_names, name, std::nullopt, sc.count))
-        fatal_text(msg::L0024, c_name.c_str());
+        fatal_text(msg::kConditionDeclaredTwice, c_name.c_str());
     sc.ordinary_start[sc.count] = nfa_new_state(nfa, 0);
     sc.bol_start[sc.count] = nfa_new_state(nfa, 0);
     sc.exclusive[sc.count] = exclusive;

@@ -16,7 +16,7 @@ std::string copy_text(const char *text) {
     try {
         return std::string(text);
     } catch (const std::bad_alloc &) {
-        fatal_internal(msg::L0032);
+        fatal_internal(msg::kStringCopyMemory);
     }
 }
 
@@ -31,7 +31,7 @@ int decode_octal(std::string_view digits, Diagnostics &diag) {
     for (; i < digits.size() && digits[i] >= '0' && digits[i] <= '7'; ++i)
         value = value * 8 + (digits[i] - '0');
     if (i == 0) { // "\0" alone, or a run starting with 8 or 9: no octal digit
-        diag.syntax_error(msg::L0033);
+        diag.syntax_error(msg::kNullEscapeWithout8Bit);
         return 1;
     }
     return value;

@@ -37,9 +37,9 @@ template <class T> void allocate_array(std::vector<T> &table, std::size_t count)
         std::vector<T> fresh(count);
         table.swap(fresh);
     } catch (const std::bad_alloc &) {
-        fatal_internal(msg::L0031);
+        fatal_internal(msg::kIntArrayMemory);
     } catch (const std::length_error &) {
-        fatal_internal(msg::L0031);
+        fatal_internal(msg::kIntArrayMemory);
     }
 }
 
@@ -49,9 +49,9 @@ template <class T> void grow_array(std::vector<T> &table, std::size_t count) {
     try {
         table.resize(count);
     } catch (const std::bad_alloc &) {
-        fatal_internal(msg::L0035);
+        fatal_internal(msg::kArrayReallocMemory);
     } catch (const std::length_error &) {
-        fatal_internal(msg::L0035);
+        fatal_internal(msg::kArrayReallocMemory);
     }
 }
 

@@ -11,66 +11,66 @@ namespace marten {
 namespace {
 
 const char *const kMessages[kMessageCount] = {
-    "oversized production rule",                    // Y5000
-    "nonterminal \"%s\" not rewritten",             // Y5001
-    "\"pyield\" %d error",                          // Y5002
-    "state/nolook error",                           // Y5003
-    "state space overflow",                         // Y5004
-    "useless nonterminal \"%s\" ",                  // Y5005
-    "state space overflow",                         // Y5006
-    "working set overflow",                         // Y5007
-    "lookahead set overflow",                       // Y5008
-    "bad \"%%start\" declaration",                  // Y5009
-    "bad \"%%type\" declaration",                   // Y5010
-    "type redeclaration of terminal \"%s\" ",       // Y5011
-    "type redeclaration of nonterminal \"%s\" ",    // Y5012
-    "prec redeclaration of symbol \"%s\" ",         // Y5013
-    "type redeclaration of symbol \"%s\" ",         // Y5014
-    "misplaced type declaration of symbol \"%s\" ", // Y5015
-    "syntax error",                                 // Y5016
-    "EOF before \"%%\" ",                           // Y5017
-    "bad first rule",                               // Y5018
-    "token on LHS of grammar rule",                 // Y5019
-    "missing \";\" or \"|\" ",                      // Y5020
-    "bad \"%%prec\" declaration",                   // Y5021
-    "nonterminal \"%s\" after \"%%prec\" ",         // Y5022
-    "too many grammar rules, limit %d",             // Y5023
-    "LHS expects a value",                          // Y5024
-    "potential type clash",                         // Y5025
-    "too many nonterminals, limit %d",              // Y5026
-    "too many terminals, limit %d",                 // Y5027
-    "bad escape",                                   // Y5028
-    "bad \"\\nnn\" ",                               // Y5029
-    "\"\\000\" is illegal",                         // Y5030
-    "symbol pool overflow",                         // Y5031
-    "bad \"< ... >\" ",                             // Y5032
-    "missing \"'\" or \"\"\" ",                     // Y5033
-    "bad reserved word \"%s\" ",                    // Y5034
-    "\"%s\" needs a type",                          // Y5035
-    "misplaced definition of \"%s\" ",              // Y5036
-    "EOF in \"%%union\" definition",                // Y5037
-    "EOF before \"%%}\" ",                          // Y5038
-    "bad comment syntax",                           // Y5039
-    "EOF in comment",                               // Y5040
-    "bad \"$<...>\" ",                              // Y5041
-    "bad usage of \"$%d\" ",                        // Y5042
-    "\"$%d\" needs a type",                         // Y5043
-    "\"\\n\" in string or character",               // Y5044
-    "EOF in string or character",                   // Y5045
-    "non-terminating action",                       // Y5046
-    "action table overflow",                        // Y5047
-    "cannot open tempfile",                         // Y5048
-    "bad tempfile",                                 // Y5049
-    "internal array overflow",                      // Y5050
-    "fail to place goto \"%d\" ",                   // Y5051
-    "clobber of internal array (%d, %d)",           // Y5052
-    "fail to place state \"%d\" ",                  // Y5053
-    "internal space overflow",                      // Y5054
-    "cannot reopen tempfile",                       // Y5055
-    "EOF inside action code",                       // Y5056
-    "%s",                                           // Y5057
-    "optimizer out of space",                       // Y5058
-    "number of <types> exceeded",                   // Y5059
+    "oversized production rule",                    // Y5000 kOversizedRule
+    "nonterminal \"%s\" not rewritten",             // Y5001 kNotRewritten
+    "\"pyield\" %d error",                          // Y5002 kPyieldError
+    "state/nolook error",                           // Y5003 kStateWithoutLookahead
+    "state space overflow",                         // Y5004 kStateSpaceOverflow
+    "useless nonterminal \"%s\" ",                  // Y5005 kUselessNonterminal
+    "state space overflow",                         // Y5006 kItemStoreOverflow
+    "working set overflow",                         // Y5007 kWorkingSetOverflow
+    "lookahead set overflow",                       // Y5008 kLookaheadSetOverflow
+    "bad \"%%start\" declaration",                  // Y5009 kBadStart
+    "bad \"%%type\" declaration",                   // Y5010 kBadType
+    "type redeclaration of terminal \"%s\" ",       // Y5011 kTerminalTypeRedeclared
+    "type redeclaration of nonterminal \"%s\" ",    // Y5012 kNonterminalTypeRedeclared
+    "prec redeclaration of symbol \"%s\" ",         // Y5013 kPrecRedeclared
+    "type redeclaration of symbol \"%s\" ",         // Y5014 kSymbolTypeRedeclared
+    "misplaced type declaration of symbol \"%s\" ", // Y5015 kMisplacedType
+    "syntax error",                                 // Y5016 kSyntaxError
+    "EOF before \"%%\" ",                           // Y5017 kEofBeforeMark
+    "bad first rule",                               // Y5018 kBadFirstRule
+    "token on LHS of grammar rule",                 // Y5019 kTokenOnLeftSide
+    "missing \";\" or \"|\" ",                      // Y5020 kMissingRuleEnd
+    "bad \"%%prec\" declaration",                   // Y5021 kBadPrec
+    "nonterminal \"%s\" after \"%%prec\" ",         // Y5022 kNonterminalAfterPrec
+    "too many grammar rules, limit %d",             // Y5023 kTooManyRules
+    "LHS expects a value",                          // Y5024 kLeftSideNeedsValue
+    "potential type clash",                         // Y5025 kTypeClash
+    "too many nonterminals, limit %d",              // Y5026 kTooManyNonterminals
+    "too many terminals, limit %d",                 // Y5027 kTooManyTerminals
+    "bad escape",                                   // Y5028 kBadEscape
+    "bad \"\\nnn\" ",                               // Y5029 kBadOctalEscape
+    "\"\\000\" is illegal",                         // Y5030 kNullCharacter
+    "symbol pool overflow",                         // Y5031 kPoolOverflow
+    "bad \"< ... >\" ",                             // Y5032 kBadTypeTag
+    "missing \"'\" or \"\"\" ",                     // Y5033 kMissingQuote
+    "bad reserved word \"%s\" ",                    // Y5034 kBadReservedWord
+    "\"%s\" needs a type",                          // Y5035 kNeedsType
+    "misplaced definition of \"%s\" ",              // Y5036 kMisplacedDefinition
+    "EOF in \"%%union\" definition",                // Y5037 kEofInUnion
+    "EOF before \"%%}\" ",                          // Y5038 kEofBeforeCodeEnd
+    "bad comment syntax",                           // Y5039 kBadComment
+    "EOF in comment",                               // Y5040 kEofInComment
+    "bad \"$<...>\" ",                              // Y5041 kBadValueTag
+    "bad usage of \"$%d\" ",                        // Y5042 kBadValueUsage
+    "\"$%d\" needs a type",                         // Y5043 kValueNeedsType
+    "\"\\n\" in string or character",               // Y5044 kNewlineInLiteral
+    "EOF in string or character",                   // Y5045 kEofInLiteral
+    "non-terminating action",                       // Y5046 kUnterminatedAction
+    "action table overflow",                        // Y5047 kActionTableOverflow
+    "cannot open tempfile",                         // Y5048 kCannotOpenTemp
+    "bad tempfile",                                 // Y5049 kBadTemp
+    "internal array overflow",                      // Y5050 kInternalArrayOverflow
+    "fail to place goto \"%d\" ",                   // Y5051 kGotoNotPlaced
+    "clobber of internal array (%d, %d)",           // Y5052 kArrayClobbered
+    "fail to place state \"%d\" ",                  // Y5053 kStateNotPlaced
+    "internal space overflow",                      // Y5054 kInternalSpaceOverflow
+    "cannot reopen tempfile",                       // Y5055 kCannotReopenTemp
+    "EOF inside action code",                       // Y5056 kEofInActionCode
+    "%s",                                           // Y5057 kQuickCheckMessage
+    "optimizer out of space",                       // Y5058 kOptimizerOutOfSpace
+    "number of <types> exceeded",                   // Y5059 kTooManyTypes
 };
 
 const char *const kMultipleType = "Multiple Type Definintion";
@@ -78,7 +78,7 @@ const char *const kMultipleType = "Multiple Type Definintion";
 } // namespace
 
 const char *message_text(YCode code) {
-    return kMessages[code - kFirstYCode];
+    return kMessages[static_cast<int>(code) - kFirstYCode];
 }
 
 void end_run(int status, bool discard_outputs) {

@@ -91,7 +91,7 @@ int Lexer::read_type_tag() {
         if (c == '>')
             break;
         if (c == '\n' || c == EOF)
-            diag_.fatal(Y5032);
+            diag_.fatal(YCode::kBadTypeTag);
         keep(length, c, kNameChars);
     }
     current_type_ = intern_type(grammar_, diag_, text_);
@@ -104,14 +104,14 @@ void Lexer::read_literal(int quote) {
     for (;;) {
         int c = get();
         if (c == '\n' || c == EOF)
-            diag_.fatal(Y5033);
+            diag_.fatal(YCode::kMissingQuote);
         if (c == quote)
             return;
         keep(length, c, kNameChars);
         if (c == '\\') { // the escaped character never ends the literal
             c = get();
             if (c == '\n' || c == EOF)
-                diag_.fatal(Y5033);
+                diag_.fatal(YCode::kMissingQuote);
             keep(length, c, kNameChars);
         }
     }
@@ -143,7 +143,7 @@ int Lexer::read_percent() {
         for (const Keyword &k : kKeywords)
             if (std::strcmp(k.word, text_) == 0)
                 return k.token;
-        diag_.fatal_name(Y5034, text_);
+        diag_.fatal_name(YCode::kBadReservedWord, text_);
     }
     if (is_digit(c))
         return read_number(c);
@@ -198,7 +198,7 @@ int read_comment(std::FILE *in, Diagnostics &diag) {
         for (;;) {
             c = std::getc(in);
             if (c == EOF)
-                diag.fatal(Y5040);
+                diag.fatal(YCode::kEofInComment);
             if (c == '/' && star)
                 return lines;
             if (c == '\n')
@@ -210,12 +210,12 @@ int read_comment(std::FILE *in, Diagnostics &diag) {
         for (;;) {
             c = std::getc(in);
             if (c == EOF)
-                diag.fatal(Y5040);
+                diag.fatal(YCode::kEofInComment);
             if (c == '\n')
                 return lines + 1;
         }
     }
-    diag.fatal(Y5039);
+    diag.fatal(YCode::kBadComment);
 }
 
 } // namespace marten

@@ -111,7 +111,7 @@ namespace {
 std::FILE *reopen_actions(TempFile &actions, Diagnostics &diag) {
     std::FILE *in = actions.reopen_read();
     if (!in)
-        diag.fatal(Y5055);
+        diag.fatal(YCode::kCannotReopenTemp);
     return in;
 }
 

@@ -38,7 +38,7 @@ int Packer::read_number() {
             break;
     }
     if (int(numbers.size()) + 1 > kStoreWords)
-        diag.fatal(Y5054);
+        diag.fatal(YCode::kInternalSpaceOverflow);
     numbers.push_back(sign * value);
     return c;
 }
@@ -58,7 +58,7 @@ void Packer::read_rows(std::FILE *file) {
         } else if (c == '$') {
             break;
         } else if (c != ',') {
-            diag.fatal(Y5049);
+            diag.fatal(YCode::kBadTemp);
         }
     }
     numbers.pop_back(); // the number stored for "$"
@@ -72,7 +72,7 @@ void Packer::read_rows(std::FILE *file) {
         } else if (c == EOF) {
             break;
         } else if (c != ',') {
-            diag.fatal(Y5049);
+            diag.fatal(YCode::kBadTemp);
         }
     }
     // The number stored for the end of the file goes; the last newline's
@@ -81,7 +81,7 @@ void Packer::read_rows(std::FILE *file) {
     goto_bound[nonterminal_count] = int(numbers.size());
     --nonterminal_count;
     if (nonterminal_count < 0)
-        diag.fatal(Y5049); // not even the line after "$"
+        diag.fatal(YCode::kBadTemp); // not even the line after "$"
     in = nullptr;
 }
 
@@ -133,7 +133,7 @@ void Packer::raise_goto_high_water(int index) {
     if (index <= high_water)
         return;
     if (index >= kActionWords)
-        diag.fatal(Y5050);
+        diag.fatal(YCode::kInternalArrayOverflow);
     high_water = index;
 }
 
@@ -163,7 +163,7 @@ void Packer::place_goto_row(int n) {
         yypgo[n] = b;
         return;
     }
-    diag.fatal_number(Y5051, n);
+    diag.fatal_number(YCode::kGotoNotPlaced, n);
 }
 
 int Packer::state_base_probe(int s, int b) const {
@@ -204,11 +204,11 @@ void Packer::place_state_row(int s) {
                 std::printf("s (%x) > &amem[ACTSIZE] (%x)\n", unsigned(index),
                             unsigned(kActionWords));
                 std::fflush(stdout);
-                diag.fatal(Y5058);
+                diag.fatal(YCode::kOptimizerOutOfSpace);
             }
             high_water = std::max(high_water, index);
             if (work[index] != 0 && work[index] != target) {
-                diag.report_numbers(Y5052, index, target);
+                diag.report_numbers(YCode::kArrayClobbered, index, target);
                 end_run(1, true);
             }
             work[index] = target;
@@ -216,7 +216,7 @@ void Packer::place_state_row(int s) {
         yypact[s] = b;
         return;
     }
-    diag.fatal_number(Y5053, s);
+    diag.fatal_number(YCode::kStateNotPlaced, s);
 }
 
 void Packer::place_rows() {
@@ -272,7 +272,7 @@ void pack_tables(Packer &packer, TempFile &tables, std::FILE *out, std::FILE *li
                  bool short_arrays) {
     std::FILE *in = tables.reopen_read();
     if (!in)
-        packer.diag.fatal(Y5048);
+        packer.diag.fatal(YCode::kCannotOpenTemp);
     struct Closer {
         std::FILE *f;
         ~Closer() {

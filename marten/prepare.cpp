@@ -56,7 +56,7 @@ int SetTable::intern(const SetWord *set, Diagnostics &diag) {
     }
     int ref = count_++;
     if (count_ >= kLookaheadSets)
-        diag.fatal(Y5008);
+        diag.fatal(YCode::kLookaheadSetOverflow);
     std::memcpy(&words_[static_cast<size_t>(ref) * kSetWords], set, sizeof(SetWord) * width_);
     slots_[slot] = ref;
     return ref;
@@ -87,7 +87,7 @@ void group_rules(const Grammar &g, Prepared &p, Diagnostics &diag) {
         p.group_start[n] = static_cast<int>(p.group_items.size());
         p.group_items.insert(p.group_items.end(), buckets[n].begin(), buckets[n].end());
         if (buckets[n].empty())
-            diag.report_name(Y5001, g.nonterminal_name[n]);
+            diag.report_name(YCode::kNotRewritten, g.nonterminal_name[n]);
     }
     p.group_start[top + 1] = static_cast<int>(p.group_items.size());
     diag.stop_on_error = true;
@@ -95,7 +95,7 @@ void group_rules(const Grammar &g, Prepared &p, Diagnostics &diag) {
         stop_after_grammar_errors(diag);
     int difference = static_cast<int>(p.group_items.size()) - g.rule_count;
     if (difference != 0)
-        diag.fatal_number(Y5002, difference);
+        diag.fatal_number(YCode::kPyieldError, difference);
 }
 
 // ---- empty-derivation marks -----------------------------------------------------
@@ -139,7 +139,7 @@ void mark_empty(const Grammar &g, Prepared &p, Diagnostics &diag) {
         if (marks[n] == 1)
             continue;
         diag.stop_on_error = false;
-        diag.report_name(Y5005, g.nonterminal_name[n]);
+        diag.report_name(YCode::kUselessNonterminal, g.nonterminal_name[n]);
     }
     if (diag.error_count() != 0)
         stop_after_grammar_errors(diag);

@@ -103,14 +103,14 @@ int QuickLexer::read_literal(int quote) {
     for (;;) {
         int c = std::getc(in_);
         if (c == '\n' || c == EOF)
-            diag_.fatal(Y5033);
+            diag_.fatal(YCode::kMissingQuote);
         if (c == quote)
             return kQuickIdentifier;
         keep(length, c);
         if (c == '\\') {
             c = std::getc(in_);
             if (c == '\n' || c == EOF)
-                diag_.fatal(Y5033);
+                diag_.fatal(YCode::kMissingQuote);
             keep(length, c);
         }
     }
@@ -149,7 +149,7 @@ void QuickLexer::skip_braced_block() {
     for (;;) {
         int c = std::getc(in_);
         if (c == EOF)
-            diag_.fatal(Y5056);
+            diag_.fatal(YCode::kEofInActionCode);
         if (c == '\n')
             count_line();
         if (c == '{')
@@ -168,7 +168,7 @@ void QuickLexer::skip_code_block() {
     for (;;) {
         c = std::getc(in_);
         if (c == EOF)
-            diag_.fatal(Y5038);
+            diag_.fatal(YCode::kEofBeforeCodeEnd);
         if (c == '\n')
             count_line();
         if (c == '%' || c == '\\') {
@@ -207,7 +207,7 @@ int yylex(void) {
 
 // The driver's own texts: "syntax error", "marten internal stack overflow".
 void yyerror(const char *s) {
-    running_diag->fatal_name(Y5057, s);
+    running_diag->fatal_name(YCode::kQuickCheckMessage, s);
 }
 
 void quick_skip_rest(void) {

@@ -148,7 +148,7 @@ int GrammarReader::read_declarations() {
             break;
         case kTokenStart:
             if (lex_.next() != kTokenIdentifier)
-                diag_.fatal(Y5009);
+                diag_.fatal(YCode::kBadStart);
             g_.start_symbol = lookup(DefineMode::nonterminal);
             token = lex_.next();
             break;
@@ -163,9 +163,9 @@ int GrammarReader::read_declarations() {
             token = lex_.next();
             break;
         case kTokenEnd:
-            diag_.fatal(Y5017);
+            diag_.fatal(YCode::kEofBeforeMark);
         default:
-            diag_.fatal(Y5016);
+            diag_.fatal(YCode::kSyntaxError);
         }
     }
 }
@@ -196,7 +196,7 @@ int GrammarReader::declare_tokens(int assoc) {
             if (!Grammar::is_nonterminal(symbol)) {
                 g_.token_value[symbol] = lex_.number();
                 if (symbol < next_define_ && symbol > kErrorSymbol)
-                    diag_.fatal_name(Y5015, g_.name(symbol));
+                    diag_.fatal_name(YCode::kMisplacedType, g_.name(symbol));
             }
             token = lex_.next();
         }
@@ -208,7 +208,7 @@ void GrammarReader::apply_token_declaration(int symbol, int assoc, int type) {
         // A nonterminal named in a token declaration takes only the type.
         int &slot = g_.nonterminal_type[symbol - kNonterminalBase];
         if (type != 0 && slot != 0)
-            diag_.fatal_name(Y5014, g_.name(symbol));
+            diag_.fatal_name(YCode::kSymbolTypeRedeclared, g_.name(symbol));
         if (type != 0)
             slot = type;
         return;
@@ -216,14 +216,14 @@ void GrammarReader::apply_token_declaration(int symbol, int assoc, int type) {
     std::uint16_t &word = g_.terminal_prec[symbol];
     if (assoc != kAssocNone) {
         if (word & kAssocMask)
-            diag_.fatal_name(Y5013, g_.name(symbol));
+            diag_.fatal_name(YCode::kPrecRedeclared, g_.name(symbol));
         // The level field holds 63 levels; later lines keep the highest.
         int level = level_ > kMaxLevel ? kMaxLevel : level_;
         word = static_cast<std::uint16_t>(word | assoc | (level << kLevelShift));
     }
     if (type != 0) {
         if (word & kTypeMask)
-            diag_.fatal_name(Y5014, g_.name(symbol));
+            diag_.fatal_name(YCode::kSymbolTypeRedeclared, g_.name(symbol));
         word = static_cast<std::uint16_t>(word | (type << kTypeShift));
     }
 }
@@ -231,7 +231,7 @@ void GrammarReader::apply_token_declaration(int symbol, int assoc, int type) {
 // %type <type> names...: the names' value type.
 int GrammarReader::declare_types() {
     if (lex_.next() != kTokenTypeTag)
-        diag_.fatal(Y5010);
+        diag_.fatal(YCode::kBadType);
     int type = lex_.current_type();
     for (;;) {
         int token = lex_.next();
@@ -250,7 +250,9 @@ void GrammarReader::set_type(int symbol, int type) {
     if (current == type) {
         diag_.warn_multiple_type(lex_.text());
     } else if (current != 0) {
-        diag_.fatal_name(Grammar::is_nonterminal(symbol) ? Y5012 : Y5011, g_.name(symbol));
+        diag_.fatal_name(Grammar::is_nonterminal(symbol) ? YCode::kNonterminalTypeRedeclared
+                                                         : YCode::kTerminalTypeRedeclared,
+                         g_.name(symbol));
     } else if (Grammar::is_nonterminal(symbol)) {
         g_.nonterminal_type[symbol - kNonterminalBase] = type;
     } else {
@@ -310,7 +312,7 @@ void GrammarReader::copy_code_block() {
     line_directive(io_.output);
     for (;; c = lex_.get()) {
         if (c == EOF)
-            diag_.fatal(Y5038);
+            diag_.fatal(YCode::kEofBeforeCodeEnd);
         if (c == '%' || c == '\\') {
             int after = lex_.get();
             if (after == '}')
@@ -334,7 +336,7 @@ void GrammarReader::copy_union() {
     for (;;) {
         int c = lex_.get();
         if (c == EOF)
-            diag_.fatal(Y5037);
+            diag_.fatal(YCode::kEofInUnion);
         std::fputc(c, io_.output);
         if (io_.header)
             std::fputc(c, io_.header);
@@ -363,7 +365,7 @@ void GrammarReader::copy_user_code() {
 void GrammarReader::push(int word) {
     // The store has room for 16000 words; the rules may not take it all.
     if (g_.store_top >= kStoreWords)
-        diag_.fatal(Y5000);
+        diag_.fatal(YCode::kOversizedRule);
     g_.store[g_.store_top++] = static_cast<std::int16_t>(word);
 }
 
@@ -374,7 +376,7 @@ int GrammarReader::read_rules() {
         token = lex_.next();
     }
     if (token != kTokenIdentColon)
-        diag_.fatal(Y5018);
+        diag_.fatal(YCode::kBadFirstRule);
     while (token != kTokenMark && token != kTokenEnd)
         token = read_alternative(token);
     return token;
@@ -390,9 +392,9 @@ int GrammarReader::read_alternative(int token) {
     } else if (token == kTokenIdentColon) {
         lhs = lookup(DefineMode::nonterminal);
         if (!Grammar::is_nonterminal(lhs))
-            diag_.fatal(Y5019);
+            diag_.fatal(YCode::kTokenOnLeftSide);
     } else {
-        diag_.fatal(Y5020);
+        diag_.fatal(YCode::kMissingRuleEnd);
     }
     if (g_.start_symbol == 0) {
         g_.start_symbol = lhs;
@@ -404,7 +406,7 @@ int GrammarReader::read_alternative(int token) {
     token = read_right_side(lex_.next(), k);
     rule = g_.rule_count; // an embedded action moved the rule up
     if (token != '|' && token != ';')
-        diag_.fatal(Y5020);
+        diag_.fatal(YCode::kMissingRuleEnd);
     if (token == ';')
         token = lex_.next();
     push(-rule);
@@ -426,10 +428,10 @@ int GrammarReader::read_right_side(int token, int &k) {
         }
         if (token == kTokenPrec) {
             if (lex_.next() != kTokenIdentifier)
-                diag_.fatal(Y5021);
+                diag_.fatal(YCode::kBadPrec);
             int symbol = lookup(DefineMode::lookup_only);
             if (Grammar::is_nonterminal(symbol))
-                diag_.fatal_name(Y5022, g_.name(symbol));
+                diag_.fatal_name(YCode::kNonterminalAfterPrec, g_.name(symbol));
             g_.rule_info[g_.rule_count].prec = g_.terminal_prec[symbol];
             token = lex_.next();
         }
@@ -457,7 +459,7 @@ void GrammarReader::embed_action(int &k) {
     int symbol = define_nonterminal(g_, diag_, name);
     int begin = g_.rule_start[n];
     if (g_.store_top + 2 > kStoreWords)
-        diag_.fatal(Y5000);
+        diag_.fatal(YCode::kOversizedRule);
     std::memmove(&g_.store[begin + 2], &g_.store[begin],
                  sizeof(std::int16_t) * static_cast<std::size_t>(g_.store_top - begin));
     g_.store_top += 2;
@@ -467,7 +469,7 @@ void GrammarReader::embed_action(int &k) {
     g_.rule_info[n] = RuleInfo{0, true, false};
     ++g_.rule_count;
     if (g_.rule_count >= kMaxRules)
-        diag_.fatal_number(Y5023, kMaxRules);
+        diag_.fatal_number(YCode::kTooManyRules, kMaxRules);
     g_.rule_start[n + 1] = begin + 2;
     push(symbol);
     ++k;
@@ -482,15 +484,15 @@ void GrammarReader::check_default_value(int rule, int k) {
     if (lhs_type == 0)
         return;
     if (k == 0)
-        diag_.fatal(Y5024);
+        diag_.fatal(YCode::kLeftSideNeedsValue);
     if (g_.symbol_type(g_.store[g_.rule_start[rule] + 1]) != lhs_type)
-        diag_.fatal(Y5025);
+        diag_.fatal(YCode::kTypeClash);
 }
 
 void GrammarReader::finish_rule() {
     ++g_.rule_count;
     if (g_.rule_count >= kMaxRules)
-        diag_.fatal_number(Y5023, kMaxRules);
+        diag_.fatal_number(YCode::kTooManyRules, kMaxRules);
     g_.rule_start[g_.rule_count] = g_.store_top;
     g_.rule_info[g_.rule_count] = RuleInfo{};
 }
@@ -504,7 +506,7 @@ void GrammarReader::translate_action(int rule, int k) {
         int c = lex_.get();
         switch (c) {
         case EOF:
-            diag_.fatal(Y5046);
+            diag_.fatal(YCode::kUnterminatedAction);
         case '{':
             put(c), ++depth;
             break;
@@ -548,16 +550,16 @@ void GrammarReader::copy_quoted(int quote) {
     for (;;) {
         int c = lex_.get();
         if (c == EOF)
-            diag_.fatal(Y5045);
+            diag_.fatal(YCode::kEofInLiteral);
         if (c == '\n')
-            diag_.fatal(Y5044);
+            diag_.fatal(YCode::kNewlineInLiteral);
         put(c);
         if (c == quote)
             return;
         if (c == '\\') {
             c = lex_.get();
             if (c == EOF)
-                diag_.fatal(Y5045);
+                diag_.fatal(YCode::kEofInLiteral);
             put(c);
             if (c == '\n')
                 lex_.count_line();
@@ -572,7 +574,7 @@ void GrammarReader::copy_comment(int kind) {
     for (;;) {
         int c = lex_.get();
         if (c == EOF)
-            diag_.fatal(Y5040);
+            diag_.fatal(YCode::kEofInComment);
         put(c);
         if (c == '\n') {
             lex_.count_line();
@@ -593,7 +595,7 @@ void GrammarReader::translate_dollar(int rule, int k) {
     if (c == '<') {
         lex_.unget(c);
         if (lex_.next() != kTokenTypeTag)
-            diag_.fatal(Y5041);
+            diag_.fatal(YCode::kBadValueTag);
         explicit_type = lex_.current_type();
         c = lex_.get();
     }
@@ -623,12 +625,12 @@ void GrammarReader::translate_dollar(int rule, int k) {
     if (minus)
         n = -n;
     if (n > k)
-        diag_.fatal_number(Y5042, n);
+        diag_.fatal_number(YCode::kBadValueUsage, n);
     std::fprintf(io_.actions, "yypvt[-%d]", k - n);
     if (!g_.types_in_use())
         return;
     if (n <= 0 && explicit_type == 0)
-        diag_.fatal_number(Y5043, n);
+        diag_.fatal_number(YCode::kValueNeedsType, n);
     int type = explicit_type;
     if (type == 0)
         type = type_of_symbol(g_, diag_, g_.store[g_.rule_start[rule] + n]);

@@ -68,7 +68,7 @@ void add_item(Lalr &x, int item, const SetWord *set) {
     if (position > a.store_high)
         a.store_high = position;
     if (position + kRecordWords > kStoreWords)
-        x.diag.fatal(Y5006);
+        x.diag.fatal(YCode::kItemStoreOverflow);
 }
 
 namespace {
@@ -138,11 +138,11 @@ int find_or_add_state(Lalr &x, int c) {
         return s;
     }
     if (a.no_lookahead)
-        x.diag.fatal(Y5003);
+        x.diag.fatal(YCode::kStateWithoutLookahead);
     const int fresh = a.state_count;
     a.state_start[fresh + 2] = a.state_start[fresh + 1];
     if (fresh + 1 >= kMaxStates)
-        x.diag.fatal(Y5004);
+        x.diag.fatal(YCode::kStateSpaceOverflow);
     if (c < kNonterminalBase) {
         a.chain_link[fresh] = a.terminal_head[c];
         a.terminal_head[c] = fresh;
@@ -226,7 +226,7 @@ bool add_rules_of(Lalr &x, int c) {
             continue;
         }
         if (a.ws_count == kWorkingSet)
-            x.diag.fatal(Y5007);
+            x.diag.fatal(YCode::kWorkingSetOverflow);
         e = a.ws_count;
         append_entry(a, x.grammar, item);
         if (!a.no_lookahead) {
@@ -379,14 +379,14 @@ int pack_goto_row(Lalr &x, const std::vector<int> &row, int top) {
         for (auto [distance, target] : entries) {
             int index = base + distance;
             if (index >= kActionWords)
-                x.diag.fatal(Y5047);
+                x.diag.fatal(YCode::kActionTableOverflow);
             a.action_area[index] = static_cast<std::int16_t>(target);
             if (index > a.action_high)
                 a.action_high = index;
         }
         return base - first;
     }
-    x.diag.fatal(Y5047);
+    x.diag.fatal(YCode::kActionTableOverflow);
 }
 
 // ---- text -------------------------------------------------------------------------------
@@ -405,14 +405,14 @@ std::string item_text(const Grammar &g, int item, Diagnostics &diag) {
     std::snprintf(left, sizeof left, "%15s : ", display_name(g, g.lhs(rule)));
     std::string text = left;
     if (text.size() > kItemTextLimit)
-        diag.fatal(Y5054);
+        diag.fatal(YCode::kInternalSpaceOverflow);
     for (int i = g.rule_start[rule] + 1;; ++i) {
         text += i == item ? '^' : ' ';
         if (g.store[i] <= 0)
             break;
         text += display_name(g, g.store[i]);
         if (text.size() > kItemTextLimit)
-            diag.fatal(Y5054);
+            diag.fatal(YCode::kInternalSpaceOverflow);
     }
     if (g.store[item] < 0)
         text += "    (rule " + std::to_string(rule) + ")";

@@ -41,7 +41,7 @@ const char *copy_to_pool(Grammar &g, Diagnostics &diag, const char *text) {
     const char *copy = g.pool.get() + g.pool_used;
     for (std::size_t i = 0;; ++i) {
         if (g.pool_used >= kPoolBytes)
-            diag.fatal(Y5031);
+            diag.fatal(YCode::kPoolOverflow);
         g.pool[g.pool_used++] = text[i];
         if (text[i] == '\0')
             break;
@@ -59,22 +59,22 @@ int literal_value(Diagnostics &diag, const char *stored) {
     if (length == 2) {
         int code = escape_code(body[1]);
         if (code < 0)
-            diag.fatal(Y5028);
+            diag.fatal(YCode::kBadEscape);
         return code;
     }
     if (!is_octal(body[1]))
         return -1; // such as '\x41': numbered like a named token
     if (length != 4 || !is_octal(body[2]) || !is_octal(body[3]))
-        diag.fatal(Y5029);
+        diag.fatal(YCode::kBadOctalEscape);
     int value = (body[1] - '0') * 64 + (body[2] - '0') * 8 + (body[3] - '0');
     if (value == 0)
-        diag.fatal(Y5030);
+        diag.fatal(YCode::kNullCharacter);
     return value;
 }
 
 int define_terminal(Grammar &g, Diagnostics &diag, const char *name) {
     if (g.terminal_count + 1 >= kMaxTerminals)
-        diag.fatal_number(Y5027, kMaxTerminals);
+        diag.fatal_number(YCode::kTooManyTerminals, kMaxTerminals);
     int t = g.terminal_count + 1;
     const char *stored = copy_to_pool(g, diag, name);
     int value = stored[0] == ' ' ? literal_value(diag, stored) : -1;
@@ -89,7 +89,7 @@ int define_terminal(Grammar &g, Diagnostics &diag, const char *name) {
 
 int define_nonterminal(Grammar &g, Diagnostics &diag, const char *name) {
     if (g.nonterminal_top + 1 >= kMaxNonterminals)
-        diag.fatal_number(Y5026, kMaxNonterminals);
+        diag.fatal_number(YCode::kTooManyNonterminals, kMaxNonterminals);
     const char *stored = copy_to_pool(g, diag, name);
     int index = ++g.nonterminal_top;
     g.nonterminal_name[index] = stored;
@@ -114,13 +114,13 @@ int lookup_or_define(Grammar &g, Diagnostics &diag, const char *name, DefineMode
     case DefineMode::lookup_only:
         break;
     }
-    diag.fatal_name(Y5036, name);
+    diag.fatal_name(YCode::kMisplacedDefinition, name);
 }
 
 int type_of_symbol(const Grammar &g, Diagnostics &diag, int symbol) {
     int type = g.symbol_type(symbol);
     if (type == 0)
-        diag.fatal_name(Y5035, g.name(symbol));
+        diag.fatal_name(YCode::kNeedsType, g.name(symbol));
     return type;
 }
 
@@ -129,7 +129,7 @@ int intern_type(Grammar &g, Diagnostics &diag, const char *name) {
         if (std::strcmp(g.type_name[t], name) == 0)
             return t;
     if (g.type_count >= kMaxTypes)
-        diag.fatal(Y5059);
+        diag.fatal(YCode::kTooManyTypes);
     const char *stored = copy_to_pool(g, diag, name);
     g.type_name[++g.type_count] = stored;
     return g.type_count;

@@ -300,9 +300,9 @@ TEST(Dfa, InternalChecks) {
         bool case_insensitive;
         const char *message;
     } cases[] = {
-        {"upper case under -i", 'A', true, msg::L0038},
-        {"symbol above 256", 257, false, msg::L0039},
-        {"class that does not exist", -1, false, msg::L0039},
+        {"upper case under -i", 'A', true, msg::kTransitionCheckFailed},
+        {"symbol above 256", 257, false, msg::kBadTransitionCharacter},
+        {"class that does not exist", -1, false, msg::kBadTransitionCharacter},
     };
     for (const Bad &b : cases) {
         DfaInput in;

@@ -67,7 +67,7 @@ TEST(TempActionFile, RemovedWhenTheRunEndsInAFatalReport) {
         TempActionFile actions;
         actions.create_in(dir.path());
         EXPECT_EQ(dir.entries(), 1);
-        fatal(msg::L0043);
+        fatal(msg::kExtraArguments);
     } catch (const RunExit &e) {
         EXPECT_EQ(e.status, 1);
     }

@@ -298,11 +298,11 @@ TEST(Tables, CopyTextKeepsBytesAndRefusesANullText) {
 
 TEST(Reports, FatalFormsPrintAndThrowStatusOne) {
     ::testing::internal::CaptureStderr();
-    EXPECT_THROW(fatal(msg::L0043), RunExit);
-    EXPECT_THROW(fatal_number(msg::L0025, 32000), RunExit);
-    EXPECT_THROW(fatal_number(msg::L0041, 'q'), RunExit);
-    EXPECT_THROW(fatal_text(msg::L0024, "INITIAL"), RunExit);
-    EXPECT_THROW(fatal_internal(msg::L0026), RunExit);
+    EXPECT_THROW(fatal(msg::kExtraArguments), RunExit);
+    EXPECT_THROW(fatal_number(msg::kTooManyNfaStates, 32000), RunExit);
+    EXPECT_THROW(fatal_number(msg::kUnknownFlag, 'q'), RunExit);
+    EXPECT_THROW(fatal_text(msg::kConditionDeclaredTwice, "INITIAL"), RunExit);
+    EXPECT_THROW(fatal_internal(msg::kTooManyTransitions), RunExit);
     EXPECT_THROW(scanner_fatal("wisp scanner jammed"), RunExit);
     EXPECT_EQ(::testing::internal::GetCapturedStderr(),
               "KESTREL: L0043: extraneous argument(s) given\n"
@@ -316,7 +316,7 @@ TEST(Reports, FatalFormsPrintAndThrowStatusOne) {
 TEST(Reports, LongNamesArePrintedWhole) {
     std::string name(2000, 'n');
     ::testing::internal::CaptureStderr();
-    EXPECT_THROW(fatal_text(msg::L0044, name.c_str()), RunExit);
+    EXPECT_THROW(fatal_text(msg::kCannotOpenInput, name.c_str()), RunExit);
     EXPECT_EQ(::testing::internal::GetCapturedStderr(),
               "KESTREL: L0044: can't open input file " + name + "\n");
 }
@@ -325,8 +325,8 @@ TEST(Reports, SyntaxErrorSetsTheFlagAndReturns) {
     Diagnostics diag;
     diag.line = 31;
     ::testing::internal::CaptureStderr();
-    diag.syntax_error(msg::L001);
-    diag.syntax_error(msg::L0013);
+    diag.syntax_error(msg::kIllegalCharacter);
+    diag.syntax_error(msg::kUnrecognizedRule);
     EXPECT_TRUE(diag.syntax_errors);
     EXPECT_EQ(::testing::internal::GetCapturedStderr(),
               "Syntax error at line 31:  L001: illegal character\n"

@@ -86,6 +86,7 @@ inline constexpr const char *kBadTransitionCharacter = "L0039: bad transition ch
 inline constexpr const char *kSeparateFlagC = "L0040: -C flag must be given separately";
 inline constexpr const char *kSeparateFlagP = "L0040: -p flag must be given separately";
 inline constexpr const char *kUnknownFlag = "L0041: unknown flag %c";
+inline constexpr const char *kUnknownLongOption = "L0041: unknown flag %s";
 inline constexpr const char *kCannotCreateOutput = "L0042: could not create scanner output file";
 inline constexpr const char *kExtraArguments = "L0043: extraneous argument(s) given";
 inline constexpr const char *kCannotOpenInput = "L0044: can't open input file %s";

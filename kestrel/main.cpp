@@ -108,6 +108,16 @@ int run(int argc, const char *const *argv) {
 } // namespace kestrel
 
 int main(int argc, char **argv) {
+    switch (kestrel::find_info_request(argc, argv)) {
+    case kestrel::InfoRequest::kHelp:
+        kestrel::write_long_help(stdout);
+        return std::fflush(stdout) == 0 ? 0 : 1;
+    case kestrel::InfoRequest::kVersion:
+        kestrel::write_version(stdout);
+        return std::fflush(stdout) == 0 ? 0 : 1;
+    case kestrel::InfoRequest::kNone:
+        break;
+    }
     try {
         return kestrel::run(argc, argv);
     } catch (const kestrel::RunExit &exit) {

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <unistd.h>
+#include <vector>
 
 namespace kestrel {
 
@@ -152,6 +153,92 @@ void redirect_output(Run &run, const std::string &name) {
 
 } // namespace
 
+// ---- Long options --------------------------------------------------------------
+//
+// A long option is "--name" or "--name=value" and may stand anywhere on the
+// command line; they are taken out of the arguments before the option
+// letters are read.  Each one is a row of kLongOptions: its name, whether it
+// takes a value, what it sets in Settings, and its line of the --help text.
+// --help and --version are answered before the banner (see
+// find_info_request), so their rows set nothing.
+
+namespace {
+
+enum class LongValue { kNone, kOptional, kRequired };
+
+struct LongOption {
+    const char *name;
+    LongValue value;
+    void (*apply)(Settings &s, const std::string &value);
+    const char *help; // its line of the --help text
+};
+
+void answered_before_the_banner(Settings &, const std::string &) {}
+
+const LongOption kLongOptions[] = {
+    {"help", LongValue::kNone, answered_before_the_banner,
+     "--help   : display this help message and the long options\n"},
+    {"version", LongValue::kNone, answered_before_the_banner,
+     "--version: display the program name and the kit's version\n"},
+};
+
+const LongOption *find_long_option(const std::string &name) {
+    for (const LongOption &option : kLongOptions)
+        if (name == option.name)
+            return &option;
+    return nullptr;
+}
+
+// Applies "--name[=value]"; an unknown name, or a value that the option does
+// not take or misses, is fatal L0041 naming the argument.
+void apply_long_option(Settings &s, const std::string &arg) {
+    std::size_t equals = arg.find('=');
+    bool has_value = equals != std::string::npos;
+    const LongOption *option = find_long_option(arg.substr(2, has_value ? equals - 2 : equals));
+    if (!option || (has_value && option->value == LongValue::kNone) ||
+        (!has_value && option->value == LongValue::kRequired))
+        fatal_text(msg::kUnknownLongOption, arg.c_str());
+    option->apply(s, has_value ? arg.substr(equals + 1) : std::string());
+}
+
+bool is_long_option(const char *arg) {
+    return arg[0] == '-' && arg[1] == '-' && arg[2] != '\0';
+}
+
+} // namespace
+
+InfoRequest find_info_request(int argc, const char *const *argv) {
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--help") == 0)
+            return InfoRequest::kHelp;
+        if (std::strcmp(argv[i], "--version") == 0)
+            return InfoRequest::kVersion;
+    }
+    return InfoRequest::kNone;
+}
+
+std::vector<const char *> take_long_options(Settings &s, int argc, const char *const *argv) {
+    std::vector<const char *> rest;
+    for (int i = 0; i < argc; ++i) {
+        if (i > 0 && is_long_option(argv[i]))
+            apply_long_option(s, argv[i]);
+        else
+            rest.push_back(argv[i]);
+    }
+    return rest;
+}
+
+void write_long_help(std::FILE *out) {
+    write_usage(out);
+    std::fputs("Long options, in any position:\n", out);
+    for (const LongOption &option : kLongOptions)
+        std::fputs(option.help, out);
+}
+
+void write_version(std::FILE *out) {
+    std::fputs("kestrel " KIT_VERSION "\n", out);
+}
+
 int read_options(Run &run, int argc, const char *const *argv) {
     int i = 1;
     for (; i < argc; ++i) {
@@ -223,11 +310,14 @@ void open_skeleton(Run &run) {
 
 } // namespace
 
-bool start_run(Run &run, int argc, const char *const *argv) {
-    if (argc <= 1) {
+bool start_run(Run &run, int all_argc, const char *const *all_argv) {
+    if (all_argc <= 1) {
         write_usage(stdout);
         return false;
     }
+    std::vector<const char *> args = take_long_options(run.settings, all_argc, all_argv);
+    int argc = static_cast<int>(args.size());
+    const char *const *argv = args.data();
     int first = read_options(run, argc, argv);
     if (run.settings.output_named) {
         refuse_input_as_output(run, first, argc, argv);

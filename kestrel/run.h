@@ -17,6 +17,7 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "diagnostics.h"
 #include "limits.h"
@@ -98,6 +99,21 @@ struct Run {
 void write_banner(std::FILE *err);
 // The usage text, on standard output.
 void write_usage(std::FILE *out);
+
+// --help: the usage text and the long options, on standard output.
+void write_long_help(std::FILE *out);
+// --version: "kestrel <kit version>", on standard output.
+void write_version(std::FILE *out);
+
+// --help and --version are answered before anything else of the run, in
+// whatever position they stand; the first of them on the command line wins.
+enum class InfoRequest { kNone, kHelp, kVersion };
+InfoRequest find_info_request(int argc, const char *const *argv);
+
+// Applies every long option ("--name" or "--name=value", any position) to
+// the settings and returns the other arguments, argv[0] first.  An unknown
+// long option is fatal L0041 naming it.
+std::vector<const char *> take_long_options(Settings &s, int argc, const char *const *argv);
 
 // Reads the option arguments argv[1..] left to right into run.settings,
 // printing the usage for every h/H; returns the index of the first argument

@@ -1,8 +1,9 @@
 // main.cpp: one run of marten, the LALR(1) parser generator.
 //
-//   banner, command line, files, tables, then the phases in their fixed
-//   order: read the grammar, trace tables, grouping, empty-deriving marks,
-//   FIRST sets, states, actions and gotos, summary, packing, parser output.
+//   --help and --version answered first; then banner, command line, files,
+//   tables, then the phases in their fixed order: read the grammar, trace
+//   tables, grouping, empty-deriving marks, FIRST sets, states, actions and
+//   gotos, summary, packing, parser output.
 //
 // Every fatal report throws RunFailure after it has printed; it is caught
 // once here.  The run's files are objects that outlive the phases: on the
@@ -207,6 +208,16 @@ int run(int argc, const char *const *argv, RunFiles &files) {
 } // namespace marten
 
 int main(int argc, char **argv) {
+    switch (marten::find_info_request(argc, argv)) {
+    case marten::InfoRequest::kHelp:
+        marten::write_long_help(stdout);
+        return std::fflush(stdout) == 0 ? 0 : 1;
+    case marten::InfoRequest::kVersion:
+        marten::write_version(stdout);
+        return std::fflush(stdout) == 0 ? 0 : 1;
+    case marten::InfoRequest::kNone:
+        break;
+    }
     marten::write_banner(stdout);
     marten::RunFiles files;
     try {

@@ -10,6 +10,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <iterator>
 #include <new>
@@ -84,7 +85,67 @@ bool apply_option(Settings &s, char letter, const std::string &value) {
     return true;
 }
 
+// ---- long options ----------------------------------------------------------
+//
+// A long option is "--name" or "--name=value" and may stand anywhere on the
+// command line.  Each one is a row of kLongOptions: its name, whether it
+// takes a value, what it sets in Settings, and its line of the --help text.
+// --help and --version are answered before the banner (see
+// find_info_request), so their rows set nothing.
+
+enum class LongValue { kNone, kOptional, kRequired };
+
+struct LongOption {
+    const char *name;
+    LongValue value;
+    void (*apply)(Settings &s, const std::string &value);
+    const char *help; // its line of the --help text
+};
+
+void answered_before_the_banner(Settings &, const std::string &) {}
+
+const LongOption kLongOptions[] = {
+    {"help", LongValue::kNone, answered_before_the_banner,
+     "--help   : display this help message and the long options\n"},
+    {"version", LongValue::kNone, answered_before_the_banner,
+     "--version: display the program name and the kit's version\n"},
+};
+
+const LongOption *find_long_option(const std::string &name) {
+    for (const LongOption &option : kLongOptions)
+        if (name == option.name)
+            return &option;
+    return nullptr;
+}
+
+// Applies "--name[=value]"; false for an unknown name or a value that the
+// option does not take or misses.
+bool apply_long_option(Settings &s, const std::string &arg) {
+    std::size_t equals = arg.find('=');
+    bool has_value = equals != std::string::npos;
+    const LongOption *option = find_long_option(arg.substr(2, has_value ? equals - 2 : equals));
+    if (!option || (has_value && option->value == LongValue::kNone) ||
+        (!has_value && option->value == LongValue::kRequired))
+        return false;
+    option->apply(s, has_value ? arg.substr(equals + 1) : std::string());
+    return true;
+}
+
+bool is_long_option(const std::string &arg) {
+    return arg.size() > 2 && arg[0] == '-' && arg[1] == '-';
+}
+
 } // namespace
+
+InfoRequest find_info_request(int argc, const char *const *argv) {
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--help") == 0)
+            return InfoRequest::kHelp;
+        if (std::strcmp(argv[i], "--version") == 0)
+            return InfoRequest::kVersion;
+    }
+    return InfoRequest::kNone;
+}
 
 Settings read_command_line(int argc, const char *const *argv) {
     Settings s;
@@ -95,8 +156,9 @@ Settings read_command_line(int argc, const char *const *argv) {
             split_input_name(s.input_name, s.base_name, s.extension);
             continue;
         }
-        char letter = arg.size() > 1 ? arg[1] : '\0';
-        if (letter == '\0' || !apply_option(s, letter, arg.substr(2))) {
+        bool known = is_long_option(arg) ? apply_long_option(s, arg)
+                                         : arg.size() > 1 && apply_option(s, arg[1], arg.substr(2));
+        if (!known) {
             std::fflush(stdout);
             std::fprintf(stderr, "illegal option: \"%s\"\n", arg.c_str());
             end_run(1, false);
@@ -174,6 +236,17 @@ void write_usage(std::FILE *out) {
     };
     for (const char *line : lines)
         std::fputs(line, out);
+}
+
+void write_long_help(std::FILE *out) {
+    write_usage(out);
+    std::fputs("Long options, in any position:\n", out);
+    for (const LongOption &option : kLongOptions)
+        std::fputs(option.help, out);
+}
+
+void write_version(std::FILE *out) {
+    std::fputs("marten " KIT_VERSION "\n", out);
 }
 
 // ---- output files ---------------------------------------------------------

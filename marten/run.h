@@ -51,6 +51,11 @@ struct Settings {
     bool trace_wanted() const { return trace_mode != kNameNone; }
 };
 
+// --help and --version are answered before anything else of the run, in
+// whatever position they stand; the first of them on the command line wins.
+enum class InfoRequest { kNone, kHelp, kVersion };
+InfoRequest find_info_request(int argc, const char *const *argv);
+
 // Reads the arguments left to right.  An illegal option or -C without a name
 // writes its message and throws RunFailure (status 1, nothing created).
 Settings read_command_line(int argc, const char *const *argv);
@@ -68,6 +73,10 @@ void derive_names(Settings &settings);
 
 void write_banner(std::FILE *out);
 void write_usage(std::FILE *out);
+// --help: the usage text and the long options.
+void write_long_help(std::FILE *out);
+// --version: "marten <kit version>".
+void write_version(std::FILE *out);
 
 // A file the run writes for the user.
 class OutputFile {

@@ -125,7 +125,7 @@ int DescriptionScanner::apply(int rule) {
     if (rule <= 96)
         return apply_action(rule);
     if (rule == 99)
-        return copy_rest_to_output();
+        return read_rest();
     if (rule == 98)
         state_ = ScanState::Class;
     return decoded_char(); // 97, 98
@@ -509,22 +509,32 @@ void DescriptionScanner::end_at_input_end() {
     state_ = ScanState::Section2;
 }
 
-// Section 3: everything after the second "%" of the "%%" line goes to the
-// output unchanged.
-int DescriptionScanner::copy_rest_to_output() {
-    copy_to_output(std::string_view(buffer_.data() + token_start_, data_end_ - token_start_));
+// Section 3: everything after the second "%" of the "%%" line, kept as it
+// is until write_section3.
+int DescriptionScanner::read_rest() {
+    section3_.assign(buffer_.data() + token_start_, data_end_ - token_start_);
     token_start_ = data_end_ = 0;
-    std::fflush(files_.output);
     if (!input_ended_) {
         std::array<char, kSection3Piece> piece;
         std::size_t got;
         while ((got = std::fread(piece.data(), 1, piece.size(), files_.input)) > 0)
-            std::fwrite(piece.data(), 1, got, files_.output);
+            section3_.append(piece.data(), got);
         input_ended_ = true;
     }
     if (std::ferror(files_.input))
         fatal(msg::kSection3ReadError);
     return kTokenSection2End;
+}
+
+void DescriptionScanner::write_section3() {
+    std::fwrite(section3_.data(), 1, section3_.size(), files_.output);
+}
+
+int DescriptionScanner::copy_section3() {
+    int token = read_section3();
+    if (token == kTokenSection2End)
+        write_section3();
+    return token;
 }
 
 // An escape in a pattern; inside quotes and classes its value is a member.
@@ -547,6 +557,7 @@ int DescriptionScanner::member_char(int c) {
 }
 
 void DescriptionScanner::copy_to_output(std::string_view text) {
+    section1_code_.append(text);
     std::fwrite(text.data(), 1, text.size(), files_.output);
 }
 

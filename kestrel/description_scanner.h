@@ -97,9 +97,18 @@ class DescriptionScanner {
     // The next token for the rule parser; its value is token_value().
     int next_token();
     // Called once after the rules are parsed: in the section-3 state it
-    // copies the rest of the description to the output; in any other state
-    // at end of input it returns at once.
-    int copy_section3() { return next_token(); }
+    // reads the rest of the description into section3(); in any other
+    // state at end of input it returns at once.
+    int read_section3() { return next_token(); }
+    // Section 3 as read by read_section3.
+    const std::string &section3() const { return section3_; }
+    // Writes section3() to the output.
+    void write_section3();
+    // read_section3, then write_section3 when it read a section 3.
+    int copy_section3();
+    // Every piece of section 1 copied to the output so far, then section 3:
+    // the user's code outside the rules, as the output phase inspects it.
+    std::string user_code() const { return section1_code_ + section3_; }
 
     int token_value() const { return value_; }
     // The last name, class text or skipped line.
@@ -171,7 +180,7 @@ class DescriptionScanner {
     int apply_copying(int rule);
     int class_text();
     int name_substitution();
-    int copy_rest_to_output();
+    int read_rest();
     void end_at_input_end();
 
     void copy_to_output(std::string_view text);
@@ -199,7 +208,9 @@ class DescriptionScanner {
     int token_start_ = 0; // first character of the token being matched
     int data_end_ = 0;    // end of the buffered characters
     bool input_ended_ = false;
-    std::string text_; // the token whose effect is running
+    std::string text_;          // the token whose effect is running
+    std::string section1_code_; // what copy_to_output wrote
+    std::string section3_;
 };
 
 } // namespace kestrel

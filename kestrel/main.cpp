@@ -78,15 +78,17 @@ void read_description(Run &run, Description &description, DescriptionScanner &sc
 }
 
 // Automaton and output: build_dfa (with the packing of the transition
-// table), then write_scanner, which ends by letting the description scanner
-// copy section 3.
+// table), section 3 read into memory (the scanner's yywrap depends on the
+// user's code), then write_scanner, which ends by letting the description
+// scanner write section 3.
 void generate_scanner(Run &run, Description &description, DescriptionScanner &scanner) {
     DfaTable dfa;
     Packer packer;
     build_dfa(description.nfa, description.classes, description.names.conditions,
               run.settings.case_insensitive, dfa, packer);
+    scanner.read_section3();
     write_scanner(run, ScannerTables{dfa, packer, description.nfa.rule_count}, run.diag.line,
-                  [&scanner] { scanner.copy_section3(); });
+                  scanner.user_code(), [&scanner] { scanner.write_section3(); });
 }
 
 int run(int argc, const char *const *argv) {

@@ -9,6 +9,7 @@
 #include "dfa.h"
 #include "limits.h"
 #include "run.h"
+#include "user_code.h"
 #include "util.h"
 
 // The embedded skeleton.c (see kit_embed_text).
@@ -146,10 +147,11 @@ void write_tables(std::FILE *out, const ScannerTables &tables) {
     write_slots(out, tables);
 }
 
-void write_scanner(Run &run, const ScannerTables &tables, int line,
+void write_scanner(Run &run, const ScannerTables &tables, int line, std::string_view user_code,
                    const std::function<void()> &copy_section3) {
     std::FILE *out = run.files.out;
     write_tables(out, tables);
+    std::fputs(user_yywrap_define(find_user_yywrap(user_code)), out);
     copy_skeleton_section(run.skeleton, out);
     run.files.actions.reopen_for_reading();
     std::FILE *actions = run.files.actions.file();

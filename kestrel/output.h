@@ -19,6 +19,7 @@
 #include <cstdio>
 #include <functional>
 #include <span>
+#include <string_view>
 
 namespace kestrel {
 
@@ -41,11 +42,12 @@ std::span<const char *const> builtin_skeleton_lines();
 // n and c.
 void write_tables(std::FILE *out, const ScannerTables &tables);
 
-// Everything after section 1: the tables, skeleton part 2, the action file
+// Everything after section 1: the tables, the user's yywrap define (see
+// user_code.h) for the code the description copies, skeleton part 2, the action file
 // up to its end-of-prolog line, skeleton part 3, the rest of the action
 // file, skeleton part 4, a line directive for `line`, then section 3 through
 // copy_section3.
-void write_scanner(Run &run, const ScannerTables &tables, int line,
+void write_scanner(Run &run, const ScannerTables &tables, int line, std::string_view user_code,
                    const std::function<void()> &copy_section3);
 
 } // namespace kestrel

@@ -28,7 +28,7 @@
 #endif
 #define YY_BUF_LIM (YY_BUF_MAX - YY_MAX_LINE)
 
-#define ECHO (void) fwrite( (unsigned char *) yytext, yyleng, 1, yyout )
+#define ECHO (void) fwrite( yytext, yyleng, 1, yyout )
 
 /* A read error of yyin is fatal; fread reports it through ferror. */
 #define YY_INPUT(buf,result,max_size) \
@@ -45,7 +45,6 @@
     exit(1); \
     }
 #define YY_FIRST_CHAR yy_ch_buf[yy_b_buf_p]
-#define yywrap() 1
 #define BEGIN yy_start = 1 +
 #define YY_SET_BOL(array,pos) array[pos - 1] = '\n';
 #define YY_DECL int yylex()
@@ -77,15 +76,15 @@
     YY_STD_STREAMS \
     yyleng = yy_c_buf_p = yy_e_buf_p = 0; \
     yy_hold_char = yy_ch_buf[yy_c_buf_p] = '\n'; \
-    yytext = &yy_ch_buf[yy_c_buf_p]; \
+    yytext = (char *) &yy_ch_buf[yy_c_buf_p]; \
     yy_saw_eof = 0; \
     }
 #define YY_LENG (yy_c_buf_p - yy_b_buf_p + 1)
-#define YY_DO_BEFORE_SCAN yytext[yyleng] = yy_hold_char;
+#define YY_DO_BEFORE_SCAN yytext[yyleng] = (char) yy_hold_char;
 #define YY_DO_BEFORE_ACTION \
-    yytext = &yy_ch_buf[yy_b_buf_p]; \
+    yytext = (char *) &yy_ch_buf[yy_b_buf_p]; \
     yyleng = YY_LENG; \
-    yy_hold_char = yytext[yyleng]; \
+    yy_hold_char = (unsigned char) yytext[yyleng]; \
     yytext[yyleng] = '\0';
 #define REJECT \
     { \
@@ -105,6 +104,20 @@
 static int input(void);
 static void unput(unsigned char);
 %% section 1 code and data tables for DFA go here
+
+/*
+ * yywrap() says at the end of yyin whether the input is over (true) or
+ * whether yyin now holds more (false).  kestrel defines YY_USER_YYWRAP
+ * (as empty or as "static") when the description's code declares or
+ * defines a yywrap function of its own; otherwise a yywrap macro of the
+ * description stands, and without one the input ends at the first end of
+ * file.
+ */
+#ifdef YY_USER_YYWRAP
+YY_USER_YYWRAP int yywrap(void);
+#elif !defined(yywrap)
+#define yywrap() 1
+#endif
 
 #ifdef __cplusplus
 FILE *yyin = stdin, *yyout = stdout;
@@ -129,8 +142,10 @@ static unsigned char yy_hold_char;  /* overwritten by the NUL of yytext */
  * yytext points into the buffer from the start, so that input and unput,
  * which restore the character under yytext's NUL first, write only into
  * the scanner's own buffer when they are called before the first yylex.
+ * It is plain char, as the user's code takes it; the buffer stays unsigned
+ * for the table lookups.
  */
-unsigned char *yytext = yy_ch_buf;
+char *yytext = (char *) yy_ch_buf;
 int yyleng;
 
 /* The next input character, appended to yytext; EOF at end of input. */

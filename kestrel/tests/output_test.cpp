@@ -201,7 +201,7 @@ TEST(Output, PiecesInOrderThroughKestrel) {
         "#define YY_JAM ",
         "\n#define YY_JAM_BASE ",           // 5
         "static short int c[",              // 5
-        "unsigned char *yytext",            // 6
+        "char *yytext",                     // 6
         "/* prologue */\n",                 // 7
         "if ( yy_init )",                   // 8
         "switch ( yy_act )",                // 8

@@ -1,0 +1,143 @@
+// user_code: a light C tokenizer over the copied code, enough to tell a
+// file-scope yywrap function from calls, comments, strings and macros.
+#include "user_code.h"
+
+#include <cctype>
+#include <string>
+
+namespace kestrel {
+namespace {
+
+bool is_name_char(char c) {
+    return std::isalnum(static_cast<unsigned char>(c)) || c == '_';
+}
+
+class CodeWalker {
+  public:
+    explicit CodeWalker(std::string_view code) : code_(code) {}
+
+    UserYywrap find() {
+        while (at_ < code_.size()) {
+            UserYywrap found = step();
+            if (found != UserYywrap::None)
+                return found;
+        }
+        return UserYywrap::None;
+    }
+
+  private:
+    // One token or skipped piece; a file-scope yywrap( ends the search.
+    UserYywrap step() {
+        char c = code_[at_];
+        if (c == '/' && peek(1) == '*')
+            skip_block_comment();
+        else if (c == '/' && peek(1) == '/')
+            skip_to_line_end();
+        else if (c == '#' && line_start_)
+            skip_preprocessor_line();
+        else if (c == '"' || c == '\'')
+            skip_quoted(c);
+        else if (is_name_char(c))
+            return name();
+        else
+            punctuation(c);
+        return UserYywrap::None;
+    }
+
+    char peek(std::size_t offset) const {
+        return at_ + offset < code_.size() ? code_[at_ + offset] : '\0';
+    }
+
+    void skip_block_comment() {
+        std::size_t end = code_.find("*/", at_ + 2);
+        at_ = end == std::string_view::npos ? code_.size() : end + 2;
+    }
+
+    void skip_to_line_end() {
+        while (at_ < code_.size() && code_[at_] != '\n')
+            ++at_;
+    }
+
+    // A directive with its continuation lines.
+    void skip_preprocessor_line() {
+        while (at_ < code_.size() && code_[at_] != '\n') {
+            if (code_[at_] == '\\' && peek(1) == '\n')
+                ++at_;
+            ++at_;
+        }
+    }
+
+    void skip_quoted(char quote) {
+        ++at_;
+        while (at_ < code_.size() && code_[at_] != quote && code_[at_] != '\n') {
+            if (code_[at_] == '\\')
+                ++at_;
+            ++at_;
+        }
+        ++at_;
+        line_start_ = false;
+    }
+
+    UserYywrap name() {
+        std::size_t start = at_;
+        while (at_ < code_.size() && is_name_char(code_[at_]))
+            ++at_;
+        std::string_view word = code_.substr(start, at_ - start);
+        line_start_ = false;
+        if (depth_ != 0)
+            return UserYywrap::None;
+        if (word == "static")
+            static_seen_ = true;
+        if (word != "yywrap" || !paren_follows())
+            return UserYywrap::None;
+        return static_seen_ ? UserYywrap::Static : UserYywrap::Extern;
+    }
+
+    bool paren_follows() const {
+        std::size_t i = at_;
+        while (i < code_.size() && std::isspace(static_cast<unsigned char>(code_[i])))
+            ++i;
+        return i < code_.size() && code_[i] == '(';
+    }
+
+    // Braces and the ends of declarations; a newline lets a directive start.
+    void punctuation(char c) {
+        if (c == '{')
+            ++depth_;
+        else if (c == '}' && depth_ > 0)
+            --depth_;
+        if ((c == ';' || c == '}') && depth_ == 0)
+            static_seen_ = false;
+        if (c == '\n')
+            line_start_ = true;
+        else if (!std::isspace(static_cast<unsigned char>(c)))
+            line_start_ = false;
+        ++at_;
+    }
+
+    std::string_view code_;
+    std::size_t at_ = 0;
+    int depth_ = 0;
+    bool line_start_ = true;
+    bool static_seen_ = false;
+};
+
+} // namespace
+
+UserYywrap find_user_yywrap(std::string_view code) {
+    return CodeWalker(code).find();
+}
+
+const char *user_yywrap_define(UserYywrap kind) {
+    switch (kind) {
+    case UserYywrap::Extern:
+        return "#define YY_USER_YYWRAP\n";
+    case UserYywrap::Static:
+        return "#define YY_USER_YYWRAP static\n";
+    case UserYywrap::None:
+        break;
+    }
+    return "";
+}
+
+} // namespace kestrel

@@ -1,0 +1,29 @@
+// user_code: what the generated scanner needs to know about the code the
+// description copies into it (section 1 code and section 3).
+//
+// The scanner calls yywrap() at every end of its input.  A description
+// whose code declares or defines a yywrap function of its own gets that
+// function declared before the scanner's first call; otherwise the
+// scanner's built-in yywrap (or a yywrap macro of the description) stands.
+#pragma once
+
+#include <string_view>
+
+namespace kestrel {
+
+enum class UserYywrap {
+    None,   // no yywrap function in the code
+    Extern, // a yywrap function with external linkage
+    Static, // a static yywrap function
+};
+
+// Looks for a declaration or definition of a function yywrap at file scope
+// in C or C++ text: the name followed by "(" outside comments, strings,
+// character constants, preprocessor lines and braces.  "static" before it
+// in the same declaration makes it Static.
+UserYywrap find_user_yywrap(std::string_view code);
+
+// The line that tells the skeleton about the user's yywrap, or "" for None.
+const char *user_yywrap_define(UserYywrap kind);
+
+} // namespace kestrel

@@ -1,8 +1,8 @@
 // actions.cpp: the action pass: per state, shifts from a closure without
 // lookaheads (or with them, where empty rules reduce inside the closure),
 // reductions on the lookahead sets, conflict resolution by precedence and
-// associativity, the default reduction, the exception entries and the shift
-// line of the table temporary file.
+// associativity, the default reduction, the exception entries and the
+// state's row of shifts for the packer.
 #include "actions.h"
 
 #include "listing.h"
@@ -138,13 +138,15 @@ void write_state_actions(Lalr &x, ParseTables &t, const TableSinks &sinks, int i
     if (sinks.listing)
         write_state_block(sinks.listing, x, t, i);
     t.default_action[i] = best;
+    std::vector<int> &shifts = t.rows.shifts.emplace_back();
     bool any_exception = false;
     for (int p = 1; p <= terminals; ++p) {
         const int action = t.row[p];
         if (action == 0)
             continue;
         if (action > 0 && action <= kMaxShiftTarget) {
-            std::fprintf(sinks.table, "%d,%d,", g.token_value[p], action);
+            shifts.push_back(g.token_value[p]);
+            shifts.push_back(action);
             ++t.shift_entries;
             continue;
         }
@@ -162,7 +164,6 @@ void write_state_actions(Lalr &x, ParseTables &t, const TableSinks &sinks, int i
         t.exceptions.push_back(kExceptionDefaultMark);
         t.exceptions.push_back(best);
     }
-    std::fputc('\n', sinks.table);
 }
 
 void write_actions(Lalr &x, ParseTables &t, const TableSinks &sinks) {
@@ -170,6 +171,7 @@ void write_actions(Lalr &x, ParseTables &t, const TableSinks &sinks) {
     Automaton &a = x.automaton;
     const int terminals = g.terminal_count;
     t.exceptions.clear();
+    t.rows.shifts.clear();
     t.default_action.assign(a.state_count, 0);
     t.row.assign(terminals + g.nonterminal_top + 1, 0);
     t.rule_tally.assign(g.rule_count, 0);
@@ -215,6 +217,21 @@ void dump_array(std::string &out, const char *name, const std::vector<int> &valu
 }
 
 } // namespace
+
+std::string dump(const TableRows &rows) {
+    std::string out;
+    for (const auto &pairs : rows.shifts) {
+        for (int value : pairs)
+            out += std::to_string(value) + ",";
+        out += "\n";
+    }
+    out += "$\n";
+    for (const auto &pairs : rows.gotos) {
+        for (std::size_t i = 0; i < pairs.size(); ++i)
+            out += std::to_string(pairs[i]) + (i + 1 < pairs.size() ? "," : "\n");
+    }
+    return out;
+}
 
 std::string dump(const ParseTables &t) {
     std::string out;

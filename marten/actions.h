@@ -8,7 +8,7 @@
 // when unsettled; reduce/reduce conflicts go to the lower rule and are
 // counted.  The rule reducing on most terminals becomes the state's default;
 // every other reduction, accept and error becomes an entry of the exception
-// table yyexca; the shifts go to the table temporary file for the packer.
+// table yyexca; the shifts go to the rows that the packer places.
 //
 // The results are kept in ParseTables for the output writer, which places
 // yyexca (write_exception_table) and the other arrays in the parser file.
@@ -34,6 +34,23 @@ inline constexpr int kExceptionDefaultMark = -2; // "-2, rule" closes them
 inline constexpr int kDefaultInExceptions = -2;  // yydef: search yyexca
 inline constexpr int kNoAccessingSymbol = -4096; // yychk of state 0
 
+// The rows that the action and goto passes hand to the packer (pack.h):
+// per state its shift pairs (token value, target state), in terminal order;
+// per nonterminal 1..N its non-default goto pairs (state, target) in state
+// order, followed by the column's default target.
+struct TableRows {
+    std::vector<std::vector<int>> shifts; // index: state
+    std::vector<std::vector<int>> gotos;  // index: nonterminal - 1
+};
+
+// Text dump of the rows for tests: one line per state of "token,target,"
+// pairs, the line "$", then one line per nonterminal of "state,target,"
+// pairs and the default:
+//   257,2,260,3,
+//   $
+//   3,8,5
+std::string dump(const TableRows &rows);
+
 struct ParseTables {
     // yyexca without its closing 0, as pairs: (-1, state), (token value,
     // code)..., (-2, default rule) for each state with exceptions.
@@ -46,6 +63,7 @@ struct ParseTables {
     std::vector<int> rule_tally; // terminals per rule in the row (default choice)
 
     std::vector<int> yyr1, yyr2, yychk; // filled by gotos.h
+    TableRows rows;                     // shifts (this pass) and gotos (gotos.h)
 
     // Summary counters.
     int sr_conflicts = 0;
@@ -57,10 +75,9 @@ struct ParseTables {
     int never_reduced = 0;
 };
 
-// Where the action and goto passes write.
+// Where the action and goto passes write text: the listing, or nullptr.
 struct TableSinks {
-    std::FILE *table = nullptr;   // the table temporary file
-    std::FILE *listing = nullptr; // the listing, or nullptr
+    std::FILE *listing = nullptr;
 };
 
 // The whole action pass, states in order.

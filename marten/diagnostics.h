@@ -18,7 +18,9 @@
 namespace marten {
 
 // The Y-codes, named by what they report; the value is the number that the
-// messages show, and the message index is the value - 5000.
+// messages show, and the message index is the value - 5000.  Y5048 and
+// Y5049 keep their texts in the table but have no caller: the packer takes
+// its rows from memory.
 enum class YCode : int {
     kOversizedRule = 5000,
     kNotRewritten = 5001,
@@ -68,8 +70,6 @@ enum class YCode : int {
     kEofInLiteral = 5045,
     kUnterminatedAction = 5046,
     kActionTableOverflow = 5047,
-    kCannotOpenTemp = 5048,
-    kBadTemp = 5049,
     kInternalArrayOverflow = 5050,
     kGotoNotPlaced = 5051,
     kArrayClobbered = 5052,
@@ -113,7 +113,7 @@ class Diagnostics {
     bool stop_on_error = true;
 
     // Written before a fatal report ends the run (the summary, which also
-    // closes the table temporary file and the header).  Installed by main.
+    // closes the header).  Installed by main.
     std::function<void()> summary;
 
     // The four forms.  Each returns only when the stop-on-error switch is

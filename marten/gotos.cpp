@@ -86,9 +86,9 @@ void goto_column(const Lalr &x, int n, std::vector<int> &column) {
     column_from_marks(x, n, marks, column);
 }
 
-void write_gotos(Lalr &x, ParseTables &t, const TableSinks &sinks) {
+void write_gotos(Lalr &x, ParseTables &t) {
     const Grammar &g = x.grammar;
-    std::fputs("$\n", sinks.table);
+    t.rows.gotos.clear();
     const auto edges = left_corner_edges(g);
     std::vector<std::uint8_t> marks(g.nonterminal_top + 1, 0);
     std::vector<int> column, counts(x.automaton.state_count, 0);
@@ -98,14 +98,16 @@ void write_gotos(Lalr &x, ParseTables &t, const TableSinks &sinks) {
         int best_count = 0;
         const int best = column_default(column, counts, best_count);
         t.goto_defaults += best_count - 1;
+        std::vector<int> &pairs = t.rows.gotos.emplace_back();
         for (int s = 0; s < static_cast<int>(column.size()); ++s) {
             if (column[s] == 0 || column[s] == best)
                 continue;
-            std::fprintf(sinks.table, "%d,%d,", s, column[s]);
+            pairs.push_back(s);
+            pairs.push_back(column[s]);
             ++t.goto_entries;
         }
         ++t.goto_entries;
-        std::fprintf(sinks.table, "%d\n", best);
+        pairs.push_back(best);
     }
 }
 

@@ -5,8 +5,8 @@
 // kernel has, after a dot, n or a nonterminal that can begin with n through
 // first right-hand symbols alone has a transition on n, read from its packed
 // goto row.  The most frequent target of a column becomes its default (ties:
-// the target that occurs first); the other entries go to the table temporary
-// file after the shift section.
+// the target that occurs first); the other entries go to the column's goto
+// row for the packer.
 #pragma once
 
 #include "actions.h"
@@ -16,8 +16,9 @@
 
 namespace marten {
 
-// Appends "$\n" and one line per nonterminal to the table temporary file.
-void write_gotos(Lalr &lalr, ParseTables &tables, const TableSinks &sinks);
+// One goto row per nonterminal into tables.rows.gotos, with the summary's
+// goto counts.
+void write_gotos(Lalr &lalr, ParseTables &tables);
 // Column of nonterminal index n: target per state, 0 for none.
 void goto_column(const Lalr &lalr, int n, std::vector<int> &column);
 // Never-reduced rules (listing lines, the count on `out`) and yyr1.

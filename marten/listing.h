@@ -28,8 +28,8 @@ void write_state_block(std::FILE *listing, Lalr &lalr, const ParseTables &tables
 void write_never_reduced(std::FILE *listing, const std::string &rule_text);
 
 // The summary block (listing, when there is one) and the conflict counts
-// (standard output, when not zero).  Closing the table temporary file and the
-// header is left to the caller, which owns them.
+// (standard output, when not zero).  Closing the header is left to the
+// caller, which owns it.
 void write_summary(const Grammar &grammar, const Automaton &automaton, const ParseTables &tables,
                    const char *input_name, std::FILE *listing, std::FILE *out = stdout);
 

@@ -8,7 +8,7 @@
 // Every fatal report throws RunFailure after it has printed; it is caught
 // once here.  The run's files are objects that outlive the phases: on the
 // error path the outputs the run created are discarded and the temporary
-// files are removed by their destructors, on every way out.
+// action file is removed by its destructor, on every way out.
 #include "actions.h"
 #include "diagnostics.h"
 #include "gotos.h"
@@ -114,9 +114,9 @@ void lay_out_tables(const Settings &settings, RunFiles &files, RunTables &t, Dia
                     const Progress &progress) {
     progress.begin("Layout, optimization, statistics ...\n");
     Lalr lalr{*t.grammar, *t.prepared, *t.automaton, diag};
-    const TableSinks sinks{files.tables.get(), files.listing.get()};
+    const TableSinks sinks{files.listing.get()};
     write_actions(lalr, *t.tables, sinks);
-    write_gotos(lalr, *t.tables, sinks);
+    write_gotos(lalr, *t.tables);
     hide_rules(lalr, *t.tables, sinks);
     fill_rule_lengths(*t.grammar, *t.tables);
     fill_accessing_tokens(*t.grammar, *t.automaton, *t.tables);
@@ -124,7 +124,7 @@ void lay_out_tables(const Settings &settings, RunFiles &files, RunTables &t, Dia
 
     std::FILE *out = files.output.get();
     write_exception_table(out, *t.tables, settings.short_arrays ? "const short" : "const int");
-    pack_tables(*t.packer, files.tables, out, files.listing.get(), settings.short_arrays);
+    pack_tables(*t.packer, t.tables->rows, out, files.listing.get(), settings.short_arrays);
     progress.done();
 }
 
@@ -137,12 +137,11 @@ int generate(const Settings &settings, RunFiles &files, Diagnostics &diag) {
 
     // From here on a fatal report writes the summary before the run ends:
     // the listing's summary block, the conflict counts, and the closing of
-    // the table temporary file and the header.
+    // the header.
     diag.summary = [&] {
         write_summary(*t.grammar, *t.automaton, *t.tables, settings.input_name.c_str(),
                       files.listing.get());
         std::fflush(stdout);
-        files.tables.close_checked();
         files.header.close_checked();
     };
 

@@ -18,111 +18,79 @@
 
 namespace marten {
 
-Packer::Packer(Diagnostics &d) : diag(d) {
-    numbers.reserve(kStoreWords);
+Packer::Packer(Diagnostics &diag) : diag_(diag) {
+    numbers_.reserve(kStoreWords);
 }
 
-// ---- reading the table temporary file --------------------------------------
+// ---- the number store -----------------------------------------------------------
 
-int Packer::read_number() {
-    int value = 0;
-    int sign = 1;
-    int c;
-    for (;;) {
-        c = std::fgetc(in);
-        if (c >= '0' && c <= '9')
-            value = static_cast<std::int16_t>(value * 10 + (c - '0'));
-        else if (c == '-')
-            sign = -1;
-        else
-            break;
+// The state rows, then goto row 0, which stands for the unused nonterminal
+// index 0 (one word, the default 0, never placed: yypgo[0] is 0), then the
+// rows of nonterminals 1..N.  The store holds kStoreWords numbers; the
+// listing's "optimization input" is its count + 1, the figure checked here.
+void Packer::take_rows(const TableRows &rows) {
+    numbers_.clear();
+    state_count_ = int(rows.shifts.size());
+    nonterminal_count_ = int(rows.gotos.size());
+    std::size_t words = 1;
+    for (const auto &row : rows.shifts)
+        words += row.size();
+    for (const auto &row : rows.gotos)
+        words += row.size();
+    if (words + 1 > std::size_t(kStoreWords))
+        diag_.fatal(YCode::kInternalSpaceOverflow);
+    state_bound_.assign(1, 0);
+    for (const auto &row : rows.shifts) {
+        numbers_.insert(numbers_.end(), row.begin(), row.end());
+        state_bound_.push_back(int(numbers_.size()));
     }
-    if (int(numbers.size()) + 1 > kStoreWords)
-        diag.fatal(YCode::kInternalSpaceOverflow);
-    numbers.push_back(sign * value);
-    return c;
-}
-
-void Packer::read_rows(std::FILE *file) {
-    in = file;
-    numbers.clear();
-    state_count = 0;
-    nonterminal_count = 0;
-    state_bound.assign(1, 0);
-    for (;;) { // state section: one line per state
-        int c = read_number();
-        if (c == '\n') {
-            numbers.pop_back(); // the empty field after the last comma
-            ++state_count;
-            state_bound.push_back(int(numbers.size()));
-        } else if (c == '$') {
-            break;
-        } else if (c != ',') {
-            diag.fatal(YCode::kBadTemp);
-        }
+    goto_bound_.assign(1, int(numbers_.size()));
+    numbers_.push_back(0);
+    goto_bound_.push_back(int(numbers_.size()));
+    for (const auto &row : rows.gotos) {
+        numbers_.insert(numbers_.end(), row.begin(), row.end());
+        goto_bound_.push_back(int(numbers_.size()));
     }
-    numbers.pop_back(); // the number stored for "$"
-    goto_bound.assign(1, int(numbers.size()));
-    state_bound[state_count] = int(numbers.size());
-    for (;;) { // goto section; the first newline closes a row 0 holding one 0
-        int c = read_number();
-        if (c == '\n') {
-            ++nonterminal_count;
-            goto_bound.push_back(int(numbers.size()));
-        } else if (c == EOF) {
-            break;
-        } else if (c != ',') {
-            diag.fatal(YCode::kBadTemp);
-        }
-    }
-    // The number stored for the end of the file goes; the last newline's
-    // bound closes the last nonterminal row, and the count loses row 0.
-    numbers.pop_back();
-    goto_bound[nonterminal_count] = int(numbers.size());
-    --nonterminal_count;
-    if (nonterminal_count < 0)
-        diag.fatal(YCode::kBadTemp); // not even the line after "$"
-    in = nullptr;
 }
 
 // ---- weights ------------------------------------------------------------------
 
 void Packer::weigh_rows() {
-    max_spread = 0;
-    offset_bound = 0;
-    state_weight.assign(state_count, 0);
-    for (int s = 0; s < state_count; ++s) {
+    max_spread_ = 0;
+    offset_bound_ = 0;
+    state_weight_.assign(state_count_, 0);
+    for (int s = 0; s < state_count_; ++s) {
         int largest = 0, smallest = kEmptyRowSmallest;
-        for (int i = state_bound[s]; i < state_bound[s + 1]; i += 2) {
-            largest = std::max(largest, numbers[i]);
-            smallest = std::min(smallest, numbers[i]);
+        for (int i = state_bound_[s]; i < state_bound_[s + 1]; i += 2) {
+            largest = std::max(largest, numbers_[i]);
+            smallest = std::min(smallest, numbers_[i]);
         }
-        if (row_words(s) > 0 && smallest > offset_bound)
-            offset_bound = smallest;
-        state_weight[s] = row_words(s) + 2 * largest;
-        max_spread = std::max(max_spread, largest);
+        if (row_words(s) > 0 && smallest > offset_bound_)
+            offset_bound_ = smallest;
+        state_weight_[s] = row_words(s) + 2 * largest;
+        max_spread_ = std::max(max_spread_, largest);
     }
-    goto_weight.assign(nonterminal_count + 1, 0);
-    for (int n = 1; n <= nonterminal_count; ++n) {
+    goto_weight_.assign(nonterminal_count_ + 1, 0);
+    for (int n = 1; n <= nonterminal_count_; ++n) {
         int largest = 0;
-        int pairs_end = goto_bound[n + 1] - 1; // the default closes the row
-        for (int i = goto_bound[n]; i < pairs_end; i += 2)
-            largest = std::max(largest, numbers[i]);
-        goto_weight[n] = 1 + (pairs_end - goto_bound[n]) + 2 * largest;
-        offset_bound = std::max(offset_bound, largest);
+        int pairs_end = goto_bound_[n + 1] - 1; // the default closes the row
+        for (int i = goto_bound_[n]; i < pairs_end; i += 2)
+            largest = std::max(largest, numbers_[i]);
+        goto_weight_[n] = 1 + (pairs_end - goto_bound_[n]) + 2 * largest;
+        offset_bound_ = std::max(offset_bound_, largest);
     }
 }
 
 int Packer::next_row() {
     int largest = 0;
     int pick = kNoRow;
-    for (int n = 1; n <= nonterminal_count; ++n) {
-        if (goto_weight[n] >= largest)
-            largest = goto_weight[n], pick = -n;
+    for (int n = 1; n <= nonterminal_count_; ++n) {
+        if (goto_weight_[n] >= largest)
+            largest = goto_weight_[n], pick = -n;
     }
-    for (int s = 0; s < state_count; ++s) {
-        if (state_weight[s] >= largest)
-            largest = state_weight[s], pick = s;
+    for (int s = 0; s < state_count_; ++s) {
+        if (state_weight_[s] >= largest)
+            largest = state_weight_[s], pick = s;
     }
     return largest == 0 ? kNoRow : pick;
 }
@@ -130,20 +98,20 @@ int Packer::next_row() {
 // ---- placement ------------------------------------------------------------------
 
 void Packer::raise_goto_high_water(int index) {
-    if (index <= high_water)
+    if (index <= high_water_)
         return;
     if (index >= kActionWords)
-        diag.fatal(YCode::kInternalArrayOverflow);
-    high_water = index;
+        diag_.fatal(YCode::kInternalArrayOverflow);
+    high_water_ = index;
 }
 
 // Every pair must find a free word; each free word probed counts for the
 // high-water index even when a later pair rejects the base.
-bool Packer::goto_base_fits(int n, int b) {
-    int pairs_end = goto_bound[n + 1] - 1;
-    for (int i = goto_bound[n]; i < pairs_end; i += 2) {
-        int index = b + numbers[i] + 1;
-        if (index < kActionWords && work[index] != 0)
+bool Packer::goto_base_fits(int n, int base) {
+    int pairs_end = goto_bound_[n + 1] - 1;
+    for (int i = goto_bound_[n]; i < pairs_end; i += 2) {
+        int index = base + numbers_[i] + 1;
+        if (index < kActionWords && work_[index] != 0)
             return false;
         raise_goto_high_water(index);
     }
@@ -151,79 +119,79 @@ bool Packer::goto_base_fits(int n, int b) {
 }
 
 void Packer::place_goto_row(int n) {
-    goto_weight[n] = 0;
-    int pairs_end = goto_bound[n + 1] - 1;
+    goto_weight_[n] = 0;
+    int pairs_end = goto_bound_[n + 1] - 1;
     for (int b = 0; b < kActionWords; ++b) {
-        if (work[b] != 0 || !goto_base_fits(n, b))
+        if (work_[b] != 0 || !goto_base_fits(n, b))
             continue;
-        work[b] = numbers[pairs_end]; // the default target
+        work_[b] = numbers_[pairs_end]; // the default target
         raise_goto_high_water(b);
-        for (int i = goto_bound[n]; i < pairs_end; i += 2)
-            work[b + numbers[i] + 1] = numbers[i + 1];
-        yypgo[n] = b;
+        for (int i = goto_bound_[n]; i < pairs_end; i += 2)
+            work_[b + numbers_[i] + 1] = numbers_[i + 1];
+        yypgo_[n] = b;
         return;
     }
-    diag.fatal_number(YCode::kGotoNotPlaced, n);
+    diag_.fatal_number(YCode::kGotoNotPlaced, n);
 }
 
-int Packer::state_base_probe(int s, int b) const {
+int Packer::state_base_probe(int s, int base) const {
     bool needs_new = false;
-    for (int i = state_bound[s]; i < state_bound[s + 1]; i += 2) {
-        int index = b + numbers[i];
+    for (int i = state_bound_[s]; i < state_bound_[s + 1]; i += 2) {
+        int index = base + numbers_[i];
         if (index < 0)
             return -1;
-        if (index >= kActionWords || work[index] == 0)
+        if (index >= kActionWords || work_[index] == 0)
             needs_new = true;
-        else if (work[index] != numbers[i + 1])
+        else if (work_[index] != numbers_[i + 1])
             return -1;
     }
     return needs_new ? 1 : 0;
 }
 
 void Packer::place_state_row(int s) {
-    state_weight[s] = 0;
+    state_weight_[s] = 0;
     // The parser reads a base of kUnplacedBase or less as a state without
     // shifts, so a row of token values of 4096 and more may not start
     // there; smaller token values never reach it.
-    for (int b = std::max(-offset_bound, kUnplacedBase + 1); b < kActionWords; ++b) {
+    for (int b = std::max(-offset_bound_, kUnplacedBase + 1); b < kActionWords; ++b) {
         int probe = state_base_probe(s, b);
         if (probe < 0)
             continue;
-        auto sharer = std::find(yypact.begin(), yypact.end(), b);
-        if (sharer != yypact.end()) {
-            int j = int(sharer - yypact.begin());
+        auto sharer = std::find(yypact_.begin(), yypact_.end(), b);
+        if (sharer != yypact_.end()) {
+            int j = int(sharer - yypact_.begin());
             if (probe == 1 || row_words(j) != row_words(s))
                 continue;
-            yypact[s] = b; // identical rows: nothing to write
+            yypact_[s] = b; // identical rows: nothing to write
             return;
         }
-        for (int i = state_bound[s]; i < state_bound[s + 1]; i += 2) {
-            int index = b + numbers[i];
-            int target = numbers[i + 1];
+        for (int i = state_bound_[s]; i < state_bound_[s + 1]; i += 2) {
+            int index = b + numbers_[i];
+            int target = numbers_[i + 1];
             if (index >= kActionWords) {
                 std::printf("s (%x) > &amem[ACTSIZE] (%x)\n", unsigned(index),
                             unsigned(kActionWords));
                 std::fflush(stdout);
-                diag.fatal(YCode::kOptimizerOutOfSpace);
+                diag_.fatal(YCode::kOptimizerOutOfSpace);
             }
-            high_water = std::max(high_water, index);
-            if (work[index] != 0 && work[index] != target) {
-                diag.report_numbers(YCode::kArrayClobbered, index, target);
+            high_water_ = std::max(high_water_, index);
+            if (work_[index] != 0 && work_[index] != target) {
+                diag_.report_numbers(YCode::kArrayClobbered, index, target);
                 end_run(1, true);
             }
-            work[index] = target;
+            work_[index] = target;
         }
-        yypact[s] = b;
+        yypact_[s] = b;
         return;
     }
-    diag.fatal_number(YCode::kStateNotPlaced, s);
+    diag_.fatal_number(YCode::kStateNotPlaced, s);
 }
 
 void Packer::place_rows() {
-    work.assign(kActionWords, 0);
-    high_water = 0;
-    yypact.assign(state_count, kUnplacedBase);
-    yypgo.assign(nonterminal_count + 1, 0);
+    work_.assign(kActionWords, 0);
+    high_water_ = 0;
+    yypact_.assign(state_count_, kUnplacedBase);
+    yypgo_.assign(nonterminal_count_ + 1, 0);
     for (int row; (row = next_row()) != kNoRow;) {
         if (row < 0)
             place_goto_row(-row);
@@ -247,49 +215,36 @@ void write_array(std::FILE *out, bool short_arrays, const char *name, std::span<
 void Packer::write_packed_tables(std::FILE *out, bool short_arrays) const {
     std::fprintf(out, "#define YYLAST %d\n\n", yylast());
     write_array(out, short_arrays, "yyact", yyact());
-    write_array(out, short_arrays, "yypact", yypact);
-    write_array(out, short_arrays, "yypgo", yypgo);
+    write_array(out, short_arrays, "yypact", yypact_);
+    write_array(out, short_arrays, "yypgo", yypgo_);
 }
 
 void Packer::write_optimizer_statistics(std::FILE *listing) const {
     auto used = yyact();
     int zeros = int(std::count(used.begin(), used.end(), 0));
-    std::fprintf(listing, "optimization input       = %6d; limit = %6d\n", int(numbers.size()) + 1,
+    std::fprintf(listing, "optimization input       = %6d; limit = %6d\n", int(numbers_.size()) + 1,
                  kStoreWords);
     std::fprintf(listing, "optimization output      = %6d; limit = %6d\n", yylast(), kActionWords);
     std::fprintf(listing, "number of table entries  = %6d; zeros = %6d\n", yylast(), zeros);
-    std::fprintf(listing, "maximum spread           = %6d; offst = %6d\n", max_spread,
-                 offset_bound);
+    std::fprintf(listing, "maximum spread           = %6d; offst = %6d\n", max_spread_,
+                 offset_bound_);
 }
 
-void pack_rows(Packer &packer, std::FILE *tables) {
-    packer.read_rows(tables);
-    packer.weigh_rows();
-    packer.place_rows();
+void Packer::pack(const TableRows &rows) {
+    take_rows(rows);
+    weigh_rows();
+    place_rows();
 }
 
-void pack_tables(Packer &packer, TempFile &tables, std::FILE *out, std::FILE *listing,
+void pack_tables(Packer &packer, const TableRows &rows, std::FILE *out, std::FILE *listing,
                  bool short_arrays) {
-    std::FILE *in = tables.reopen_read();
-    if (!in)
-        packer.diag.fatal(YCode::kCannotOpenTemp);
-    struct Closer {
-        std::FILE *f;
-        ~Closer() {
-            if (f)
-                std::fclose(f);
-        }
-    } closer{in};
-    pack_rows(packer, in);
+    packer.pack(rows);
     packer.write_packed_tables(out, short_arrays);
     if (listing) {
         packer.write_optimizer_statistics(listing);
         std::fputs("\n\n-*-=-*-=-*-=-*-=-*-         END OF TABLE         -*-=-*-=-*-=-*-=-*-\n\n",
                    listing);
     }
-    std::fclose(closer.f);
-    closer.f = nullptr;
-    tables.remove();
 }
 
 namespace {
@@ -304,8 +259,8 @@ void dump_values(std::string &text, const char *name, std::span<const int> value
 std::string dump(const Packer &packer) {
     std::string text = "YYLAST " + std::to_string(packer.yylast()) + "\n";
     dump_values(text, "yyact", packer.yyact());
-    dump_values(text, "yypact", packer.yypact);
-    dump_values(text, "yypgo", packer.yypgo);
+    dump_values(text, "yypact", packer.yypact());
+    dump_values(text, "yypgo", packer.yypgo());
     return text;
 }
 

@@ -442,8 +442,6 @@ void open_outputs(Settings &s, RunFiles &files) {
         cannot_open("MARTEN: cannot open \"%s\"\n", s.output_name);
     if (!files.actions.create("mrtact", "marten.act"))
         cannot_open("MARTEN: cannot open temp action file \"%s\"\n", files.actions.name());
-    if (!files.tables.create("mrttemp", "marten.tmp"))
-        cannot_open("MARTEN: cannot open temp file \"%s\"\n", files.tables.name());
 }
 
 } // namespace marten

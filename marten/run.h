@@ -3,9 +3,9 @@
 //
 // Files are objects.  An output file (C output, header, listing) stays on
 // disk when it is closed; when the run ends in an error, main asks the run's
-// files to discard what the run created.  The two temporary files are created
-// exclusively with unique names and removed in their destructors, so that no
-// way out of a run leaves one behind.  Every write is checked when the file
+// files to discard what the run created.  The temporary action file is
+// created exclusively with a unique name and removed in its destructor, so
+// that no way out of a run leaves it behind.  Every write is checked when the file
 // is closed: a file that could not be written completely ends the run with
 // status 1.
 #pragma once
@@ -145,7 +145,6 @@ struct RunFiles {
     OutputFile listing;            // -v / -V
     OutputFile output;             // the parser
     TempFile actions;              // the translated actions, "mrtact"
-    TempFile tables;               // shift and goto pairs, "mrttemp"
 
     void close_input();
     // Removes the output, header and listing this run created (error path).
@@ -157,9 +156,9 @@ struct RunFiles {
 void open_inputs(const Settings &settings, RunFiles &files);
 
 // Opening steps after the quick check: derived names, the refusal of an
-// output name that is the input itself, header, listing, output and the two
-// temporary files.  A failure leaves the files opened before it in place
-// (the temporary files excepted) and ends the run with status 1.
+// output name that is the input itself, header, listing, output and the
+// temporary action file.  A failure leaves the files opened before it in
+// place (the temporary file excepted) and ends the run with status 1.
 void open_outputs(Settings &settings, RunFiles &files);
 
 } // namespace marten

@@ -1,7 +1,7 @@
 // lalr_run.h: runs grammar preparation, state generation, the action and
 // goto passes, the never-reduced rules and the summary on one grammar, in
-// process, with the listing, the table temporary file, standard output and
-// standard error captured as text.
+// process, with the listing, the packer's rows (as their dump), standard
+// output and standard error captured as text.
 #pragma once
 
 #include "marten/actions.h"
@@ -63,7 +63,7 @@ inline std::unique_ptr<LalrRun> run_lalr(std::unique_ptr<Grammar> grammar,
                                          RunOptions options = {}) {
     auto run = std::make_unique<LalrRun>();
     run->grammar = std::move(grammar);
-    Capture listing, table, out, err;
+    Capture listing, out, err;
     Diagnostics diag(options.input_name, err.get());
     std::FILE *listing_file = options.listing ? listing.get() : nullptr;
     Grammar &g = *run->grammar;
@@ -78,9 +78,9 @@ inline std::unique_ptr<LalrRun> run_lalr(std::unique_ptr<Grammar> grammar,
                       diag);
         Lalr lalr{g, run->prepared, *run->automaton, diag};
         generate_states(lalr, options.progress, out.get());
-        const TableSinks sinks{table.get(), listing_file};
+        const TableSinks sinks{listing_file};
         write_actions(lalr, run->tables, sinks);
-        write_gotos(lalr, run->tables, sinks);
+        write_gotos(lalr, run->tables);
         hide_rules(lalr, run->tables, sinks, out.get());
         fill_rule_lengths(g, run->tables);
         fill_accessing_tokens(g, *run->automaton, run->tables);
@@ -91,7 +91,7 @@ inline std::unique_ptr<LalrRun> run_lalr(std::unique_ptr<Grammar> grammar,
         run->keep_listing = failure.keep_listing;
     }
     run->listing = listing.text();
-    run->table = table.text();
+    run->table = dump(run->tables.rows);
     run->out = out.text();
     run->err = err.text();
     return run;

@@ -1,10 +1,11 @@
-// Tests of the packing optimizer on hand-made table temporary files.
+// Tests of the packing optimizer on hand-made rows.
 #include "marten/pack.h"
 #include "sample_tables.h"
 #include "testing/test_support.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -12,61 +13,49 @@
 namespace marten {
 namespace {
 
-// A temporary stream holding `text`, rewound for reading.
-std::FILE *stream_of(const std::string &text) {
-    std::FILE *f = std::tmpfile();
-    std::fputs(text.c_str(), f);
-    std::rewind(f);
-    return f;
-}
-
 struct PackRun {
     std::FILE *err = std::tmpfile();
     Diagnostics diag{"gram.y", err};
     Packer packer{diag};
     ~PackRun() { std::fclose(err); }
 
-    std::string pack(const std::string &file) {
-        std::FILE *in = stream_of(file);
-        pack_rows(packer, in);
-        std::fclose(in);
+    std::string pack(const TableRows &rows) {
+        packer.pack(rows);
         return dump(packer);
     }
-    // Packs a file that must be refused; returns the error text.
-    std::string refuse(const std::string &file) {
-        std::FILE *in = stream_of(file);
-        EXPECT_THROW(pack_rows(packer, in), RunFailure);
-        std::fclose(in);
+    // Packs rows that must be refused; returns the error text.
+    std::string refuse(const TableRows &rows) {
+        EXPECT_THROW(packer.pack(rows), RunFailure);
         return kit_test::stream_text(err);
     }
 };
 
 // ---- the sample syntax checker ----------------------------------------------
 
-// The table temporary file the construction writes for that grammar: each
-// state's shifts and each nonterminal's non-default gotos are exactly the
-// entries that yychk confirms, so they can be read back from the tables.
-std::string sample_table_file() {
-    std::string file;
+// The rows the construction hands over for that grammar: each state's
+// shifts and each nonterminal's non-default gotos are exactly the entries
+// that yychk confirms, so they can be read back from the tables.
+TableRows sample_rows() {
+    TableRows rows;
     int last = int(kYyact.size());
     for (std::size_t s = 0; s < kYypact.size(); ++s) {
+        auto &row = rows.shifts.emplace_back();
         for (int v = 0; kYypact[s] > -4096 && v < 300; ++v) {
             int i = kYypact[s] + v;
             if (i >= 0 && i < last && kYyact[i] >= 0 && kYychk[kYyact[i]] == v)
-                file += std::to_string(v) + "," + std::to_string(kYyact[i]) + ",";
+                row.insert(row.end(), {v, kYyact[i]});
         }
-        file += "\n";
     }
-    file += "$\n";
     for (std::size_t n = 1; n < kYypgo.size(); ++n) {
+        auto &row = rows.gotos.emplace_back();
         for (std::size_t s = 0; s < kYypact.size(); ++s) {
             int i = kYypgo[n] + int(s) + 1;
             if (i < last && kYyact[i] >= 0 && kYychk[kYyact[i]] == -int(n))
-                file += std::to_string(s) + "," + std::to_string(kYyact[i]) + ",";
+                row.insert(row.end(), {int(s), kYyact[i]});
         }
-        file += std::to_string(kYyact[kYypgo[n]]) + "\n";
+        row.push_back(kYyact[kYypgo[n]]);
     }
-    return file;
+    return rows;
 }
 
 std::string dump_of(const std::vector<int> &act, const std::vector<int> &pact,
@@ -86,14 +75,12 @@ std::string dump_of(const std::vector<int> &act, const std::vector<int> &pact,
 
 TEST(Pack, SampleGrammarGivesItsPublishedTables) {
     PackRun run;
-    EXPECT_EQ(run.pack(sample_table_file()), dump_of(kYyact, kYypact, kYypgo));
-    EXPECT_EQ(run.packer.state_count, 38);
-    EXPECT_EQ(run.packer.nonterminal_count, 10);
+    EXPECT_EQ(run.pack(sample_rows()), dump_of(kYyact, kYypact, kYypgo));
 }
 
 TEST(Pack, SampleGrammarWritesYylastAndArrays) {
     PackRun run;
-    run.pack(sample_table_file());
+    run.pack(sample_rows());
     std::FILE *out = std::tmpfile();
     run.packer.write_packed_tables(out, false);
     std::string text = kit_test::stream_text(out);
@@ -107,20 +94,17 @@ TEST(Pack, SampleGrammarWritesYylastAndArrays) {
 
 TEST(Pack, OptimizerStatistics) {
     PackRun run;
-    run.pack(sample_table_file());
+    run.pack(sample_rows());
     std::FILE *listing = std::tmpfile();
     run.packer.write_optimizer_statistics(listing);
-    std::string expected;
-    char line[200];
-    std::snprintf(line, sizeof line, "optimization input       = %6d; limit = %6d\n",
-                  int(run.packer.numbers.size()) + 1, 16000);
-    expected += line;
-    // 11 free words in yyact; the offset bound is the state after IDENT,
-    // whose only shift is LINDEX (272).
-    expected += "optimization output      =     54; limit =  16000\n"
-                "number of table entries  =     54; zeros =     11\n"
-                "maximum spread           =    273; offst =    272\n";
-    EXPECT_EQ(kit_test::stream_text(listing), expected);
+    // The input figure counts the 154 words of the rows, the word of goto
+    // row 0, plus one.  11 free words in yyact; the offset bound is the
+    // state after IDENT, whose only shift is LINDEX (272).
+    EXPECT_EQ(kit_test::stream_text(listing),
+              "optimization input       =    156; limit =  16000\n"
+              "optimization output      =     54; limit =  16000\n"
+              "number of table entries  =     54; zeros =     11\n"
+              "maximum spread           =    273; offst =    272\n");
     std::fclose(listing);
 }
 
@@ -128,15 +112,15 @@ TEST(Pack, OptimizerStatistics) {
 
 TEST(Pack, StateWithoutShiftsIsNeverPlaced) {
     PackRun run;
-    run.pack("3,1,\n\n$\n0,2,-1\n");
-    EXPECT_EQ(run.packer.yypact[1], kUnplacedBase);
+    run.pack({{{3, 1}, {}}, {{0, 2, -1}}});
+    EXPECT_EQ(run.packer.yypact()[1], kUnplacedBase);
 }
 
 TEST(Pack, IdenticalStateRowsShareOneBase) {
     PackRun run;
-    run.pack("5,1,6,2,\n5,1,6,2,\n5,3,\n$\n");
-    EXPECT_EQ(run.packer.yypact[0], run.packer.yypact[1]);
-    EXPECT_NE(run.packer.yypact[2], run.packer.yypact[0]);
+    run.pack({{{5, 1, 6, 2}, {5, 1, 6, 2}, {5, 3}}, {}});
+    EXPECT_EQ(run.packer.yypact()[0], run.packer.yypact()[1]);
+    EXPECT_NE(run.packer.yypact()[2], run.packer.yypact()[0]);
     // Each target is written once: the shared row adds no words.
     auto act = run.packer.yyact();
     EXPECT_EQ(std::count(act.begin(), act.end(), 1), 1);
@@ -146,48 +130,39 @@ TEST(Pack, RowsAreOrderedByWeightWithTiesToTheLastLookedAt) {
     PackRun run;
     // State 0 weighs 2 + 2*4 = 10, state 1 likewise: the later state wins
     // the tie and takes the lowest base -4; state 0 then collides there.
-    run.pack("4,1,\n4,2,\n$\n");
-    EXPECT_EQ(dump(run.packer), "YYLAST 2\nyyact 2 1\nyypact -3 -4\nyypgo 0\n");
+    EXPECT_EQ(run.pack({{{4, 1}, {4, 2}}, {}}), "YYLAST 2\nyyact 2 1\nyypact -3 -4\nyypgo 0\n");
 }
 
 TEST(Pack, GotoRowWithOnlyADefaultTakesTheFirstFreeWord) {
     PackRun run;
-    run.pack("\n$\n7\n");
-    EXPECT_EQ(run.packer.goto_weight.size(), 2u);
-    EXPECT_EQ(dump(run.packer), "YYLAST 1\nyyact 7\nyypact -4096\nyypgo 0 0\n");
+    EXPECT_EQ(run.pack({{{}}, {{7}}}), "YYLAST 1\nyyact 7\nyypact -4096\nyypgo 0 0\n");
 }
 
 TEST(Pack, LargeTokenValueAllowsANegativeBase) {
     PackRun run;
-    run.pack("300,1,\n$\n");
-    EXPECT_GE(run.packer.offset_bound, 300);
-    EXPECT_EQ(run.packer.yypact[0], -300);
-    EXPECT_EQ(dump(run.packer), "YYLAST 1\nyyact 1\nyypact -300\nyypgo 0\n");
+    EXPECT_EQ(run.pack({{{300, 1}}, {}}), "YYLAST 1\nyyact 1\nyypact -300\nyypgo 0\n");
+    EXPECT_EQ(run.packer.offset_bound(), 300);
 }
 
-TEST(Pack, UnexpectedCharacterIsABadTempfile) {
+TEST(Pack, RowsBeyondTheNumberStoreAreAnOverflow) {
+    // The store holds 16000 numbers: the rows' words, the word of goto row
+    // 0, and one more.  7998 shift pairs and two default-only goto rows
+    // fill it exactly; a third goto row does not fit.
+    TableRows rows{{{}}, {{1}, {1}}};
+    for (int v = 0; v < 7998; ++v)
+        rows.shifts[0].insert(rows.shifts[0].end(), {v, 2});
+    PackRun fits;
+    fits.packer.pack(rows);
+    EXPECT_EQ(fits.packer.yypact()[0], 0);
+    rows.gotos.push_back({1});
     PackRun run;
-    EXPECT_EQ(run.refuse("3,1;\n$\n"), "gram.y(1):  Error(Y5049): bad tempfile\n");
-    PackRun eof;
-    EXPECT_EQ(eof.refuse("3,1,\n"), "gram.y(1):  Error(Y5049): bad tempfile\n");
-    PackRun no_goto_line; // the file ends right after "$"
-    EXPECT_EQ(no_goto_line.refuse("\n$"), "gram.y(1):  Error(Y5049): bad tempfile\n");
-    PackRun goto_section;
-    EXPECT_EQ(goto_section.refuse("\n$\n1;2\n"), "gram.y(1):  Error(Y5049): bad tempfile\n");
-}
-
-TEST(Pack, MoreThanTheNumberStoreHoldsIsAnOverflow) {
-    PackRun run;
-    std::string file;
-    for (int i = 0; i < 8001; ++i)
-        file += "1,2,";
-    EXPECT_EQ(run.refuse(file + "\n$\n"), "gram.y(1):  Error(Y5054): internal space overflow\n");
+    EXPECT_EQ(run.refuse(rows), "gram.y(1):  Error(Y5054): internal space overflow\n");
 }
 
 TEST(Pack, GotoRowReachingTheEndOfTheWorkAreaIsAnOverflow) {
     PackRun run;
     // State 15999's target would go to word 0 + 15999 + 1.
-    EXPECT_EQ(run.refuse("\n$\n15999,5,7\n"),
+    EXPECT_EQ(run.refuse({{{}}, {{15999, 5, 7}}}),
               "gram.y(1):  Error(Y5050): internal array overflow\n");
 }
 
@@ -195,9 +170,9 @@ TEST(Pack, StateRowBeyondTheWorkAreaIsOutOfSpace) {
     PackRun run;
     // Both rows span the whole work area; the second one, pushed up by one
     // word, needs the word just past its end.
-    std::string file = "0,1,15999,2,\n0,3,15999,4,\n$\n";
     testing::internal::CaptureStdout();
-    EXPECT_EQ(run.refuse(file), "gram.y(1):  Error(Y5058): optimizer out of space\n");
+    EXPECT_EQ(run.refuse({{{0, 1, 15999, 2}, {0, 3, 15999, 4}}, {}}),
+              "gram.y(1):  Error(Y5058): optimizer out of space\n");
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "s (3e80) > &amem[ACTSIZE] (3e80)\n");
 }
 

@@ -196,13 +196,17 @@ static void unput(unsigned char yy_c)
 
     if ( yy_c_buf_p == 0 )
     {
-        /* no room before the position: move the buffer to its end */
+        /*
+         * No room before the position: move the buffer to its end, and the
+         * token with it, so that yytext keeps its text.
+         */
         for ( yy_from = yy_e_buf_p, yy_to = YY_BUF_MAX; yy_from >= 0;
               --yy_from, --yy_to )
         {
             yy_ch_buf[yy_to] = yy_ch_buf[yy_from];
             yy_st_buf[yy_to] = yy_st_buf[yy_from];
         }
+        yy_b_buf_p += YY_BUF_MAX - yy_e_buf_p;
         yy_c_buf_p = YY_BUF_MAX - yy_e_buf_p;
         yy_e_buf_p = YY_BUF_MAX;
     }
@@ -216,6 +220,9 @@ static void unput(unsigned char yy_c)
 
     yy_ch_buf[yy_c_buf_p] = yy_c;
     --yy_c_buf_p;
+    /* more put back than the token held: yytext is empty */
+    if ( yy_b_buf_p > yy_c_buf_p + 1 )
+        yy_b_buf_p = yy_c_buf_p + 1;
 
     YY_DO_BEFORE_ACTION;
 }
@@ -276,33 +283,40 @@ get_next_token:
         {
             if ( yy_e_buf_p >= YY_BUF_LIM )
             {
-                /* move the token begun so far to the start of the buffer */
-                yy_n_chars = yy_e_buf_p - yy_b_buf_p;
+                /*
+                 * Move the token begun so far, with the character before
+                 * it, to the start of the buffer.  The token then starts
+                 * at 1, even when it is still empty, so that every later
+                 * look at the character before a token stays inside the
+                 * buffer.
+                 */
+                yy_n_chars = yy_e_buf_p - yy_b_buf_p + 1;
 
-                for ( yy_iii = 0, yy_buf_pos = yy_b_buf_p;
+                for ( yy_iii = 0, yy_buf_pos = yy_b_buf_p - 1;
                       yy_iii <= yy_n_chars; ++yy_iii, ++yy_buf_pos )
                 {
                     yy_ch_buf[yy_iii] = yy_ch_buf[yy_buf_pos];
                     yy_st_buf[yy_iii] = yy_st_buf[yy_buf_pos];
                 }
 
-                yy_b_buf_p = 0;
+                yy_b_buf_p = 1;
                 yy_e_buf_p = yy_n_chars;
 
-                if ( yy_e_buf_p >= YY_BUF_LIM )
+                /* a read at yy_e_buf_p + 1 must still fit */
+                if ( yy_e_buf_p > YY_BUF_LIM )
                     YY_FATAL_ERROR( "L0029: KESTREL input buffer overflowed" );
 
                 yy_c_buf_p = yy_e_buf_p;
             }
-            else if ( yy_saw_eof )
+
+            /* the end was seen here or by input(): nothing more to read */
+            if ( yy_saw_eof )
                 goto saweof;
 
             YY_INPUT( (yy_ch_buf + yy_c_buf_p + 1), yy_n_chars, YY_MAX_LINE );
 
             if ( yy_n_chars == 0 )
             {
-                if ( yy_saw_eof )
-                    YY_FATAL_ERROR( "L0030: KESTREL scanner saw EOF twice - shouldn't happen" );
                 yy_saw_eof = 1;
                 goto saweof;
             }

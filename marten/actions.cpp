@@ -193,6 +193,13 @@ void write_actions(Lalr &x, ParseTables &t, const TableSinks &sinks) {
     t.production_count = g.rule_count;
 }
 
+void check_expected_conflicts(const Grammar &g, const ParseTables &t, Diagnostics &diag) {
+    if (g.expected_sr_conflicts < 0 || g.expected_sr_conflicts == t.sr_conflicts)
+        return;
+    diag.line = static_cast<std::int16_t>(g.expect_line);
+    diag.report_numbers(YCode::kUnexpectedConflictCount, g.expected_sr_conflicts, t.sr_conflicts);
+}
+
 void write_define(std::FILE *out, const char *name, int value) {
     std::fprintf(out, "#define %s %d\n", name, value);
 }

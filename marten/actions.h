@@ -86,6 +86,11 @@ void resolve_by_precedence(Lalr &lalr, ParseTables &tables, const TableSinks &si
                            int terminal);
 void write_state_actions(Lalr &lalr, ParseTables &tables, const TableSinks &sinks, int state);
 
+// %expect N: when the grammar names a count of unsettled shift/reduce
+// conflicts and the action pass found another, Y5060 (at the line of the
+// declaration) ends the run.
+void check_expected_conflicts(const Grammar &grammar, const ParseTables &tables, Diagnostics &diag);
+
 // yyexca and YYNPROD as the parser file holds them:
 //   "<element type> yyexca[] = {\n", "  %d, %d,\n" per pair, "  0,\n};\n\n",
 //   "#define YYNPROD %d\n"

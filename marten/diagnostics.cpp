@@ -71,6 +71,7 @@ const char *const kMessages[kMessageCount] = {
     "%s",                                           // Y5057 kQuickCheckMessage
     "optimizer out of space",                       // Y5058 kOptimizerOutOfSpace
     "number of <types> exceeded",                   // Y5059 kTooManyTypes
+    "expected %d shift/reduce conflicts, found %d", // Y5060 kUnexpectedConflictCount
 };
 
 const char *const kMultipleType = "Multiple Type Definintion";

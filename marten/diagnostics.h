@@ -1,4 +1,4 @@
-// diagnostics.h: the numbered messages of marten (Y5000-Y5059), the four
+// diagnostics.h: the numbered messages of marten (Y5000-Y5060), the four
 // report forms, the one warning, and the single exception type that ends a
 // run.
 //
@@ -80,9 +80,10 @@ enum class YCode : int {
     kQuickCheckMessage = 5057,
     kOptimizerOutOfSpace = 5058,
     kTooManyTypes = 5059,
+    kUnexpectedConflictCount = 5060,
 };
 inline constexpr int kFirstYCode = 5000;
-inline constexpr int kMessageCount = 60;
+inline constexpr int kMessageCount = 61;
 
 // The text of a message as stored (a format for the forms with arguments).
 const char *message_text(YCode code);

@@ -72,6 +72,12 @@ struct Grammar {
     bool union_seen = false; // %union was read
     bool stdio_seen = false; // copied code named <stdio.h>
 
+    // %expect N: the number of shift/reduce conflicts that precedence leaves
+    // unsettled, -1 when the description does not say; the line of the
+    // declaration, for the report when the count differs.
+    int expected_sr_conflicts = -1;
+    int expect_line = 0;
+
     // ---- queries ----
     static bool is_nonterminal(int symbol) { return symbol >= kNonterminalBase; }
     bool types_in_use() const { return type_count != 0; }

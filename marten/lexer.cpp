@@ -24,7 +24,7 @@ const Keyword kKeywords[] = {
     {"term", kTokenToken},        {"token", kTokenToken},     {"left", kTokenLeft},
     {"nonassoc", kTokenNonassoc}, {"binary", kTokenNonassoc}, {"right", kTokenRight},
     {"prec", kTokenPrec},         {"start", kTokenStart},     {"type", kTokenType},
-    {"union", kTokenUnion},
+    {"union", kTokenUnion},       {"expect", kTokenExpect},
 };
 
 bool is_blank(int c) {

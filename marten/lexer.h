@@ -35,6 +35,7 @@ enum TokenKind : int {
     kTokenStart,      // %start
     kTokenType,       // %type
     kTokenUnion,      // %union
+    kTokenExpect,     // %expect
 };
 inline constexpr int kTokenAction = '=';
 

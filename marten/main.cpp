@@ -116,6 +116,7 @@ void lay_out_tables(const Settings &settings, RunFiles &files, RunTables &t, Dia
     Lalr lalr{*t.grammar, *t.prepared, *t.automaton, diag};
     const TableSinks sinks{files.listing.get()};
     write_actions(lalr, *t.tables, sinks);
+    check_expected_conflicts(*t.grammar, *t.tables, diag);
     write_gotos(lalr, *t.tables);
     hide_rules(lalr, *t.tables, sinks);
     fill_rule_lengths(*t.grammar, *t.tables);

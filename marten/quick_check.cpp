@@ -26,9 +26,9 @@ struct Keyword {
 };
 
 const Keyword kQuickKeywords[] = {
-    {"left", kQuickLeft},   {"nonassoc", kQuickNonassoc}, {"prec", kQuickPrec},
-    {"right", kQuickRight}, {"start", kQuickStart},       {"token", kQuickToken},
-    {"type", kQuickType},   {"union", kQuickUnion},
+    {"expect", kQuickExpect}, {"left", kQuickLeft},   {"nonassoc", kQuickNonassoc},
+    {"prec", kQuickPrec},     {"right", kQuickRight}, {"start", kQuickStart},
+    {"token", kQuickToken},   {"type", kQuickType},   {"union", kQuickUnion},
 };
 
 bool is_space(int c) {

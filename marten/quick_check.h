@@ -29,6 +29,7 @@ enum QuickToken : int {
     kQuickMark = 268,
     kQuickCodeBlock = 269,
     kQuickAction = 271,
+    kQuickExpect = 272,
 };
 
 // The check's lexer on its own (used by the parser, and by tests): the next

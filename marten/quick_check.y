@@ -18,7 +18,7 @@ void quick_skip_rest(void);
 %token NUMBER 259
 %token LEFT 260 RIGHT 261 NONASSOC 262 TOKEN 263 PREC 264 TYPE 265
 %token START 266 UNION 267 MARK 268 CODE_BLOCK 269
-%token ACTION 271
+%token ACTION 271 EXPECT 272
 %start description
 %%
 description : declarations MARK rule_blocks rules tail
@@ -35,6 +35,7 @@ declarations : /* empty */
 declaration : START IDENTIFIER
             | UNION
             | CODE_BLOCK
+            | EXPECT NUMBER
             | declaration_word tag names
             | error
             ;

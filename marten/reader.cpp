@@ -62,6 +62,7 @@ class GrammarReader {
     int declare_tokens(int assoc);
     void apply_token_declaration(int symbol, int assoc, int type);
     int declare_types();
+    int declare_expect();
     void set_type(int symbol, int type);
     void finish_declarations();
     void write_token_defines();
@@ -151,6 +152,9 @@ int GrammarReader::read_declarations() {
                 diag_.fatal(YCode::kBadStart);
             g_.start_symbol = lookup(DefineMode::nonterminal);
             token = lex_.next();
+            break;
+        case kTokenExpect:
+            token = declare_expect();
             break;
         case kTokenUnion:
             g_.union_seen = true;
@@ -243,6 +247,16 @@ int GrammarReader::declare_types() {
             return token;
         set_type(lookup(DefineMode::nonterminal), type);
     }
+}
+
+// %expect N: the number of unsettled shift/reduce conflicts the grammar is
+// known to have.
+int GrammarReader::declare_expect() {
+    if (lex_.next() != kTokenNumber || lex_.number() < 0)
+        diag_.fatal(YCode::kSyntaxError);
+    g_.expected_sr_conflicts = lex_.number();
+    g_.expect_line = diag_.line;
+    return lex_.next();
 }
 
 void GrammarReader::set_type(int symbol, int type) {

@@ -46,6 +46,8 @@ const char *kind_name(int kind) {
         return "%type";
     case kTokenUnion:
         return "%union";
+    case kTokenExpect:
+        return "%expect";
     default:
         return nullptr;
     }
@@ -117,6 +119,7 @@ INSTANTIATE_TEST_SUITE_P(
         Row{"%prec %= %start %type %union %{",
             "%prec@1 %prec@1 %start@1 %type@1 %union@1 %{@1 end@1"},
         Row{"\\{ \\Start \\Type", "%{@1 %start@1 %type@1 end@1"},
+        Row{"%expect %Expect \\EXPECT 1", "%expect@1 %expect@1 %expect@1 num(1)@1 end@1"},
         Row{"%% %\\ \\% \\\\", "mark@1 mark@1 mark@1 mark@1 end@1"}, Row{"%foo", " Y5034@1"},
         Row{"%5 %; %", "num(5)@1 ;@1 end@1"}));
 

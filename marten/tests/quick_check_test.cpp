@@ -73,8 +73,9 @@ TEST(QuickCheck, LexerTokens) {
         EXPECT_EQ(quick_tokens(row.text), row.expected) << row.text;
 }
 
-// The parser's tables, as the first-stage marten wrote them: 53 states, a
-// packed action table of 232 entries.
+// The parser's tables, as the first-stage marten wrote them: 55 states, a
+// packed action table of 234 entries (the grammar without its %expect
+// declaration has 53 and 232, a row of quick_check.cases).
 TEST(QuickCheck, GeneratedTables) {
     std::string text = read_file(fs::path(KIT_BIN_DIR) / ".." / "marten" / "quick_check_parser.c");
     ASSERT_FALSE(text.empty());
@@ -88,11 +89,11 @@ TEST(QuickCheck, GeneratedTables) {
             commas += text[i] == ',';
         return commas;
     };
-    EXPECT_NE(text.find("#define YYLAST 232\n"), std::string::npos);
-    EXPECT_EQ(count_of("yyact"), 232);
-    EXPECT_EQ(count_of("yydef"), 53);
-    EXPECT_EQ(count_of("yypact"), 53);
-    EXPECT_NE(text.find("#define YYNPROD 38\n"), std::string::npos);
+    EXPECT_NE(text.find("#define YYLAST 234\n"), std::string::npos);
+    EXPECT_EQ(count_of("yyact"), 234);
+    EXPECT_EQ(count_of("yydef"), 55);
+    EXPECT_EQ(count_of("yypact"), 55);
+    EXPECT_NE(text.find("#define YYNPROD 39\n"), std::string::npos);
 }
 
 // A grammar description of a case table or of the source tree.

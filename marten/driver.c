@@ -10,7 +10,9 @@
 
 /*
  * This text follows the tables that marten writes: yyexca, yyact, yypact,
- * yypgo, yyr1, yyr2, yychk, yydef, YYLAST, YYERRCODE, yylval and yyval.
+ * yypgo, yyr1, yyr2, yychk, yydef, YYLAST, YYERRCODE, yylval and yyval,
+ * and the declarations of yyparse, yylex and yyerror (the last two unless
+ * the grammar's own code declares them).
  * To start a skeleton of your own (marten -p file), copy this file: the
  * line that holds only the two characters dollar and A below is replaced
  * by the action cases of the grammar.
@@ -42,9 +44,6 @@
 #ifdef YYASTFLAG
 #include <string.h>
 #endif
-
-int yylex(void);
-void yyerror(const char *s);
 
 YYSTYPE yyv[YYMAXDEPTH + 2];   /* value stack */
 int mtyyerrct = 0;             /* number of syntax errors reported */

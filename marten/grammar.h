@@ -15,6 +15,7 @@
 // same store after the rules (store_top is the write position).
 #pragma once
 
+#include "declaration_watch.h"
 #include "limits.h"
 
 #include <cstdint>
@@ -68,9 +69,10 @@ struct Grammar {
     std::vector<int> rule_start;     // kMaxRules + 1
     std::vector<RuleInfo> rule_info; // kMaxRules + 1
 
-    int start_symbol = 0;    // 0 until %start or the first rule sets it
-    bool union_seen = false; // %union was read
-    bool stdio_seen = false; // copied code named <stdio.h>
+    int start_symbol = 0;               // 0 until %start or the first rule sets it
+    bool union_seen = false;            // %union was read
+    bool stdio_seen = false;            // copied code named <stdio.h>
+    UserDeclarations user_declarations; // yylex, yyerror declared by the copied code
 
     // %expect N: the number of shift/reduce conflicts that precedence leaves
     // unsettled, -1 when the description does not say; the line of the

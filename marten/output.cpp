@@ -54,6 +54,32 @@ std::string c_string_text(const std::string &name) {
     return text;
 }
 
+// ---- header ------------------------------------------------------------------
+
+std::string header_guard(const std::string &header_name) {
+    std::size_t folder = header_name.find_last_of("/\\");
+    std::string file = folder == std::string::npos ? header_name : header_name.substr(folder + 1);
+    std::string guard = "MARTEN_";
+    for (char c : file) {
+        if (c >= 'a' && c <= 'z')
+            guard += static_cast<char>(c - 'a' + 'A');
+        else if ((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))
+            guard += c;
+        else
+            guard += '_';
+    }
+    return guard;
+}
+
+void write_header_opening(std::FILE *header, const std::string &header_name) {
+    std::string guard = header_guard(header_name);
+    std::fprintf(header, "#ifndef %s\n#define %s\n", guard.c_str(), guard.c_str());
+}
+
+void write_header_closing(std::FILE *header) {
+    std::fputs("int yyparse(void);\n#endif\n", header);
+}
+
 // ---- trace tables ------------------------------------------------------------
 
 void write_trace_tables(const Grammar &grammar, std::FILE *out) {

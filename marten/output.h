@@ -23,6 +23,15 @@ namespace marten {
 // separators of a DOS name) and double quotes get a backslash.
 std::string c_string_text(const std::string &name);
 
+// The header's include guard: its macro is MARTEN_ followed by the header's
+// file name (without folders) in upper case, every character that cannot
+// stand in a name written as '_' ("yytab.h" gives MARTEN_YYTAB_H).  The
+// opening comes before the header's first line, the closing, with the
+// declaration of yyparse, after its last.
+std::string header_guard(const std::string &header_name);
+void write_header_opening(std::FILE *header, const std::string &header_name);
+void write_header_closing(std::FILE *header);
+
 // With a trace requested: the symbol-name table svdnams (per rule its left
 // side, its right side and "$EOP") and the rule-position table svdprd.
 void write_trace_tables(const Grammar &grammar, std::FILE *out);

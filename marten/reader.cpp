@@ -12,6 +12,7 @@
 #include "reader.h"
 
 #include "lexer.h"
+#include "output.h"
 #include "symbols.h"
 
 #include <cstring>
@@ -68,7 +69,8 @@ class GrammarReader {
     void write_token_defines();
     void copy_code_block();
     void copy_union();
-    void copy_user_code();
+    std::string read_user_code();
+    void write_parser_declarations();
     // rules
     int read_rules();
     int read_alternative(int token);
@@ -115,9 +117,15 @@ void GrammarReader::read() {
     int token = read_rules();
     std::fflush(io_.actions);
     std::fprintf(io_.output, "#define YYERRCODE %d\n", g_.token_value[kErrorSymbol]);
+    // The user code is read whole first: whether it declares yylex and
+    // yyerror decides the declarations that stand before it.
+    std::string user_code;
+    if (token == kTokenMark)
+        user_code = read_user_code();
+    write_parser_declarations();
     if (token == kTokenMark) {
         line_directive(io_.output);
-        copy_user_code();
+        std::fwrite(user_code.data(), 1, user_code.size(), io_.output);
     }
 }
 
@@ -283,7 +291,9 @@ void GrammarReader::finish_declarations() {
         std::fputs("#define YYSHORT 1\n", io_.output);
     if (options_.trace)
         std::fputs("#define YYASTFLAG 1\n", io_.output);
-    std::fputs("YYSTYPE yylval, yyval;\n", io_.output);
+    // One declaration each: a YYSTYPE defined as a pointer type ("char *")
+    // gives both variables that type.
+    std::fputs("YYSTYPE yylval;\nYYSTYPE yyval;\n", io_.output);
     // Rule 0: $accept : start $end, terminated by 0.
     g_.rule_start[0] = 0;
     push(kAcceptSymbol);
@@ -318,6 +328,7 @@ void GrammarReader::write_token_defines() {
 // %{ ... %}: copied to the output; the line of %{ itself is not.
 void GrammarReader::copy_code_block() {
     StdioWatch watch(g_.stdio_seen);
+    DeclarationWatch declarations(g_.user_declarations);
     int c = lex_.get();
     if (c == '\n') {
         lex_.count_line();
@@ -337,6 +348,7 @@ void GrammarReader::copy_code_block() {
             lex_.count_line();
         std::fputc(c, io_.output);
         watch.feed(c);
+        declarations.feed(c);
     }
 }
 
@@ -366,12 +378,28 @@ void GrammarReader::copy_union() {
         std::fputs(" YYSTYPE;\nextern YYSTYPE yylval;\n", io_.header);
 }
 
-void GrammarReader::copy_user_code() {
+std::string GrammarReader::read_user_code() {
     StdioWatch watch(g_.stdio_seen);
+    DeclarationWatch declarations(g_.user_declarations);
+    std::string text;
     for (int c; (c = lex_.get()) != EOF;) {
-        std::fputc(c, io_.output);
+        text += static_cast<char>(c);
         watch.feed(c);
+        declarations.feed(c);
     }
+    return text;
+}
+
+// Before the user code, which comes before the driver: the routines of the
+// parser file that the user code and the actions call.  yylex and yyerror
+// are declared only when the grammar's code does not declare or define
+// them itself, so that its own forms never meet a conflicting one.
+void GrammarReader::write_parser_declarations() {
+    std::fputs("#include <stdlib.h>\nint yyparse(void);\n", io_.output);
+    if (!g_.user_declarations.yylex)
+        std::fputs("int yylex(void);\n", io_.output);
+    if (!g_.user_declarations.yyerror)
+        std::fputs("void yyerror(const char *s);\n", io_.output);
 }
 
 // ---- rules ----------------------------------------------------------------
@@ -661,7 +689,11 @@ void read_grammar(const ReaderStreams &streams, const ReaderOptions &options, Di
 void read_grammar(const Settings &settings, RunFiles &files, Diagnostics &diag, Grammar &grammar) {
     ReaderStreams streams{files.input, files.output.get(), files.header.get(), files.actions.get()};
     ReaderOptions options{settings.no_lines, settings.short_arrays, settings.trace_wanted()};
+    if (streams.header)
+        write_header_opening(streams.header, files.header.name());
     read_grammar(streams, options, diag, grammar);
+    if (streams.header)
+        write_header_closing(streams.header);
     files.actions.close_checked();
     files.close_input();
 }

@@ -238,13 +238,37 @@ TEST(GeneratedParser, HeaderServesAScannerInAnotherFile) {
     dir.generate("-d -Ccalc.c", "calc.y");
     EXPECT_EQ(
         read_file(dir.file("yytab.h")),
+        "#ifndef MARTEN_YYTAB_H\n#define MARTEN_YYTAB_H\n"
         "\ntypedef union  {\n    int num;\n    char name;\n} YYSTYPE;\nextern YYSTYPE yylval;\n"
-        "#define NUM 257\n#define VAR 258\n#define NL 259\n#define UMINUS 260\n");
+        "#define NUM 257\n#define VAR 258\n#define NL 259\n#define UMINUS 260\n"
+        "int yyparse(void);\n#endif\n");
+    // Included twice (the union typedef would be a redefinition before C11),
+    // and its yyparse declaration serves a call from another file.
     testing_support::write_file(dir.file("scan.c"),
-                                "#include \"yytab.h\"\n"
-                                "int scan(void) { yylval.num = 1; return NUM; }\n");
-    for (const char *compiler : {"cc -std=c89", "c++ -x c++ -std=c++11"})
-        dir.build(compiler, "-c", "scan.c", "scan.o");
+                                "#include \"yytab.h\"\n#include \"yytab.h\"\n"
+                                "int scan(void) { yylval.num = 1; return NUM; }\n"
+                                "int parse_twice(void) { return yyparse() + yyparse(); }\n");
+    for (const char *compiler : {"cc -std=c89", "cc -std=c99", "c++ -x c++ -std=c++11"})
+        dir.build(compiler, "-pedantic -c", "scan.c", "scan.o");
+}
+
+TEST(GeneratedParser, HeaderWithoutUnionIncludedTwiceDeclaresYyparse) {
+    WorkDir dir;
+    dir.generate("-Dtokens.h -Cplain.c", "plain.y");
+    EXPECT_EQ(read_file(dir.file("tokens.h")), "#ifndef MARTEN_TOKENS_H\n#define MARTEN_TOKENS_H\n"
+                                               "#define A 257\n#define B 258\n"
+                                               "int yyparse(void);\n#endif\n");
+    testing_support::write_file(dir.file("main.c"),
+                                "#include <stdio.h>\n#include \"tokens.h\"\n#include \"tokens.h\"\n"
+                                "static const int tokens[] = {A, A, B, 0};\n"
+                                "static int next;\n"
+                                "int yylex(void) { return tokens[next++]; }\n"
+                                "void yyerror(const char *s) { printf(\"%s\\n\", s); }\n"
+                                "int main(void) { printf(\"%d\\n\", yyparse()); return 0; }\n");
+    for (const char *standard : {"-std=c89", "-std=c11"}) {
+        dir.build("cc", std::string(standard) + " -pedantic", "plain.c main.c", "parser");
+        EXPECT_EQ(dir.run("./parser").output, "0\n") << standard;
+    }
 }
 
 TEST(GeneratedParser, ExceptionTableDrivesReductionsAndErrors) {

@@ -11,6 +11,11 @@ namespace {
 
 using testing::read_text;
 
+// What the reader writes after YYERRCODE for a grammar whose code declares
+// neither yylex nor yyerror.
+const char *const kParserDeclarations = "#include <stdlib.h>\nint yyparse(void);\n"
+                                        "int yylex(void);\nvoid yyerror(const char *s);\n";
+
 // Every declaration kind, escapes, explicit token numbers, an embedded
 // action, explicit value types, %prec and a user-code section.
 const char *const kFull = R"(%{
@@ -58,8 +63,13 @@ typedef union  {
 #define NUM 300
 #define PLUS 258
 #define NAME 259
-YYSTYPE yylval, yyval;
+YYSTYPE yylval;
+YYSTYPE yyval;
 #define YYERRCODE 256
+#include <stdlib.h>
+int yyparse(void);
+int yylex(void);
+void yyerror(const char *s);
 
 # line 25 "g.y"
 
@@ -158,8 +168,9 @@ TEST(Reader, NoLineDirectivesWithN) {
 TEST(Reader, ActionWithoutTypes) {
     auto r = read_text("%%\nexpr : expr '+' expr { $$ = $1 + $3; } ;\n", {}, true);
     EXPECT_EQ(r.actions, "\ncase 1:\n# line 2 \"g.y\"\n{ yyval = yypvt[-2] + yypvt[-0]; } break;");
-    EXPECT_EQ(r.output, "#ifndef YYSTYPE\n#define YYSTYPE int\n#endif\nYYSTYPE yylval, "
-                        "yyval;\n#define YYERRCODE 256\n");
+    EXPECT_EQ(r.output, "#ifndef YYSTYPE\n#define YYSTYPE int\n#endif\nYYSTYPE yylval;\n"
+                        "YYSTYPE yyval;\n#define YYERRCODE 256\n" +
+                            std::string(kParserDeclarations));
     EXPECT_EQ(r.header, "");
 }
 
@@ -246,7 +257,8 @@ TEST(Reader, TokenDefines) {
     EXPECT_EQ(r.status, 0) << r.errors;
     EXPECT_EQ(r.output, "#define A 257\n\n# line 3 \"g.y\"\nint one;\n#define B 17\n"
                         "#ifndef YYSTYPE\n#define YYSTYPE int\n#endif\n"
-                        "YYSTYPE yylval, yyval;\n#define YYERRCODE 256\n");
+                        "YYSTYPE yylval;\nYYSTYPE yyval;\n#define YYERRCODE 256\n" +
+                            std::string(kParserDeclarations));
     EXPECT_EQ(r.header, "#define A 257\n#define B 17\n");
 }
 
@@ -257,8 +269,9 @@ TEST(Reader, ShortArraysTraceAndErrorCode) {
     auto r = read_text("%union { int n; }\n%token error 300\n%%\ns : 'a' ;\n", options, false);
     EXPECT_EQ(r.status, 0) << r.errors;
     EXPECT_EQ(r.output, "\n# line 1 \"g.y\"\ntypedef union  { int n; } YYSTYPE;\n"
-                        "#define YYSHORT 1\n#define YYASTFLAG 1\nYYSTYPE yylval, yyval;\n"
-                        "#define YYERRCODE 300\n");
+                        "#define YYSHORT 1\n#define YYASTFLAG 1\nYYSTYPE yylval;\n"
+                        "YYSTYPE yyval;\n#define YYERRCODE 300\n" +
+                            std::string(kParserDeclarations));
     // A type tag without %union also suppresses the default value type.
     auto tagged = read_text("%token <v> A\n%%\ns : A { $$ = 1; } ;\n");
     EXPECT_EQ(tagged.output.find("#ifndef YYSTYPE"), std::string::npos);

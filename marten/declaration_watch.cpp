@@ -1,0 +1,144 @@
+// declaration_watch.cpp: a character-by-character reader of copied C code
+// that knows just enough of C to tell a declaration at the outer level from
+// a call inside a function: comments, string and character constants,
+// braces, identifiers and preprocessor lines.
+#include "declaration_watch.h"
+
+namespace marten {
+
+namespace {
+
+bool starts_identifier(int c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
+}
+bool in_identifier(int c) {
+    return starts_identifier(c) || (c >= '0' && c <= '9');
+}
+bool is_space(int c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\f' || c == '\v';
+}
+
+} // namespace
+
+void DeclarationWatch::feed(int c) {
+    switch (state_) {
+    case State::code:
+        feed_code(c);
+        return;
+    case State::slash:
+        if (c == '*' || c == '/') {
+            state_ = c == '*' ? State::block_comment : State::line_comment;
+            return;
+        }
+        state_ = State::code;
+        waiting_.clear(); // a division
+        line_start_ = false;
+        feed_code(c);
+        return;
+    case State::line_comment:
+        if (c == '\n') {
+            state_ = State::code;
+            feed_code(c);
+        }
+        return;
+    case State::block_comment:
+    case State::star:
+        if (state_ == State::star && c == '/')
+            state_ = State::code;
+        else
+            state_ = c == '*' ? State::star : State::block_comment;
+        return;
+    case State::quoted:
+        if (c == '\\')
+            state_ = State::escaped;
+        else if (c == quote_ || c == '\n')
+            state_ = State::code;
+        return;
+    case State::escaped:
+        state_ = State::quoted;
+        return;
+    }
+}
+
+void DeclarationWatch::feed_code(int c) {
+    if (in_identifier(c) && (!word_.empty() || starts_identifier(c))) {
+        word_ += static_cast<char>(c);
+        line_start_ = false;
+        continued_ = false;
+        return;
+    }
+    end_word();
+    if (c == '\n') {
+        if (!continued_)
+            directive_ = false;
+        continued_ = false;
+        line_start_ = true;
+        return;
+    }
+    if (is_space(c))
+        return;
+    continued_ = directive_ && c == '\\';
+    bool first_on_line = line_start_;
+    line_start_ = false;
+    switch (c) {
+    case '/':
+        state_ = State::slash; // a comment or a division, decided by the next character
+        return;
+    case '"':
+    case '\'':
+        state_ = State::quoted;
+        quote_ = c;
+        break;
+    case '#':
+        if (first_on_line) {
+            directive_ = true;
+            directive_words_ = 0;
+            defining_ = false;
+        }
+        break;
+    case '(':
+        if (!waiting_.empty())
+            note(waiting_);
+        break;
+    case '{':
+        if (!directive_)
+            ++depth_;
+        break;
+    case '}':
+        if (!directive_ && depth_ > 0)
+            --depth_;
+        break;
+    default:
+        break;
+    }
+    waiting_.clear();
+}
+
+void DeclarationWatch::end_word() {
+    if (word_.empty())
+        return;
+    std::string word;
+    word.swap(word_);
+    if (directive_) {
+        // "# define NAME": the macro's name is the second word of the line.
+        ++directive_words_;
+        if (directive_words_ == 1)
+            defining_ = word == "define";
+        else if (directive_words_ == 2 && defining_)
+            note(word);
+        return;
+    }
+    if (depth_ == 0 && (word == "yylex" || word == "yyerror"))
+        waiting_ = word;
+    else
+        waiting_.clear();
+}
+
+void DeclarationWatch::note(const std::string &name) {
+    if (name == "yylex")
+        found_.yylex = true;
+    else if (name == "yyerror")
+        found_.yyerror = true;
+}
+
+} // namespace marten

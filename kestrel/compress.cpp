@@ -8,10 +8,10 @@
 
 #include "diagnostics.h"
 #include "limits.h"
+#include "support/memory.h"
 
 #include <algorithm>
 #include <cstdio>
-#include <new>
 
 namespace kestrel {
 
@@ -34,11 +34,7 @@ bool needs_storing(int entry, int def) {
 
 // Enlarges arrays of the packer; running out of memory is fatal.
 template <class Grow> void growing(Grow grow) {
-    try {
-        grow();
-    } catch (const std::bad_alloc &) {
-        fatal_internal(msg::kArrayReallocMemory);
-    }
+    kit::with_memory(grow, [] { fatal_internal(msg::kArrayReallocMemory); });
 }
 
 // base and default grow with the DFA state table.

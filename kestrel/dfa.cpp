@@ -10,10 +10,10 @@
 #include "diagnostics.h"
 #include "limits.h"
 #include "nfa.h"
+#include "support/memory.h"
 
 #include <algorithm>
 #include <cstdio>
-#include <new>
 
 namespace kestrel {
 
@@ -183,15 +183,15 @@ std::pair<int, bool> dfa_state_for_set(DfaTable &dfa, std::vector<int> &set,
             return {i, false};
     }
     std::sort(accepts.begin(), accepts.end());
-    try {
-        DfaTable::State st;
-        st.nfa_set = set;
-        st.hash = hash;
-        st.accept_list = accepts;
-        dfa.states.push_back(std::move(st));
-    } catch (const std::bad_alloc &) {
-        fatal_internal(msg::kDfaStateMemory);
-    }
+    kit::with_memory(
+        [&] {
+            DfaTable::State st;
+            st.nfa_set = set;
+            st.hash = hash;
+            st.accept_list = accepts;
+            dfa.states.push_back(std::move(st));
+        },
+        [] { fatal_internal(msg::kDfaStateMemory); });
     const int state = dfa.last_state();
     candidates.push_back(state);
     return {state, true};

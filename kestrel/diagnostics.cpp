@@ -3,6 +3,8 @@
 // the run's files have been closed and the temporary action file removed.
 #include "diagnostics.h"
 
+#include "support/message.h"
+
 namespace kestrel {
 
 namespace {
@@ -20,23 +22,13 @@ void fatal(const char *text) {
 }
 
 // The message is formatted at its full length: a long file name in L0044
-// is printed whole instead of overrunning or cutting a fixed buffer.
-template <class Value> static std::string format_message(const char *format, Value value) {
-    int length = std::snprintf(nullptr, 0, format, value);
-    if (length < 0)
-        return format;
-    std::string text(static_cast<std::size_t>(length) + 1, '\0');
-    std::snprintf(text.data(), text.size(), format, value);
-    text.pop_back();
-    return text;
-}
-
+// is printed whole.
 void fatal_number(const char *format, int value) {
-    fatal(format_message(format, value).c_str());
+    fatal(kit::format(format, value).c_str());
 }
 
 void fatal_text(const char *format, const char *text) {
-    fatal(format_message(format, text).c_str());
+    fatal(kit::format(format, text).c_str());
 }
 
 void fatal_internal(const char *text) {

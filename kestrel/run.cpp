@@ -1,62 +1,38 @@
 // run.cpp: the start-up of a kestrel run: banner, options, file choice and
 // opening, the temporary action file, and the final check of the output.
 //
-// Order matters and is observable: an output named by -c/-C is created
+// Order matters and is observable: an output named by -c/-C is opened
 // before the input is looked at; the derived output name is chosen only
-// after the input was opened; the temporary action file comes last.
+// after the input was opened; the temporary action file comes last.  No
+// output is opened under a name that is the input or the skeleton, in any
+// spelling.
 #include "run.h"
 
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <unistd.h>
+#include <sys/stat.h>
 #include <vector>
+
+#include "support/file_identity.h"
+#include "support/message.h"
 
 namespace kestrel {
 
 // ---- Temporary action file ----------------------------------------------------
 
-TempActionFile::~TempActionFile() {
-    if (!file_)
-        return;
-    std::fclose(file_);
-    std::remove(name_.c_str());
-}
-
-std::string temp_directory() {
-    const char *dir = std::getenv("TMPDIR");
-    if (dir && *dir)
-        return dir;
-    return "/tmp";
-}
-
 void TempActionFile::create() {
-    create_in(temp_directory());
+    create_in(kit::temp_directory());
 }
 
 void TempActionFile::create_in(const std::string &directory) {
-    std::string path = directory;
-    if (path.back() != '/')
-        path += '/';
-    path += "wispXXXXXX";
-    std::string tried = path;
-    int fd = mkstemp(path.data());
-    std::FILE *f = fd >= 0 ? fdopen(fd, "w+b") : nullptr;
-    if (!f) {
-        if (fd >= 0) {
-            close(fd);
-            std::remove(path.c_str());
-        }
-        fatal_text(msg::kCannotOpenActionFile, tried.c_str());
-    }
-    name_ = path;
-    file_ = f;
+    if (!file_.create_unique(directory, "wisp"))
+        fatal_text(msg::kCannotOpenActionFile, file_.name().c_str());
 }
 
 void TempActionFile::reopen_for_reading() {
-    if (std::fflush(file_) != 0 || std::ferror(file_))
-        fatal_text(msg::kActionWriteFailed, name_.c_str());
-    std::rewind(file_);
+    if (!file_.rewind_for_reading())
+        fatal_text(msg::kActionWriteFailed, file_.name().c_str());
 }
 
 Files::~Files() {
@@ -143,12 +119,12 @@ void read_option_letters(Run &run, const char *arg) {
     }
 }
 
-// Standard output becomes the named file (created or truncated).
-void redirect_output(Run &run, const std::string &name) {
-    if (!std::freopen(name.c_str(), "wb", stdout))
+// The scanner output goes to the named file, which replaces the previous
+// one when the run ends well.
+void open_output(Run &run, kit::OutputFile &output, const std::string &name) {
+    if (!output.open(name))
         fatal(msg::kCannotCreateOutput);
-    run.files.out = stdout;
-    run.files.out_redirected = true;
+    run.files.out = output.get();
 }
 
 } // namespace
@@ -259,6 +235,16 @@ std::string derive_output_name(const std::string &input_name) {
 
 namespace {
 
+// A folder opens like a file but reads as an error: refused at once with
+// L0044 and a line that says why.
+void refuse_folder(std::FILE *input, const std::string &name) {
+    struct stat st;
+    if (fstat(fileno(input), &st) != 0 || !S_ISDIR(st.st_mode))
+        return;
+    std::fprintf(stderr, "KESTREL: %s\n", kit::format(msg::kCannotOpenInput, name.c_str()).c_str());
+    fatal(kit::format("%s: %s", name.c_str(), kit::describe_error(EISDIR).c_str()).c_str());
+}
+
 void open_input(Run &run, int first, int argc, const char *const *argv) {
     if (first >= argc)
         return; // the description is standard input
@@ -270,32 +256,33 @@ void open_input(Run &run, int first, int argc, const char *const *argv) {
     run.files.input = std::fopen(s.input_name.c_str(), "rb");
     if (!run.files.input)
         fatal_text(msg::kCannotOpenInput, s.input_name.c_str());
+    refuse_folder(run.files.input, s.input_name);
 }
 
-// The output name when no option chose one.  A derived name equal to the
-// input name (an input ending in ".c") would truncate the description before
-// it is read: refused with L0042 before anything is created.
+// An output that is the description or the skeleton under any spelling
+// (same name, another path, a link) would replace it: refused with L0042
+// before any output is opened.
+void refuse_input_as_output(const Settings &s, const std::string &output, const char *input) {
+    if (input && kit::same_file(output, input))
+        fatal(msg::kCannotCreateOutput);
+    if (s.skeleton_given && kit::same_file(output, s.skeleton_name))
+        fatal(msg::kCannotCreateOutput);
+}
+
+// The output name when no option chose one (an input ending in ".c" derives
+// its own name and is refused).
 void choose_output(Run &run) {
     Settings &s = run.settings;
     if (!s.input_named) {
         s.output_name = "tmp"; // also with -c/-C: that file stays empty
     } else if (!s.output_named) {
         s.output_name = derive_output_name(s.input_name);
-        if (s.output_name == s.input_name)
-            fatal(msg::kCannotCreateOutput);
+        refuse_input_as_output(s, s.output_name, s.input_name.c_str());
     } else {
         return;
     }
     if (!s.help_seen)
-        redirect_output(run, s.output_name);
-}
-
-// An output named by -c/-C is created before the input is opened; if it
-// names the one input file, creating it would truncate the description
-// before it is read: refused with L0042 like a derived name equal to it.
-void refuse_input_as_output(const Run &run, int first, int argc, const char *const *argv) {
-    if (argc - first == 1 && run.settings.output_name == argv[first])
-        fatal(msg::kCannotCreateOutput);
+        open_output(run, run.files.chosen, s.output_name);
 }
 
 void open_skeleton(Run &run) {
@@ -320,8 +307,9 @@ bool start_run(Run &run, int all_argc, const char *const *all_argv) {
     const char *const *argv = args.data();
     int first = read_options(run, argc, argv);
     if (run.settings.output_named) {
-        refuse_input_as_output(run, first, argc, argv);
-        redirect_output(run, run.settings.output_name);
+        refuse_input_as_output(run.settings, run.settings.output_name,
+                               argc - first == 1 ? argv[first] : nullptr);
+        open_output(run, run.files.named, run.settings.output_name);
     }
     open_input(run, first, argc, argv);
     choose_output(run);
@@ -333,12 +321,14 @@ bool start_run(Run &run, int all_argc, const char *const *all_argv) {
 }
 
 void finish_output(Run &run) {
-    bool failed = std::fflush(stdout) != 0 || std::ferror(stdout);
-    if (!failed)
-        return;
-    if (run.files.out_redirected)
-        fatal_text(msg::kOutputWriteFailed, run.settings.output_name.c_str());
-    fatal(msg::kStdoutWriteFailed);
+    if (std::fflush(stdout) != 0 || std::ferror(stdout))
+        fatal(msg::kStdoutWriteFailed);
+    for (kit::OutputFile *output : {&run.files.named, &run.files.chosen})
+        if (output->is_open() && !output->close())
+            fatal_text(msg::kOutputWriteFailed, output->name().c_str());
+    for (kit::OutputFile *output : {&run.files.named, &run.files.chosen})
+        if (!output->commit())
+            fatal_text(msg::kOutputWriteFailed, output->name().c_str());
 }
 
 } // namespace kestrel

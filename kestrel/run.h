@@ -1,13 +1,15 @@
 // run.h: the state of one kestrel run: the settings read from the command
 // line and the files of the run.
 //
-// The scanner output is standard output, redirected to the chosen output
-// file; the phases write it through Files::out.  Files are objects: the
-// input and skeleton are closed by the destructor, and the temporary action
-// file is created exclusively with a unique name in the system's temporary
-// directory and removed by its destructor, so that no way out of the run
-// (normal end, fatal report, the description scanner's own fatal exits)
-// leaves it behind and two runs at once never share one.
+// The phases write the scanner through Files::out.  Files are objects: the
+// input and skeleton are closed by the destructor; the scanner output is
+// written beside its target and put in place only when the run ends well,
+// so that a failed run leaves the previous scanner as it was and no partial
+// one; the temporary action file is created exclusively with a unique name
+// in the system's temporary directory and removed by its destructor, so
+// that no way out of the run (normal end, fatal report, the description
+// scanner's own fatal exits) leaves it behind and two runs at once never
+// share one.
 //
 // The work tables of the later phases are not here: each lives in the
 // struct of the phase that fills it (Nfa, CharClasses, the start-condition
@@ -21,6 +23,8 @@
 
 #include "diagnostics.h"
 #include "limits.h"
+#include "support/output_file.h"
+#include "support/temp_file.h"
 #include "util.h"
 
 namespace kestrel {
@@ -45,20 +49,15 @@ struct Settings {
 // skeleton's action switch by the output phase.
 class TempActionFile {
   public:
-    TempActionFile() = default;
-    TempActionFile(const TempActionFile &) = delete;
-    TempActionFile &operator=(const TempActionFile &) = delete;
-    ~TempActionFile(); // closes and removes the file
-
     // Creates "<dir>/wispXXXXXX" exclusively with a unique name, dir being
-    // temp_directory(); failure is fatal L0046 naming the file tried.
+    // kit::temp_directory(); failure is fatal L0046 naming the file tried.
     void create();
     // The same in a given directory (tests).
     void create_in(const std::string &directory);
 
-    bool created() const { return file_ != nullptr; }
-    std::FILE *file() const { return file_; }
-    const std::string &name() const { return name_; }
+    bool created() const { return file_.exists(); }
+    std::FILE *file() const { return file_.get(); }
+    const std::string &name() const { return file_.name(); }
 
     // Ends the writing: everything written must have reached the file (else
     // fatal "could not write temporary action file"); then the file is read
@@ -66,24 +65,24 @@ class TempActionFile {
     void reopen_for_reading();
 
   private:
-    std::string name_;
-    std::FILE *file_ = nullptr;
+    kit::TempFile file_; // removed with this object
 };
-
-// $TMPDIR when set and not empty, else "/tmp".
-std::string temp_directory();
 
 struct Files {
     Files() = default;
     Files(const Files &) = delete;
     Files &operator=(const Files &) = delete;
-    ~Files(); // closes the input and the skeleton; `actions` removes itself
+    ~Files(); // closes the input and the skeleton; the others remove themselves
 
     std::FILE *input = stdin;      // the description
     std::FILE *skeleton = nullptr; // -p only
     TempActionFile actions;        // created unless -h
-    std::FILE *out = stdout;       // the scanner output (standard output)
-    bool out_redirected = false;   // standard output goes to settings.output_name
+    // The file named by -c/-C, opened before the input; it receives the
+    // scanner unless the description is standard input, when it stays
+    // empty and `chosen` ("tmp") receives it.
+    kit::OutputFile named;
+    kit::OutputFile chosen;  // the output when no option named one
+    std::FILE *out = stdout; // the scanner output: one of the two above
 };
 
 struct Run {
@@ -130,8 +129,9 @@ std::string derive_output_name(const std::string &input_name);
 // when the run ends after start-up (no argument at all, or -h).
 bool start_run(Run &run, int argc, const char *const *argv);
 
-// Everything written to the scanner output must have reached it: flushes
-// standard output and reports a write error as fatal (status 1).
+// The end of a run that went well: standard output (the usage text) and
+// every output must have been written completely (else fatal, status 1);
+// then the outputs are put in place.
 void finish_output(Run &run);
 
 } // namespace kestrel

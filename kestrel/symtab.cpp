@@ -2,11 +2,11 @@
 // See symtab.h for the three tables and what declaring a condition does.
 #include "symtab.h"
 
-#include <new>
 #include <sstream>
 
 #include "diagnostics.h"
 #include "nfa.h"
+#include "support/memory.h"
 
 namespace kestrel {
 
@@ -18,11 +18,8 @@ const SymbolEntry kEmptyEntry{};
 // A copy of a text for an entry; running out of memory here is the string
 // copy failure, not the entry failure.
 std::string copy_text(std::string_view text) {
-    try {
-        return std::string(text);
-    } catch (const std::bad_alloc &) {
-        fatal_internal(msg::kStringCopyMemory);
-    }
+    return kit::with_memory([text] { return std::string(text); },
+                            [] { fatal_internal(msg::kStringCopyMemory); });
 }
 
 void grow_conditions(StartConditions &sc) {
@@ -52,18 +49,18 @@ int symtab_insert(SymbolTable &table, std::string_view name, const std::optional
     std::optional<std::string> text_copy;
     if (text)
         text_copy = copy_text(*text);
-    try {
-        auto entry = std::make_unique<SymbolEntry>();
-        entry->name = std::move(name_copy);
-        entry->text = std::move(text_copy);
-        entry->value = value;
-        entry->next = table.bucket[b];
-        table.pool.reserve(table.pool.size() + 1);
-        table.bucket[b] = entry.get();
-        table.pool.push_back(std::move(entry));
-    } catch (const std::bad_alloc &) {
-        fatal_internal(msg::kSymbolTableMemory);
-    }
+    kit::with_memory(
+        [&] {
+            auto entry = std::make_unique<SymbolEntry>();
+            entry->name = std::move(name_copy);
+            entry->text = std::move(text_copy);
+            entry->value = value;
+            entry->next = table.bucket[b];
+            table.pool.reserve(table.pool.size() + 1);
+            table.bucket[b] = entry.get();
+            table.pool.push_back(std::move(entry));
+        },
+        [] { fatal_internal(msg::kSymbolTableMemory); });
     return 0;
 }
 

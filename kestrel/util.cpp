@@ -7,17 +7,15 @@
 
 #include "limits.h"
 #include "run.h"
+#include "support/escape.h"
 
 namespace kestrel {
 
 std::string copy_text(const char *text) {
     if (!text)
         fatal_internal(msg::kStrdupNull);
-    try {
-        return std::string(text);
-    } catch (const std::bad_alloc &) {
-        fatal_internal(msg::kStringCopyMemory);
-    }
+    return kit::with_memory([text] { return std::string(text); },
+                            [] { fatal_internal(msg::kStringCopyMemory); });
 }
 
 // ---- Description text -------------------------------------------------------
@@ -26,11 +24,9 @@ namespace {
 
 // \0 and the digit run after it, read as octal; the run stops at 8 or 9.
 int decode_octal(std::string_view digits, Diagnostics &diag) {
-    int value = 0;
-    std::size_t i = 0;
-    for (; i < digits.size() && digits[i] >= '0' && digits[i] <= '7'; ++i)
-        value = value * 8 + (digits[i] - '0');
-    if (i == 0) { // "\0" alone, or a run starting with 8 or 9: no octal digit
+    std::size_t read = 0;
+    int value = kit::read_octal(digits, read);
+    if (read == 0) { // "\0" alone, or a run starting with 8 or 9: no octal digit
         diag.syntax_error(msg::kNullEscapeWithout8Bit);
         return 1;
     }
@@ -46,28 +42,15 @@ bool is_digit(char c) {
 int decode_escape(std::string_view text, Diagnostics &diag) {
     if (text.size() < 2)
         return '\\';
-    unsigned char c = static_cast<unsigned char>(text[1]);
-    switch (c) {
-    case 'b':
-        return 8;
-    case 'f':
-        return 12;
-    case 'n':
-        return 10;
-    case 'r':
-        return 13;
-    case 't':
-        return 9;
-    case '0': {
+    if (text[1] == '0') {
         std::string_view rest = text.substr(2);
         std::size_t n = 0;
         while (n < rest.size() && is_digit(rest[n]))
             ++n;
         return decode_octal(rest.substr(0, n), diag);
     }
-    default:
-        return c;
-    }
+    int control = kit::control_escape(text[1]);
+    return control >= 0 ? control : static_cast<unsigned char>(text[1]);
 }
 
 int read_decimal(std::string_view text) {

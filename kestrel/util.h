@@ -16,14 +16,13 @@
 
 #include <cstddef>
 #include <cstdio>
-#include <new>
 #include <span>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "diagnostics.h"
+#include "support/memory.h"
 
 namespace kestrel {
 
@@ -33,26 +32,15 @@ struct Settings;
 
 // A new table of `count` entries, all zero.  No memory: internal error L0031.
 template <class T> void allocate_array(std::vector<T> &table, std::size_t count) {
-    try {
-        std::vector<T> fresh(count);
-        table.swap(fresh);
-    } catch (const std::bad_alloc &) {
-        fatal_internal(msg::kIntArrayMemory);
-    } catch (const std::length_error &) {
-        fatal_internal(msg::kIntArrayMemory);
-    }
+    kit::with_memory([&] { std::vector<T>(count).swap(table); },
+                     [] { fatal_internal(msg::kIntArrayMemory); });
 }
 
 // The table resized to `count` entries, contents kept, new entries zero.
 // No memory: internal error L0035.
 template <class T> void grow_array(std::vector<T> &table, std::size_t count) {
-    try {
-        table.resize(count);
-    } catch (const std::bad_alloc &) {
-        fatal_internal(msg::kArrayReallocMemory);
-    } catch (const std::length_error &) {
-        fatal_internal(msg::kArrayReallocMemory);
-    }
+    kit::with_memory([&] { table.resize(count); },
+                     [] { fatal_internal(msg::kArrayReallocMemory); });
 }
 
 // An owned copy of a text.  A null text is the internal error "char pointer

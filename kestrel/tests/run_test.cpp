@@ -86,19 +86,6 @@ TEST(TempActionFile, AMissingDirectoryIsL0046NamingTheFileTried) {
     EXPECT_FALSE(actions.created());
 }
 
-TEST(TempActionFile, DirectoryComesFromTmpdirElseSlashTmp) {
-    const char *saved = std::getenv("TMPDIR");
-    std::string keep = saved ? saved : "";
-    setenv("TMPDIR", "/some/where", 1);
-    EXPECT_EQ(temp_directory(), "/some/where");
-    setenv("TMPDIR", "", 1);
-    EXPECT_EQ(temp_directory(), "/tmp");
-    unsetenv("TMPDIR");
-    EXPECT_EQ(temp_directory(), "/tmp");
-    if (saved)
-        setenv("TMPDIR", keep.c_str(), 1);
-}
-
 TEST(OutputName, DerivedUpToTheLastDotOfTheWholeName) {
     EXPECT_EQ(derive_output_name("scan.l"), "scan.c");
     EXPECT_EQ(derive_output_name("scan.tok.l"), "scan.tok.c");

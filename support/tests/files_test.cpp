@@ -1,0 +1,232 @@
+// Tests of the file services: identity, temporary files and outputs
+// replaced into place, each in a scratch directory of its own.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+#include "support/file_identity.h"
+#include "support/output_file.h"
+#include "support/temp_file.h"
+#include "testing/test_support.h"
+
+namespace fs = std::filesystem;
+using kit_test::read_file;
+using kit_test::write_file;
+
+namespace {
+
+// A fresh directory that is also the working directory while it lives.
+class ScratchDir {
+  public:
+    ScratchDir() : previous_(fs::current_path()) {
+        std::string templ = (fs::temp_directory_path() / "kit-support-XXXXXX").string();
+        path_ = mkdtemp(templ.data());
+        fs::current_path(path_);
+    }
+    ~ScratchDir() {
+        fs::current_path(previous_);
+        fs::remove_all(path_);
+    }
+    const std::string &path() const { return path_; }
+    // The names in the directory, sorted, separated by blanks.
+    std::string listing() const {
+        std::vector<std::string> names;
+        for (const auto &e : fs::directory_iterator(path_))
+            names.push_back(e.path().filename().string());
+        std::sort(names.begin(), names.end());
+        std::string text;
+        for (const auto &n : names)
+            text += (text.empty() ? "" : " ") + n;
+        return text;
+    }
+
+  private:
+    fs::path previous_;
+    std::string path_;
+};
+
+} // namespace
+
+// ---- identity ---------------------------------------------------------------
+
+TEST(SameFile, EverySpellingOfAnExistingFileIsThatFile) {
+    ScratchDir dir;
+    write_file("scan.l", "%%\n");
+    fs::create_directory("sub");
+    fs::create_symlink("scan.l", "link.l");
+    fs::create_hard_link("scan.l", "hard.l");
+    write_file("other.l", "%%\n");
+    struct Row {
+        const char *a, *b;
+        bool same;
+    } rows[] = {
+        {"scan.l", "scan.l", true}, {"scan.l", "./scan.l", true}, {"scan.l", "sub/../scan.l", true},
+        {"scan.l", "link.l", true}, {"scan.l", "hard.l", true},   {"scan.l", "other.l", false},
+        {"scan.l", "new.c", false}, {"scan.l", "", false},
+    };
+    for (const Row &r : rows)
+        EXPECT_EQ(kit::same_file(r.a, r.b), r.same) << r.a << " ~ " << r.b;
+    EXPECT_TRUE(kit::same_file(dir.path() + "/scan.l", "scan.l"));
+}
+
+TEST(SameFile, NamesOfNoFileCompareByResolvedPath) {
+    ScratchDir dir;
+    fs::create_directory("sub");
+    fs::create_directory_symlink("sub", "alias");
+    EXPECT_TRUE(kit::same_file("new.c", "./new.c"));
+    EXPECT_TRUE(kit::same_file("new.c", dir.path() + "/sub/../new.c"));
+    EXPECT_TRUE(kit::same_file("alias/new.c", "sub/new.c"));
+    EXPECT_FALSE(kit::same_file("new.c", "sub/new.c"));
+    EXPECT_FALSE(kit::same_file("", ""));
+}
+
+// ---- temporary files ----------------------------------------------------------
+
+TEST(TempFile, UniqueNamesInTheDirectoryRemovedByTheirOwners) {
+    ScratchDir dir;
+    std::string first;
+    {
+        kit::TempFile a, b;
+        ASSERT_TRUE(a.create_unique(dir.path(), "wisp"));
+        ASSERT_TRUE(b.create_unique(dir.path() + "/", "wisp")); // no doubled slash
+        first = a.name();
+        EXPECT_NE(a.name(), b.name());
+        EXPECT_EQ(fs::path(a.name()).parent_path(), fs::path(dir.path()));
+        EXPECT_EQ(b.name().find("//"), std::string::npos);
+        EXPECT_EQ(fs::path(b.name()).filename().string().rfind("wisp", 0), 0u);
+        std::fputs("case 1:\n", a.get());
+        ASSERT_TRUE(a.rewind_for_reading());
+        char line[16];
+        ASSERT_NE(std::fgets(line, sizeof line, a.get()), nullptr);
+        EXPECT_STREQ(line, "case 1:\n");
+    }
+    EXPECT_FALSE(fs::exists(first));
+    EXPECT_EQ(dir.listing(), "");
+}
+
+TEST(TempFile, DirectoryComesFromTmpdirElseSlashTmp) {
+    const char *saved = std::getenv("TMPDIR");
+    std::string keep = saved ? saved : "";
+    setenv("TMPDIR", "/some/where", 1);
+    EXPECT_EQ(kit::temp_directory(), "/some/where");
+    setenv("TMPDIR", "", 1);
+    EXPECT_EQ(kit::temp_directory(), "/tmp");
+    unsetenv("TMPDIR");
+    EXPECT_EQ(kit::temp_directory(), "/tmp");
+    if (saved)
+        setenv("TMPDIR", keep.c_str(), 1);
+}
+
+TEST(TempFile, AFailedCreationNamesThePatternTried) {
+    ScratchDir dir;
+    kit::TempFile t;
+    EXPECT_FALSE(t.create_unique(dir.path() + "/none", "mrtact"));
+    EXPECT_EQ(t.name(), dir.path() + "/none/mrtactXXXXXX");
+    EXPECT_FALSE(t.exists());
+}
+
+TEST(TempFile, AFixedNameIsNeverFollowedNorOverwritten) {
+    ScratchDir dir;
+    write_file("marten.act", "keep");
+    fs::create_symlink("target", "marten.tmp");
+    kit::TempFile existing, link;
+    EXPECT_FALSE(existing.create_exclusive("marten.act"));
+    EXPECT_FALSE(link.create_exclusive("marten.tmp"));
+    EXPECT_EQ(read_file("marten.act"), "keep");
+    EXPECT_FALSE(fs::exists("target"));
+    {
+        kit::TempFile fresh;
+        ASSERT_TRUE(fresh.create_exclusive("fresh.act"));
+        ASSERT_TRUE(fresh.close());
+        EXPECT_TRUE(fs::exists("fresh.act")); // closing keeps the file
+    }
+    EXPECT_FALSE(fs::exists("fresh.act"));
+}
+
+// ---- outputs ------------------------------------------------------------------
+
+TEST(OutputFile, ACommitReplacesTheTargetAndLeavesNothingElse) {
+    ScratchDir dir;
+    write_file("scan.c", "old");
+    kit::OutputFile out;
+    ASSERT_TRUE(out.open("scan.c"));
+    std::fputs("new", out.get());
+    std::fflush(out.get());
+    EXPECT_EQ(read_file("scan.c"), "old"); // not in place before the commit
+    ASSERT_TRUE(out.commit());
+    EXPECT_EQ(read_file("scan.c"), "new");
+    EXPECT_EQ(dir.listing(), "scan.c");
+}
+
+TEST(OutputFile, WithoutACommitThePreviousFileStaysAndNoPartialFileIsLeft) {
+    ScratchDir dir;
+    write_file("scan.c", "old");
+    {
+        kit::OutputFile replaced, fresh;
+        ASSERT_TRUE(replaced.open("scan.c"));
+        ASSERT_TRUE(fresh.open("new.c"));
+        std::fputs("half", replaced.get());
+        std::fputs("half", fresh.get());
+    }
+    EXPECT_EQ(read_file("scan.c"), "old");
+    EXPECT_EQ(dir.listing(), "scan.c");
+}
+
+TEST(OutputFile, PermissionsOfAReplacedFileAreKeptANewFileFollowsTheUmask) {
+    ScratchDir dir;
+    write_file("kept.c", "old");
+    ::chmod("kept.c", 0640);
+    mode_t mask = ::umask(022);
+    kit::OutputFile kept, fresh;
+    ASSERT_TRUE(kept.open("kept.c"));
+    ASSERT_TRUE(fresh.open("fresh.c"));
+    ASSERT_TRUE(kept.commit());
+    ASSERT_TRUE(fresh.commit());
+    ::umask(mask);
+    EXPECT_EQ(fs::status("kept.c").permissions(), fs::perms(0640));
+    EXPECT_EQ(fs::status("fresh.c").permissions(), fs::perms(0644));
+}
+
+TEST(OutputFile, ALinkKeepsLeadingToTheReplacedFile) {
+    ScratchDir dir;
+    fs::create_directory("real");
+    write_file("real/scan.c", "old");
+    fs::create_symlink("real/scan.c", "scan.c");
+    kit::OutputFile out;
+    ASSERT_TRUE(out.open("scan.c"));
+    std::fputs("new", out.get());
+    ASSERT_TRUE(out.commit());
+    EXPECT_TRUE(fs::is_symlink("scan.c"));
+    EXPECT_EQ(read_file("real/scan.c"), "new");
+    EXPECT_EQ(dir.listing(), "real scan.c");
+}
+
+TEST(OutputFile, DevicesAreWrittenDirectlyAndAFullOneFailsTheCommit) {
+    kit::OutputFile null, full;
+    ASSERT_TRUE(null.open("/dev/null"));
+    std::fputs("gone", null.get());
+    EXPECT_TRUE(null.commit());
+    ASSERT_TRUE(full.open("/dev/full"));
+    std::fputs("lost", full.get());
+    EXPECT_FALSE(full.commit());
+    EXPECT_EQ(full.error(), ENOSPC);
+}
+
+TEST(OutputFile, AFolderOrAMissingFolderCannotBeOpened) {
+    ScratchDir dir;
+    fs::create_directory("sub");
+    kit::OutputFile folder, missing;
+    EXPECT_FALSE(folder.open("sub"));
+    EXPECT_EQ(folder.error(), EISDIR);
+    EXPECT_FALSE(missing.open("none/scan.c"));
+    EXPECT_EQ(missing.error(), ENOENT);
+    EXPECT_EQ(dir.listing(), "sub");
+}

@@ -178,45 +178,11 @@ int nfa_repeat(Nfa &nfa, int m, int lo, int hi) {
     return nfa_concat(nfa, m, nfa_concat(nfa, base, tail));
 }
 
-// The action code that puts the scan position back to the end of the head
-// of a rule with trailing context.  A fixed-length head wins: the position
-// is counted from the token's first character; otherwise it is moved back
-// over the fixed-length trail.
-static void write_trailing_context(std::FILE *actions, int head_count, int trail_count) {
-    std::fprintf(actions, "YY_DO_BEFORE_SCAN; /* undo effects of setting up yytext */\n");
-    if (head_count > 0) {
-        if (head_count - 1 > 0)
-            std::fprintf(actions, "yy_c_buf_p = yy_b_buf_p + %d;\n", head_count - 1);
-        else
-            std::fprintf(actions, "yy_c_buf_p = yy_b_buf_p;\n");
-    }
-    if (head_count <= 0)
-        std::fprintf(actions, "yy_c_buf_p -= %d;\n", trail_count);
-    std::fprintf(actions, "YY_DO_BEFORE_ACTION; /* set up yytext again */\n");
-}
-
-// A rule whose action is "|" has no break line: its case runs on into the
-// next rule's.  The next rule's trailing-context code must then move the
-// input position for its own rule only, and a run-on after trailing-context
-// code is marked, since it is meant.
-void close_rule(Nfa &nfa, std::FILE *actions, const LineDirectiveWriter &line_directive, int mach,
-                int head_count, int trail_count, bool shares_next_action) {
+// The rule's number goes on the machine's final state; a state with a
+// character transition never carries an accepting number, so such a
+// machine gets an accepting epsilon state after it.
+int close_rule(Nfa &nfa, int mach) {
     const int rule = ++nfa.rule_count;
-    const bool context = head_count > 0 || trail_count > 0;
-    if (nfa.case_runs_on_after_context)
-        std::fputs("/* FALLTHROUGH */\n", actions);
-    std::fprintf(actions, "case %d:\n", rule);
-    if (context && nfa.case_runs_on) {
-        std::fprintf(actions, "if ( yy_act == %d )\n{\n", rule);
-        write_trailing_context(actions, head_count, trail_count);
-        std::fputs("}\n", actions);
-    } else if (context) {
-        write_trailing_context(actions, head_count, trail_count);
-    }
-    nfa.case_runs_on = shares_next_action;
-    nfa.case_runs_on_after_context = shares_next_action && context;
-    line_directive(actions);
-    // A state with a character transition never carries an accepting number.
     const int end = nfa[mach].final;
     if (nfa[end].symbol == 0) {
         nfa[end].accept = rule;
@@ -225,6 +191,7 @@ void close_rule(Nfa &nfa, std::FILE *actions, const LineDirectiveWriter &line_di
         nfa[a].accept = rule;
         nfa_concat(nfa, mach, a);
     }
+    return rule;
 }
 
 static std::string symbol_text(int symbol) {

@@ -17,14 +17,10 @@
 // small.  State numbers are handed out in creation order and never reused;
 // 0 means "no state" and, as a machine, "no machine".
 //
-// `close_rule` finishes a rule: numbers it, writes its case label and any
-// trailing-context repositioning code to the temporary action file, and
-// marks its final state as accepting.  The subset construction reads the
-// table afterwards directly.
+// `close_rule` finishes a rule: numbers it and marks its final state as
+// accepting.  The subset construction reads the table afterwards directly.
 #pragma once
 
-#include <cstdio>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -52,19 +48,11 @@ struct Nfa {
     int last_state = 0; // number of the last state created
     int capacity = 0;   // current table size
     int rule_count = 0; // rules closed so far; ends with the default rule
-    // The last rule closed shares the next rule's action, so its case runs
-    // on into the next case; with trailing-context code of its own.
-    bool case_runs_on = false;
-    bool case_runs_on_after_context = false;
 
     Nfa();
     NfaState &operator[](int s) { return state[s]; }
     const NfaState &operator[](int s) const { return state[s]; }
 };
-
-// Writes the line directive of the description line being read to the
-// given stream (nothing when directives are off or input is standard input).
-using LineDirectiveWriter = std::function<void(std::FILE *)>;
 
 int nfa_new_state(Nfa &nfa, int symbol);
 void nfa_add_edge(Nfa &nfa, int from, int to);
@@ -77,8 +65,8 @@ int nfa_optional(Nfa &nfa, int m);
 int nfa_repeat(Nfa &nfa, int m, int lo, int hi); // hi == kRepeatOpen: {lo,}
 int nfa_repeat_copies(Nfa &nfa, int m, int n);
 int nfa_clone(Nfa &nfa, int m);
-void close_rule(Nfa &nfa, std::FILE *actions, const LineDirectiveWriter &line_directive, int mach,
-                int head_count, int trail_count, bool shares_next_action = false);
+// Numbers the rule whose machine is `mach` and returns its number.
+int close_rule(Nfa &nfa, int mach);
 
 // Text dump of states from..to (default: all), one line per state, e.g.
 //   "3: 'a' -> 4", "5: eps -> 6, 8", "7: eps accept 2", "9: class 1 -> 10"

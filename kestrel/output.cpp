@@ -163,4 +163,50 @@ void write_scanner(Run &run, const ScannerTables &tables, int line, std::string_
     copy_section3();
 }
 
+// ---- pieces written while the description is read ---------------------------
+
+void write_start_condition_define(std::FILE *out, std::string_view name, int value) {
+    std::fprintf(out, "#define %.*s %d\n", int(name.size()), name.data(), value);
+}
+
+namespace {
+
+// A fixed-length head wins: the position is counted from the token's first
+// character; otherwise it is moved back over the fixed-length trail.
+void write_trailing_context(std::FILE *actions, int head_count, int trail_count) {
+    std::fprintf(actions, "YY_DO_BEFORE_SCAN; /* undo effects of setting up yytext */\n");
+    if (head_count > 0) {
+        if (head_count - 1 > 0)
+            std::fprintf(actions, "yy_c_buf_p = yy_b_buf_p + %d;\n", head_count - 1);
+        else
+            std::fprintf(actions, "yy_c_buf_p = yy_b_buf_p;\n");
+    }
+    if (head_count <= 0)
+        std::fprintf(actions, "yy_c_buf_p -= %d;\n", trail_count);
+    std::fprintf(actions, "YY_DO_BEFORE_ACTION; /* set up yytext again */\n");
+}
+
+} // namespace
+
+void RuleCaseWriter::write_case(std::FILE *actions, int rule, int head_count, int trail_count,
+                                bool shares_next_action) {
+    const bool context = head_count > 0 || trail_count > 0;
+    if (case_runs_on_after_context_)
+        std::fputs("/* FALLTHROUGH */\n", actions);
+    std::fprintf(actions, "case %d:\n", rule);
+    if (context && case_runs_on_) {
+        std::fprintf(actions, "if ( yy_act == %d )\n{\n", rule);
+        write_trailing_context(actions, head_count, trail_count);
+        std::fputs("}\n", actions);
+    } else if (context) {
+        write_trailing_context(actions, head_count, trail_count);
+    }
+    case_runs_on_ = shares_next_action;
+    case_runs_on_after_context_ = shares_next_action && context;
+}
+
+void write_default_rule_action(std::FILE *actions) {
+    std::fputs("YY_DEFAULT_ACTION;\n\tYY_BREAK\n", actions);
+}
+
 } // namespace kestrel

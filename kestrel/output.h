@@ -35,6 +35,32 @@ struct ScannerTables {
     int rule_count;
 };
 
+// ---- Pieces written while the description is read ----------------------
+
+// "#define <name> <value>" on the scanner output for a start condition.
+void write_start_condition_define(std::FILE *out, std::string_view name, int value);
+
+// The case label of each rule in the temporary action file, with the code
+// that moves the scan position back to the end of the head of a rule with
+// trailing context.  A rule whose action is "|" shares the next rule's
+// action: its case has no break line and runs on into the next one, whose
+// trailing-context code then runs for its own rule only; a run-on after
+// trailing-context code is marked for the compiler, since it is meant.
+class RuleCaseWriter {
+  public:
+    void write_case(std::FILE *actions, int rule, int head_count, int trail_count,
+                    bool shares_next_action);
+
+  private:
+    bool case_runs_on_ = false;               // the last case runs on into the next
+    bool case_runs_on_after_context_ = false; // ... after trailing-context code
+};
+
+// The action of the default rule, which echoes a character no rule matches.
+void write_default_rule_action(std::FILE *actions);
+
+// ---- After section 2 -----------------------------------------------------
+
 // The built-in skeleton's lines (skeleton.c, embedded by the build).
 std::span<const char *const> builtin_skeleton_lines();
 

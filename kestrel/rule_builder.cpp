@@ -10,6 +10,7 @@
 
 #include "classes.h"
 #include "diagnostics.h"
+#include "output.h"
 #include "run.h"
 #include "symtab.h"
 #include "util.h"
@@ -32,8 +33,16 @@ int RuleBuilder::fold(int c) const {
 
 // ---- Section 1 --------------------------------------------------------------
 
+// A condition's #define goes out before the declaration is checked, so that
+// a name declared twice still shows its line: the scanner's code names a
+// condition n by 2(n - 1).
+void RuleBuilder::declare(std::string_view name, int exclusive) {
+    write_start_condition_define(output_, name, 2 * names_.conditions.count);
+    declare_start_condition(names_, nfa_, name, exclusive);
+}
+
 void RuleBuilder::start_reading() {
-    declare_start_condition(names_, nfa_, output_, "INITIAL", 0);
+    declare("INITIAL", 0);
 }
 
 void RuleBuilder::section1_error() {
@@ -41,7 +50,7 @@ void RuleBuilder::section1_error() {
 }
 
 void RuleBuilder::declare_condition(std::string_view name) {
-    declare_start_condition(names_, nfa_, output_, name, exclusive_decl_);
+    declare(name, exclusive_decl_);
 }
 
 void RuleBuilder::condition_list_error() {
@@ -75,14 +84,15 @@ void RuleBuilder::add_to_conditions(int machine, RuleConditions which, RulePosit
     }
 }
 
-// The rule's machine is its expression followed by its end anchor; close_rule
-// writes the case label (the scanner copies the action after it) and marks
-// the end as accepting.
+// The rule's machine is its expression followed by its end anchor; its case
+// label and line directive go to the action file, where the description
+// scanner copies the action after them.
 void RuleBuilder::finish_rule(int expression, int end_anchor, RuleConditions which,
                               RulePosition where, bool shares_next_action) {
     int machine = nfa_concat(nfa_, expression, end_anchor);
-    close_rule(nfa_, actions_, line_directive_, machine, head_count_, trail_count_,
-               shares_next_action);
+    int rule = close_rule(nfa_, machine);
+    cases_.write_case(actions_, rule, head_count_, trail_count_, shares_next_action);
+    line_directive_(actions_);
     add_to_conditions(machine, which, where);
 }
 
@@ -118,11 +128,13 @@ void RuleBuilder::add_default_rule() {
     int k = new_class(classes_);
     negate_class(classes_, k);
     int m = nfa_new_state(nfa_, -k);
-    close_rule(nfa_, actions_, line_directive_, m, 0, 0);
+    int rule = close_rule(nfa_, m);
+    cases_.write_case(actions_, rule, 0, 0, false);
+    line_directive_(actions_);
     StartConditions &sc = names_.conditions;
     for (int c = 1; c <= sc.count; ++c)
         sc.ordinary_start[c] = nfa_branch(nfa_, sc.ordinary_start[c], m);
-    std::fputs("YY_DEFAULT_ACTION;\n\tYY_BREAK\n", actions_);
+    write_default_rule_action(actions_);
 }
 
 // ---- Trailing context -------------------------------------------------------

@@ -5,6 +5,8 @@
 // machine, keeps the trailing-context bookkeeping, fills character classes,
 // declares and looks up start conditions, and finishes each rule by
 // numbering it and branching it into the start conditions it belongs to.
+// The text that goes with these steps (a condition's #define, a rule's case
+// label) is written by the output writer's functions.
 // Keeping the actions out of the grammar file lets them be tested without
 // a parser and keeps rules.y a readable grammar.
 //
@@ -21,11 +23,17 @@
 #pragma once
 
 #include <cstdio>
+#include <functional>
 #include <string_view>
 
 #include "nfa.h"
+#include "output.h"
 
 namespace kestrel {
+
+// Writes the line directive of the description line being read to the
+// given stream (nothing when directives are off or input is standard input).
+using LineDirectiveWriter = std::function<void(std::FILE *)>;
 
 struct CharClasses;
 struct Diagnostics;
@@ -89,6 +97,7 @@ class RuleBuilder {
 
   private:
     int fold(int c) const;
+    void declare(std::string_view name, int exclusive);
     void add_to_conditions(int machine, RuleConditions which, RulePosition where);
 
     Nfa &nfa_;
@@ -99,6 +108,7 @@ class RuleBuilder {
     std::FILE *output_;
     std::FILE *actions_;
     LineDirectiveWriter line_directive_;
+    RuleCaseWriter cases_;
 
     // The rule being read (reset by rule_setup).
     bool trailing_context_ = false;

@@ -100,15 +100,12 @@ int lookup_class_text(const NameTables &tables, std::string_view text) {
     return symtab_lookup(tables.class_texts, text).value;
 }
 
-int declare_start_condition(NameTables &tables, Nfa &nfa, std::FILE *output, std::string_view name,
-                            int exclusive) {
+int declare_start_condition(NameTables &tables, Nfa &nfa, std::string_view name, int exclusive) {
     StartConditions &sc = tables.conditions;
-    std::string c_name(name);
-    std::fprintf(output, "#define %s %d\n", c_name.c_str(), 2 * sc.count);
     if (++sc.count >= sc.capacity)
         grow_conditions(sc);
     if (symtab_insert(tables.start_condition_names, name, std::nullopt, sc.count))
-        fatal_text(msg::kConditionDeclaredTwice, c_name.c_str());
+        fatal_text(msg::kConditionDeclaredTwice, std::string(name).c_str());
     sc.ordinary_start[sc.count] = nfa_new_state(nfa, 0);
     sc.bol_start[sc.count] = nfa_new_state(nfa, 0);
     sc.exclusive[sc.count] = exclusive;

@@ -20,7 +20,6 @@
 #pragma once
 
 #include <array>
-#include <cstdio>
 #include <memory>
 #include <optional>
 #include <string>
@@ -93,12 +92,10 @@ void enter_class_text(NameTables &tables, std::string_view text, int class_numbe
 // The class number stored for that exact text, or 0.
 int lookup_class_text(const NameTables &tables, std::string_view text);
 
-// Writes "#define <name> <2*(count before)>" to the output, numbers the
-// condition, creates its two start states in the NFA and stores the
-// exclusive flag; a second declaration of a name is fatal L0024 (after its
-// #define line).  Returns the new condition's number.
-int declare_start_condition(NameTables &tables, Nfa &nfa, std::FILE *output, std::string_view name,
-                            int exclusive);
+// Numbers the condition, creates its two start states in the NFA and
+// stores the exclusive flag; a second declaration of a name is fatal L0024.
+// Returns the new condition's number.
+int declare_start_condition(NameTables &tables, Nfa &nfa, std::string_view name, int exclusive);
 // The number of a declared start condition, or 0.
 int lookup_start_condition(const NameTables &tables, std::string_view name);
 

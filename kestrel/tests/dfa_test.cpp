@@ -21,7 +21,6 @@ struct Rules {
     Nfa nfa;
     CharClasses classes;
     std::vector<int> ordinary{0}, bol{0};
-    std::unique_ptr<std::FILE, int (*)(std::FILE *)> actions{std::tmpfile(), std::fclose};
 
     int condition() {
         ordinary.push_back(nfa_new_state(nfa, 0));
@@ -44,8 +43,7 @@ struct Rules {
     }
     // Adds a finished rule to the ordinary (or line-start) machine of cond.
     void rule(int m, int cond = 1, bool at_line_start = false) {
-        close_rule(
-            nfa, actions.get(), [](std::FILE *) {}, m, 0, 0);
+        close_rule(nfa, m);
         std::vector<int> &machines = at_line_start ? bol : ordinary;
         machines[cond] = nfa_branch(nfa, machines[cond], m);
     }
@@ -53,8 +51,7 @@ struct Rules {
         const int k = new_class(classes);
         negate_class(classes, k);
         const int m = nfa_new_state(nfa, -k);
-        close_rule(
-            nfa, actions.get(), [](std::FILE *) {}, m, 0, 0);
+        close_rule(nfa, m);
         for (std::size_t c = 1; c < ordinary.size(); ++c)
             ordinary[c] = nfa_branch(nfa, ordinary[c], m);
     }

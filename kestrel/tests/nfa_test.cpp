@@ -226,51 +226,12 @@ TEST(NfaTest, TableGrowsInStepsUpToTheStateLimit) {
                  "KESTREL: L0025: input rules are too complicated (>= 32000 NFA states)\n");
 }
 
-// close_rule writes into a real file; read it back.
-struct ClosedRule {
-    std::string text;
-};
-
-std::string close_into_text(Nfa &nfa, int mach, int head, int trail) {
-    std::FILE *f = std::tmpfile();
-    close_rule(
-        nfa, f, [](std::FILE *out) { std::fputs("# line 7 \"s.l\"\n", out); }, mach, head, trail);
-    std::string text = kit_test::stream_text(f);
-    std::fclose(f);
-    return text;
-}
-
-TEST(NfaTest, CloseRuleWritesLabelAndTrailingContextCode) {
-    const std::string undo = "YY_DO_BEFORE_SCAN; /* undo effects of setting up yytext */\n";
-    const std::string again = "YY_DO_BEFORE_ACTION; /* set up yytext again */\n";
-    const std::string line = "# line 7 \"s.l\"\n";
-    struct Row {
-        int head, trail;
-        std::string middle;
-    } rows[] = {
-        {0, 0, ""},
-        {1, 1, undo + "yy_c_buf_p = yy_b_buf_p;\n" + again},
-        {3, 0, undo + "yy_c_buf_p = yy_b_buf_p + 2;\n" + again},
-        {0, 2, undo + "yy_c_buf_p -= 2;\n" + again},
-    };
-    Nfa nfa;
-    int rule = 0;
-    for (const Row &row : rows) {
-        int m = nfa_new_state(nfa, 'a');
-        ++rule;
-        EXPECT_EQ(close_into_text(nfa, m, row.head, row.trail),
-                  "case " + std::to_string(rule) + ":\n" + row.middle + line)
-            << row.head << "/" << row.trail;
-    }
-    EXPECT_EQ(nfa.rule_count, 4);
-}
-
 TEST(NfaTest, CloseRuleAcceptsAtAnEpsilonEndOrAddsOne) {
     Nfa nfa;
     int a = chars(nfa, "a");
-    close_into_text(nfa, a, 0, 0);
+    EXPECT_EQ(close_rule(nfa, a), 1);
     int b = char_then_epsilon(nfa, 'b');
-    close_into_text(nfa, b, 0, 0);
+    EXPECT_EQ(close_rule(nfa, b), 2);
     EXPECT_EQ(dump(nfa) + dump_machine(nfa, a) + dump_machine(nfa, b),
               "1: 'a' -> 2\n2: eps accept 1\n3: 'b' -> 4\n4: eps accept 2\n"
               "machine 1: 1..2 final 2\nmachine 3: 3..4 final 4\n");

@@ -28,6 +28,36 @@ std::string tables_text(const DfaTable &dfa, const Packer &packer, int rules) {
 // Three DFA states (two start states), one template, the jam state: the
 // packer's markers become the jam base, the jam state and the template's
 // state number; free slots and slots without a transition lead to the jam.
+// The case label and the repositioning code of each rule; a rule that
+// shares the next rule's action runs on into its case, whose code is then
+// guarded by the rule number, and a run-on after such code is marked.
+TEST(Output, RuleCasesWithTrailingContextCode) {
+    const std::string undo = "YY_DO_BEFORE_SCAN; /* undo effects of setting up yytext */\n";
+    const std::string again = "YY_DO_BEFORE_ACTION; /* set up yytext again */\n";
+    struct Row {
+        int head, trail;
+        bool shares_next;
+        std::string text;
+    } rows[] = {
+        {0, 0, false, "case 1:\n"},
+        {1, 1, false, "case 2:\n" + undo + "yy_c_buf_p = yy_b_buf_p;\n" + again},
+        {3, 0, false, "case 3:\n" + undo + "yy_c_buf_p = yy_b_buf_p + 2;\n" + again},
+        {0, 2, true, "case 4:\n" + undo + "yy_c_buf_p -= 2;\n" + again},
+        {0, 2, true,
+         "/* FALLTHROUGH */\ncase 5:\nif ( yy_act == 5 )\n{\n" + undo + "yy_c_buf_p -= 2;\n" +
+             again + "}\n"},
+        {0, 0, false, "/* FALLTHROUGH */\ncase 6:\n"},
+        {0, 0, false, "case 7:\n"},
+    };
+    RuleCaseWriter cases;
+    int rule = 0;
+    for (const Row &row : rows) {
+        kit_test::Scratch actions;
+        cases.write_case(actions.get(), ++rule, row.head, row.trail, row.shares_next);
+        EXPECT_EQ(actions.text(), row.text) << "rule " << rule;
+    }
+}
+
 TEST(Output, TablesConvertTheMarkers) {
     DfaTable dfa;
     dfa.states.resize(4);

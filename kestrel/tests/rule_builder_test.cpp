@@ -81,6 +81,19 @@ TEST(RuleBuilderTest, InitialIsConditionOneWithTwoStartStates) {
     EXPECT_EQ(r.names.conditions.bol_start[1], 2);
 }
 
+TEST(RuleBuilderTest, ConditionDefinesCountInStepsOfTwoAndPrecedeTheDuplicateCheck) {
+    Reading r;
+    r.b.declare_condition("A");
+    r.b.set_declaration_kind(1);
+    r.b.declare_condition("B");
+    testing::internal::CaptureStderr();
+    EXPECT_THROW(r.b.declare_condition("A"), RunExit);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "KESTREL: L0024: start condition A declared twice\n");
+    EXPECT_EQ(r.output(), "#define INITIAL 0\n#define A 2\n#define B 4\n#define A 6\n");
+    EXPECT_EQ(r.names.conditions.exclusive[3], 1);
+}
+
 TEST(RuleBuilderTest, RuleIsClosedAndBranchedIntoItsCondition) {
     Reading r;
     r.rule([&] { return r.str("ab"); });

@@ -279,7 +279,7 @@ inline void build_with_phases(const TestScanner &sc, const std::string &path) {
     const int conditions = static_cast<int>(names.size()) - 1;
     std::vector<int> ordinary{0}, bol{0};
     for (int i = 1; i <= conditions; ++i) {
-        std::fprintf(out, "#define %s %d\n", names[i].c_str(), 2 * (i - 1));
+        write_start_condition_define(out, names[i], 2 * (i - 1));
         ordinary.push_back(nfa_new_state(nfa, 0));
         bol.push_back(nfa_new_state(nfa, 0));
     }
@@ -287,7 +287,7 @@ inline void build_with_phases(const TestScanner &sc, const std::string &path) {
     std::fputs(sc.prologue.c_str(), actions);
     std::fputs("%% end of prolog\n", actions);
     PatternBuilder builder(nfa, classes, sc.case_insensitive);
-    const LineDirectiveWriter no_directive = [](std::FILE *) {};
+    RuleCaseWriter cases;
     for (const TestRule &rule : sc.rules) {
         std::string pattern = rule.pattern;
         std::vector<std::string> conds = condition_prefix(pattern);
@@ -297,7 +297,7 @@ inline void build_with_phases(const TestScanner &sc, const std::string &path) {
         int head_count = 0, trail_count = 0;
         trailing_counts(head, trail, has_trail, head_count, trail_count);
         const int mach = has_trail ? nfa_concat(nfa, head.mach, trail.mach) : head.mach;
-        close_rule(nfa, actions, no_directive, mach, head_count, trail_count);
+        cases.write_case(actions, close_rule(nfa, mach), head_count, trail_count, false);
         std::fprintf(actions, "%s\n\tYY_BREAK\n", rule.action.c_str());
         std::vector<int> &machines = at_bol ? bol : ordinary;
         for (int i = 1; i <= conditions; ++i) {
@@ -310,8 +310,8 @@ inline void build_with_phases(const TestScanner &sc, const std::string &path) {
     const int k = new_class(classes);
     negate_class(classes, k);
     const int any = nfa_new_state(nfa, -k);
-    close_rule(nfa, actions, no_directive, any, 0, 0);
-    std::fputs("YY_DEFAULT_ACTION;\n\tYY_BREAK\n", actions);
+    cases.write_case(actions, close_rule(nfa, any), 0, 0, false);
+    write_default_rule_action(actions);
     for (int i = 1; i <= conditions; ++i)
         ordinary[i] = nfa_branch(nfa, ordinary[i], any);
 

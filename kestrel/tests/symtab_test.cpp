@@ -1,6 +1,6 @@
 // Tests of the name tables and start conditions: the hash and bucket
-// order, definitions and class texts, and the #define lines and NFA start
-// states of declared start conditions.
+// order, definitions and class texts, and the numbers and NFA start states
+// of declared start conditions.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -76,15 +76,13 @@ TEST(Symtab, ClassTextsAreComparedExactly) {
     EXPECT_EQ(lookup_class_text(tables, "[a-zA-Z]"), 0);
 }
 
-TEST(StartConditions, DefineLinesCountInStepsOfTwo) {
+TEST(StartConditions, ConditionsAreNumberedWithTwoStartStatesEach) {
     NameTables tables;
     Nfa nfa;
-    Scratch out;
-    EXPECT_EQ(declare_start_condition(tables, nfa, out.get(), "INITIAL", 0), 1);
-    EXPECT_EQ(declare_start_condition(tables, nfa, out.get(), "A", 0), 2);
-    EXPECT_EQ(declare_start_condition(tables, nfa, out.get(), "B", 0), 3);
-    EXPECT_EQ(declare_start_condition(tables, nfa, out.get(), "C", 1), 4);
-    EXPECT_EQ(out.text(), "#define INITIAL 0\n#define A 2\n#define B 4\n#define C 6\n");
+    EXPECT_EQ(declare_start_condition(tables, nfa, "INITIAL", 0), 1);
+    EXPECT_EQ(declare_start_condition(tables, nfa, "A", 0), 2);
+    EXPECT_EQ(declare_start_condition(tables, nfa, "B", 0), 3);
+    EXPECT_EQ(declare_start_condition(tables, nfa, "C", 1), 4);
     EXPECT_EQ(dump(tables.conditions), "1: start 1 bol 2 inclusive\n"
                                        "2: start 3 bol 4 inclusive\n"
                                        "3: start 5 bol 6 inclusive\n"
@@ -99,16 +97,14 @@ TEST(StartConditions, DefineLinesCountInStepsOfTwo) {
 TEST(StartConditions, FortyFirstConditionGrowsTheTables) {
     NameTables tables;
     Nfa nfa;
-    Scratch out;
     for (int i = 1; i <= 100; ++i)
-        declare_start_condition(tables, nfa, out.get(), "S" + std::to_string(i), i % 2);
+        declare_start_condition(tables, nfa, "S" + std::to_string(i), i % 2);
     EXPECT_EQ(tables.conditions.count, 100);
     EXPECT_GT(tables.conditions.capacity, 100);
     EXPECT_EQ(tables.conditions.capacity % kStartCondGrow, 0);
     EXPECT_EQ(lookup_start_condition(tables, "S41"), 41);
     EXPECT_EQ(tables.conditions.bol_start[100], 200);
     EXPECT_EQ(tables.conditions.exclusive[41], 1);
-    EXPECT_NE(out.text().find("#define S100 198\n"), std::string::npos);
 }
 
 TEST(StartConditions, ActiveListGrowsPastTheConditionCount) {
@@ -119,14 +115,12 @@ TEST(StartConditions, ActiveListGrowsPastTheConditionCount) {
     EXPECT_GE(tables.conditions.capacity, 100);
 }
 
-TEST(StartConditions, SecondDeclarationIsFatalAfterItsDefineLine) {
+TEST(StartConditions, SecondDeclarationIsFatal) {
     NameTables tables;
     Nfa nfa;
-    Scratch out;
-    declare_start_condition(tables, nfa, out.get(), "INITIAL", 0);
+    declare_start_condition(tables, nfa, "INITIAL", 0);
     testing::internal::CaptureStderr();
-    EXPECT_THROW(declare_start_condition(tables, nfa, out.get(), "INITIAL", 0), RunExit);
+    EXPECT_THROW(declare_start_condition(tables, nfa, "INITIAL", 0), RunExit);
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
               "KESTREL: L0024: start condition INITIAL declared twice\n");
-    EXPECT_EQ(out.text(), "#define INITIAL 0\n#define INITIAL 2\n");
 }

@@ -1,10 +1,13 @@
 # Thin layer over CMake.  `make` builds everything into build/ (programs in
 # build/bin/), `make check` runs every test in a normal and in a sanitizer
-# build, `make bench` prints the performance figures, `make demo` runs ouzel.
+# build, `make bench` prints the performance figures, `make demo` runs ouzel,
+# `make install PREFIX=/opt/kit` installs the programs, skeletons, manual
+# pages and the CMake package under PREFIX (default /usr/local).
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE ?= cmake
+PREFIX ?= /usr/local
 
-.PHONY: all build build-asan check check-plain check-asan bench demo clean
+.PHONY: all build build-asan check check-plain check-asan check-tools bench demo install clean
 
 all: build
 
@@ -16,10 +19,19 @@ build-asan:
 	$(CMAKE) -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DKIT_SANITIZE=ON
 	$(CMAKE) --build build-asan -j $(JOBS)
 
-check-plain: build
+# The manual-page test needs groff; a machine without it gets the Debian
+# package when it can, else the test reports that it is skipped.
+check-tools:
+	@command -v groff > /dev/null 2>&1 || { \
+	  echo "make check: installing groff-base for the manual-page test"; \
+	  apt-get install -y groff-base > /dev/null 2>&1 || \
+	  sudo -n apt-get install -y groff-base > /dev/null 2>&1 || \
+	  echo "make check: groff-base could not be installed; the manual-page test is skipped"; }
+
+check-plain: check-tools build
 	cd build && ctest --output-on-failure -j $(JOBS)
 
-check-asan: build-asan
+check-asan: check-tools build-asan
 	cd build-asan && ctest --output-on-failure -j $(JOBS)
 
 check: check-plain check-asan
@@ -29,6 +41,9 @@ bench: build
 
 demo: build
 	@sh ouzel/examples/demo.sh build
+
+install: build
+	$(CMAKE) --install build --prefix $(PREFIX)
 
 clean:
 	rm -rf build build-asan

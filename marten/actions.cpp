@@ -58,6 +58,7 @@ void fill_reductions(Lalr &x, ParseTables &t, const TableSinks &sinks) {
                 int earlier = -entry;
                 if (sinks.listing)
                     write_rr_conflict(sinks.listing, earlier, r, display_name(g, k));
+                t.conflicts.push_back({t.current_state, k, true, earlier, r});
                 if (earlier > r)
                     entry = -r;
                 ++t.rr_conflicts;
@@ -77,6 +78,7 @@ void resolve_by_precedence(Lalr &x, ParseTables &t, const TableSinks &sinks, int
     if (rule_level == 0 || terminal_level == 0) {
         if (sinks.listing)
             write_sr_conflict(sinks.listing, t.row[k], r, display_name(g, k));
+        t.conflicts.push_back({t.current_state, k, false, t.row[k], r});
         ++t.sr_conflicts;
         return;
     }
@@ -172,6 +174,7 @@ void write_actions(Lalr &x, ParseTables &t, const TableSinks &sinks) {
     const int terminals = g.terminal_count;
     t.exceptions.clear();
     t.rows.shifts.clear();
+    t.conflicts.clear();
     t.default_action.assign(a.state_count, 0);
     t.row.assign(terminals + g.nonterminal_top + 1, 0);
     t.rule_tally.assign(g.rule_count, 0);
@@ -184,6 +187,7 @@ void write_actions(Lalr &x, ParseTables &t, const TableSinks &sinks) {
         close_state(x, i);
         a.no_lookahead = true;
         std::fill(t.row.begin(), t.row.end(), 0);
+        t.current_state = i;
         fill_shifts_and_gotos(x, t, i);
         if (i == 1)
             t.row[kEndSymbol] = kActionAccept;

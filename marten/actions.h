@@ -51,6 +51,18 @@ struct TableRows {
 //   3,8,5
 std::string dump(const TableRows &rows);
 
+// A conflict that precedence does not settle, as the action pass met it:
+// in `state` on `terminal`, the row held `first` (a shift target or accept,
+// or for a reduce/reduce conflict the rule reduced already) when `rule`
+// came to reduce on the same terminal.
+struct Conflict {
+    int state = 0;
+    int terminal = 0;
+    bool reduce_reduce = false;
+    int first = 0;
+    int rule = 0;
+};
+
 struct ParseTables {
     // yyexca without its closing 0, as pairs: (-1, state), (token value,
     // code)..., (-2, default rule) for each state with exceptions.
@@ -61,6 +73,8 @@ struct ParseTables {
     std::vector<int> row;            // action row of the state being processed
     int current_default = 0;
     std::vector<int> rule_tally; // terminals per rule in the row (default choice)
+    int current_state = 0;       // the state whose row is being filled
+    std::vector<Conflict> conflicts;
 
     std::vector<int> yyr1, yyr2, yychk; // filled by gotos.h
     TableRows rows;                     // shifts (this pass) and gotos (gotos.h)

@@ -11,8 +11,10 @@
 // action file is removed by its destructor, on every way out.
 #include "actions.h"
 #include "diagnostics.h"
+#include "explain.h"
 #include "gotos.h"
 #include "grammar.h"
+#include "graph.h"
 #include "listing.h"
 #include "output.h"
 #include "pack.h"
@@ -108,6 +110,20 @@ void build_states(const Settings &settings, RunTables &t, Diagnostics &diag,
     progress.done();
 }
 
+// --explain and --graph, after the action pass has found the conflicts.
+void show_automaton(const Settings &settings, RunFiles &files, Lalr &lalr,
+                    const ParseTables &tables) {
+    if (!settings.explain && !settings.graph_wanted())
+        return;
+    const StateGraph graph = build_state_graph(lalr.grammar, lalr.prepared, lalr.automaton);
+    if (settings.explain)
+        explain_conflicts(lalr, tables, graph, stdout);
+    if (settings.graph_wanted()) {
+        write_graph(lalr, tables, graph, files.graph.get());
+        files.graph.close_checked();
+    }
+}
+
 // Actions and exception table, gotos, never-reduced rules, the summary and
 // the packing: "Layout, optimization, statistics".
 void lay_out_tables(const Settings &settings, RunFiles &files, RunTables &t, Diagnostics &diag,
@@ -116,6 +132,7 @@ void lay_out_tables(const Settings &settings, RunFiles &files, RunTables &t, Dia
     Lalr lalr{*t.grammar, *t.prepared, *t.automaton, diag};
     const TableSinks sinks{files.listing.get()};
     write_actions(lalr, *t.tables, sinks);
+    show_automaton(settings, files, lalr, *t.tables);
     check_expected_conflicts(*t.grammar, *t.tables, diag);
     write_gotos(lalr, *t.tables);
     hide_rules(lalr, *t.tables, sinks);

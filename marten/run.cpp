@@ -109,6 +109,16 @@ const LongOption kLongOptions[] = {
      "--help   : display this help message and the long options\n"},
     {"version", LongValue::kNone, answered_before_the_banner,
      "--version: display the program name and the kit's version\n"},
+    {"explain", LongValue::kNone, [](Settings &s, const std::string &) { s.explain = true; },
+     "--explain: explain every unsettled conflict with a sample input\n"},
+    {"graph", LongValue::kOptional,
+     [](Settings &s, const std::string &value) {
+         s.graph_mode = value.empty() ? kNameDerived : kNameGiven, s.graph_name = value;
+     },
+     "--graph[=f]: write the automaton as a Graphviz graph to f or grm.dot\n"},
+    {"prefix", LongValue::kRequired,
+     [](Settings &s, const std::string &value) { s.prefix = value; },
+     "--prefix=p: use p instead of yy in the parser's external names\n"},
 };
 
 const LongOption *find_long_option(const std::string &name) {
@@ -209,6 +219,8 @@ void derive_names(Settings &s) {
         s.trace_name = derived_name(s.base_name, "ast");
     if (s.output_mode == kNameNone)
         s.output_name = derived_name(s.base_name, "c");
+    if (s.graph_mode == kNameDerived)
+        s.graph_name = derived_name(s.base_name, "dot");
 }
 
 void write_banner(std::FILE *out) {
@@ -361,6 +373,7 @@ void RunFiles::discard_outputs(bool keep_listing) {
     if (!keep_listing)
         listing.discard();
     output.discard();
+    graph.discard();
 }
 
 namespace {
@@ -392,7 +405,8 @@ bool same_file(const std::string &name, const std::string &other) {
 // are opened for writing, which would empty them first (the trace file
 // would be written over them by the parser).
 void refuse_input_clash(const Settings &s) {
-    const std::string *names[] = {&s.output_name, &s.header_name, &s.listing_name, &s.trace_name};
+    const std::string *names[] = {&s.output_name, &s.header_name, &s.listing_name, &s.trace_name,
+                                  &s.graph_name};
     for (const std::string *name : names) {
         if (name->empty())
             continue;
@@ -406,7 +420,8 @@ void refuse_input_clash(const Settings &s) {
 // Two outputs under one name would be written through two streams into one
 // file, which then holds neither of them whole.
 void refuse_shared_names(const Settings &s) {
-    const std::string *names[] = {&s.output_name, &s.header_name, &s.listing_name, &s.trace_name};
+    const std::string *names[] = {&s.output_name, &s.header_name, &s.listing_name, &s.trace_name,
+                                  &s.graph_name};
     for (std::size_t i = 0; i < std::size(names); ++i)
         for (std::size_t j = i + 1; j < std::size(names); ++j)
             if (!names[i]->empty() && !names[j]->empty() && same_file(*names[j], *names[i])) {
@@ -440,6 +455,8 @@ void open_outputs(Settings &s, RunFiles &files) {
         cannot_open("-vV: cannot open \"%s\"\n", s.listing_name);
     if (!files.output.open(s.output_name))
         cannot_open("MARTEN: cannot open \"%s\"\n", s.output_name);
+    if (s.graph_wanted() && !files.graph.open(s.graph_name))
+        cannot_open("--graph: cannot open \"%s\"\n", s.graph_name);
     if (!files.actions.create("mrtact", "marten.act"))
         cannot_open("MARTEN: cannot open temp action file \"%s\"\n", files.actions.name());
 }

@@ -46,9 +46,15 @@ struct Settings {
     bool short_arrays = false; // -s: "const short" tables, "#define YYSHORT 1"
     bool quick_check = false;  // -S
 
+    bool explain = false;            // --explain: the unsettled conflicts with sample inputs
+    NameMode graph_mode = kNameNone; // --graph: the automaton in Graphviz form
+    std::string graph_name;
+    std::string prefix; // --prefix=p: external names p... instead of yy...
+
     bool header_wanted() const { return header_mode != kNameNone; }
     bool listing_wanted() const { return listing_mode != kNameNone; }
     bool trace_wanted() const { return trace_mode != kNameNone; }
+    bool graph_wanted() const { return graph_mode != kNameNone; }
 };
 
 // --help and --version are answered before anything else of the run, in
@@ -144,6 +150,7 @@ struct RunFiles {
     OutputFile header;             // -d / -D
     OutputFile listing;            // -v / -V
     OutputFile output;             // the parser
+    OutputFile graph;              // --graph
     TempFile actions;              // the translated actions, "mrtact"
 
     void close_input();

@@ -1,0 +1,442 @@
+// explain.cpp: sample inputs and derivations for the unsettled conflicts.
+//
+// A derivation of a conflict item is a chain of items, one per rule that is
+// open at the conflict point, from $accept : ^start $end in state 0 down to
+// the item itself; the symbols passed on the way form the sample input.  It
+// is found backwards from the conflict: an item whose dot is not at the
+// start of its rule steps back over the symbol before the dot into a state
+// that leads here ("unshift", one symbol of input); an item at the start of
+// its rule steps to an item of the same state whose dot stands before the
+// rule's left side ("producer", no input).  For a reduction the lookahead
+// must follow the reduced rule: the search carries a flag that stays set
+// while everything after the left sides passed so far can derive nothing,
+// and clears when the rest of an enclosing rule can begin with the
+// lookahead.  The search is a best-first search over (state, item, flag),
+// ordered by the input read plus the state's distance from state 0, which
+// never overestimates, so the first chain found has a shortest input.
+//
+// The first action's chain fixes the states of the sample input; every LR(0)
+// item of a state is valid for every input that reaches the state, so the
+// second action's chain is then searched along the same states (only a
+// second reduction, with its lookahead, can fail there, and then each
+// action gets an input of its own).  Where the lookahead arises inside a
+// later symbol, a shortest derivation of that symbol down to the lookahead
+// completes the bracket.  Each search visits a bounded number of nodes.
+#include "explain.h"
+
+#include <deque>
+#include <string>
+#include <unordered_map>
+
+namespace marten {
+
+namespace {
+
+constexpr int kSearchLimit = 200000; // nodes expanded per search
+
+std::string join(const std::vector<std::string> &parts) {
+    std::string out;
+    for (const std::string &p : parts) {
+        if (!out.empty() && !p.empty())
+            out += ' ';
+        out += p;
+    }
+    return out;
+}
+
+// One node of a search, reached from `parent` by `kind`.
+struct Step {
+    int state = 0;
+    int item = 0;
+    bool need = false; // the lookahead must still follow
+    int pos = 0;       // index in the fixed path, or -1
+    int cost = 0;      // symbols of input stepped back over
+    int parent = -1;
+    bool unshift = false;
+};
+
+class Explainer {
+  public:
+    Explainer(Lalr &lalr, const StateGraph &graph)
+        : g_(lalr.grammar), prepared_(lalr.prepared), sets_(lalr.automaton.sets), graph_(graph),
+          diag_(lalr.diag) {}
+
+    void explain(const Conflict &c, std::FILE *out);
+
+  private:
+    // ---- sets ----
+    bool first_has(int symbol, int t) const {
+        if (!Grammar::is_nonterminal(symbol))
+            return symbol == t;
+        return set_has(sets_.set(prepared_.first_set[symbol - kNonterminalBase]), t);
+    }
+    bool nullable(int symbol) const {
+        return Grammar::is_nonterminal(symbol) &&
+               prepared_.derives_empty[symbol - kNonterminalBase] != 0;
+    }
+    // After an item whose dot is before a left side: 1 when the rest
+    // begins with t, 0 when it can derive nothing, -1 otherwise.
+    int rest_begins_with(int item, int t) const;
+
+    // ---- search ----
+    std::vector<Step> search(int state, int item, int lookahead, const std::vector<int> *path);
+    void push(const Step &step, const std::vector<int> *path);
+    std::vector<Step> chain_from(int goal) const;
+
+    // ---- text ----
+    std::string completion(int item, int t);
+    std::string derive_to(int nonterminal, int t);
+    std::string derivation(const std::vector<Step> &chain, int t, std::vector<std::string> &input);
+    void write_example(std::FILE *out, const std::vector<std::string> &input, int t) const;
+    void write_items(std::FILE *out, int state, int t, int rule);
+    int reduce_item(int state, int rule) const;
+    int shift_item(int state, int t) const;
+
+    Grammar &g_;
+    const Prepared &prepared_;
+    const SetTable &sets_;
+    const StateGraph &graph_;
+    Diagnostics &diag_;
+
+    std::vector<Step> steps_;
+    std::vector<std::vector<int>> buckets_;
+    std::unordered_map<long long, int> best_;
+    int lookahead_ = -1;
+};
+
+int Explainer::rest_begins_with(int item, int t) const {
+    for (int p = item + 1; g_.store[p] > 0; ++p) {
+        const int symbol = g_.store[p];
+        if (first_has(symbol, t))
+            return 1;
+        if (!nullable(symbol))
+            return -1;
+    }
+    return 0;
+}
+
+void Explainer::push(const Step &step, const std::vector<int> *path) {
+    const long long where = path ? step.pos : step.state;
+    const long long key =
+        ((where * static_cast<long long>(graph_.item_rule.size()) + step.item) << 1) |
+        (step.need ? 1 : 0);
+    auto found = best_.find(key);
+    if (found != best_.end() && found->second <= step.cost)
+        return;
+    best_[key] = step.cost;
+    const int priority = step.cost + (path ? 0 : graph_.depth[step.state]);
+    if (priority < 0)
+        return; // a state that cannot be reached from state 0
+    if (static_cast<size_t>(priority) >= buckets_.size())
+        buckets_.resize(priority + 1);
+    buckets_[priority].push_back(static_cast<int>(steps_.size()));
+    steps_.push_back(step);
+}
+
+std::vector<Step> Explainer::search(int state, int item, int lookahead,
+                                    const std::vector<int> *path) {
+    steps_.clear(), buckets_.clear(), best_.clear();
+    lookahead_ = lookahead;
+    const int accept_item = g_.rule_start[0] + 1;
+    const int last = path ? static_cast<int>(path->size()) - 1 : -1;
+    push({state, item, lookahead >= 0, last, 0, -1, false}, path);
+    int expanded = 0;
+    for (size_t f = 0; f < buckets_.size(); ++f) {
+        for (size_t k = 0; k < buckets_[f].size(); ++k) {
+            const int index = buckets_[f][k];
+            const Step s = steps_[index];
+            if (s.state == 0 && s.item == accept_item && !s.need && (!path || s.pos == 0))
+                return chain_from(index);
+            if (++expanded > kSearchLimit)
+                return {};
+            if (!at_rule_start(g_, graph_, s.item)) {
+                if (path) {
+                    if (s.pos > 0)
+                        push({(*path)[s.pos - 1], s.item - 1, s.need, s.pos - 1, s.cost + 1, index,
+                              true},
+                             path);
+                    continue;
+                }
+                for (int q : graph_.predecessors[s.state])
+                    push({q, s.item - 1, s.need, -1, s.cost + 1, index, true}, path);
+                continue;
+            }
+            const int left = g_.lhs(graph_.item_rule[s.item]);
+            for (int j : graph_.items[s.state]) {
+                if (item_symbol(g_, j) != left)
+                    continue;
+                bool need = false;
+                if (s.need) {
+                    int begins = rest_begins_with(j, lookahead);
+                    if (begins < 0)
+                        continue;
+                    need = begins == 0;
+                }
+                push({s.state, j, need, s.pos, s.cost, index, false}, path);
+            }
+        }
+    }
+    return {};
+}
+
+// The chain from the goal (outermost) back to the conflict item.
+std::vector<Step> Explainer::chain_from(int goal) const {
+    std::vector<Step> chain;
+    for (int i = goal; i >= 0; i = steps_[i].parent)
+        chain.push_back(steps_[i]);
+    return chain;
+}
+
+// A shortest derivation of `nonterminal` that begins with t: a breadth-first
+// walk over the nonterminals that can begin with t after an empty prefix.
+std::string Explainer::derive_to(int nonterminal, int t) {
+    struct From {
+        int nonterminal = -1;
+        int position = -1;
+    };
+    std::vector<From> from(g_.nonterminal_top + 1);
+    std::vector<bool> seen(g_.nonterminal_top + 1, false);
+    std::deque<int> queue{nonterminal};
+    seen[nonterminal - kNonterminalBase] = true;
+    int goal_nonterminal = -1, goal_position = -1;
+    while (!queue.empty() && goal_position < 0) {
+        const int n = queue.front();
+        queue.pop_front();
+        const int index = n - kNonterminalBase;
+        for (int k = prepared_.group_start[index];
+             k < prepared_.group_start[index + 1] && goal_position < 0; ++k) {
+            for (int p = prepared_.group_items[k]; g_.store[p] > 0; ++p) {
+                const int symbol = g_.store[p];
+                if (symbol == t) {
+                    goal_nonterminal = n, goal_position = p;
+                    break;
+                }
+                if (Grammar::is_nonterminal(symbol) && first_has(symbol, t) &&
+                    !seen[symbol - kNonterminalBase]) {
+                    seen[symbol - kNonterminalBase] = true;
+                    from[symbol - kNonterminalBase] = {n, p};
+                    queue.push_back(symbol);
+                }
+                if (!nullable(symbol))
+                    break;
+            }
+        }
+    }
+    if (goal_position < 0)
+        return written_name(g_, nonterminal); // cannot happen: t is in its FIRST set
+    std::string inner = written_name(g_, t);
+    for (int n = goal_nonterminal, p = goal_position;;) {
+        std::vector<std::string> parts{written_name(g_, n)};
+        const int rule = graph_.item_rule[p];
+        for (int q = g_.rule_start[rule] + 1; g_.store[q] > 0; ++q)
+            parts.push_back(q < p    ? "[" + written_name(g_, g_.store[q]) + "]"
+                            : q == p ? inner
+                                     : written_name(g_, g_.store[q]));
+        inner = "[" + join(parts) + "]";
+        if (n == nonterminal)
+            return inner;
+        const From back = from[n - kNonterminalBase];
+        n = back.nonterminal, p = back.position;
+    }
+}
+
+// The rest of a rule after the left side at `item`, where the lookahead t
+// first appears: empty symbols before it, its derivation, the rest as written.
+std::string Explainer::completion(int item, int t) {
+    std::vector<std::string> parts;
+    bool found = false;
+    for (int p = item + 1; g_.store[p] > 0; ++p) {
+        const int symbol = g_.store[p];
+        if (found || (!Grammar::is_nonterminal(symbol) && symbol != t)) {
+            parts.push_back(written_name(g_, symbol));
+        } else if (symbol == t) {
+            parts.push_back(written_name(g_, symbol));
+            found = true;
+        } else if (first_has(symbol, t)) {
+            parts.push_back(derive_to(symbol, t));
+            found = true;
+        } else {
+            parts.push_back("[" + written_name(g_, symbol) + "]");
+        }
+    }
+    return join(parts);
+}
+
+// The bracketed derivation of a chain; the symbols read before the
+// conflict point are appended to `input`.
+std::string Explainer::derivation(const std::vector<Step> &chain, int t,
+                                  std::vector<std::string> &input) {
+    struct Level {
+        int rule = 0;
+        std::vector<std::string> parts;
+        int item = 0; // the dot before the open nonterminal
+        std::string rest;
+    };
+    std::vector<Level> levels{{0, {}, 0, {}}};
+    for (size_t i = 0; i + 1 < chain.size(); ++i) {
+        const Step &outer = chain[i], &inner = chain[i + 1];
+        if (outer.unshift) { // forward, the symbol after outer's dot is read
+            // A symbol that can derive nothing stands for no input: the
+            // shortest input leaves it out, and its bracket shows it empty.
+            const int read = g_.store[outer.item];
+            std::string symbol = written_name(g_, read);
+            if (nullable(read)) {
+                levels.back().parts.push_back("[" + symbol + "]");
+            } else {
+                levels.back().parts.push_back(symbol);
+                input.push_back(symbol);
+            }
+            continue;
+        }
+        // outer opens the rule of inner at its dot
+        Level &open = levels.back();
+        open.item = outer.item;
+        const bool satisfied = inner.need && !outer.need;
+        const bool empty_rest = inner.need && outer.need;
+        if (satisfied) {
+            open.rest = completion(outer.item, t);
+        } else {
+            std::vector<std::string> rest;
+            for (int p = outer.item + 1; g_.store[p] > 0; ++p)
+                rest.push_back(empty_rest ? "[" + written_name(g_, g_.store[p]) + "]"
+                                          : written_name(g_, g_.store[p]));
+            open.rest = join(rest);
+        }
+        levels.push_back({graph_.item_rule[inner.item], {}, 0, {}});
+    }
+    // The innermost rule: its symbols so far, the conflict point, its rest.
+    const int item = chain.back().item;
+    Level &last = levels.back();
+    last.parts.push_back(".");
+    for (int p = item; g_.store[p] > 0; ++p)
+        last.parts.push_back(written_name(g_, g_.store[p]));
+    std::string text = "[" + written_name(g_, g_.lhs(last.rule)) + " " + join(last.parts) + "]";
+    for (size_t l = levels.size() - 1; l-- > 1;) {
+        Level &level = levels[l];
+        std::vector<std::string> parts{written_name(g_, g_.lhs(level.rule))};
+        parts.insert(parts.end(), level.parts.begin(), level.parts.end());
+        parts.push_back(text);
+        parts.push_back(level.rest);
+        text = "[" + join(parts) + "]";
+    }
+    return text;
+}
+
+void Explainer::write_example(std::FILE *out, const std::vector<std::string> &input, int t) const {
+    std::vector<std::string> parts = input;
+    parts.push_back(".");
+    parts.push_back(written_name(g_, t));
+    if (t != kEndSymbol)
+        parts.push_back("...");
+    std::fprintf(out, "  example: %s\n", join(parts).c_str());
+}
+
+int Explainer::reduce_item(int state, int rule) const {
+    for (int item : graph_.items[state])
+        if (g_.store[item] == -rule)
+            return item;
+    return -1;
+}
+
+int Explainer::shift_item(int state, int t) const {
+    for (int item : graph_.items[state])
+        if (g_.store[item] == t)
+            return item;
+    return -1;
+}
+
+// The items of one action: those that shift t, or the reduce item.
+void Explainer::write_items(std::FILE *out, int state, int t, int rule) {
+    for (int item : graph_.items[state])
+        if ((rule == 0 && g_.store[item] == t) || (rule != 0 && g_.store[item] == -rule))
+            std::fprintf(out, "  %s\n", item_text(g_, item, diag_).c_str());
+}
+
+void Explainer::explain(const Conflict &c, std::FILE *out) {
+    const int t = c.terminal;
+    const std::string name = written_name(g_, t);
+    std::fprintf(out, "state %d: %s conflict on %s\n", c.state,
+                 c.reduce_reduce ? "reduce/reduce" : "shift/reduce", name.c_str());
+    // The two actions as (rule, item); rule 0 is the shift.
+    struct Action {
+        int rule;
+        int item;
+        std::string label;
+    };
+    std::vector<Action> actions;
+    if (c.reduce_reduce) {
+        const int low = c.first < c.rule ? c.first : c.rule;
+        const int high = c.first < c.rule ? c.rule : c.first;
+        std::fprintf(out, "  reduce by rule %d (taken):\n", low);
+        write_items(out, c.state, t, low);
+        std::fprintf(out, "  reduce by rule %d:\n", high);
+        write_items(out, c.state, t, high);
+        actions.push_back({low, reduce_item(c.state, low), "rule " + std::to_string(low)});
+        actions.push_back({high, reduce_item(c.state, high), "rule " + std::to_string(high)});
+    } else {
+        if (c.first == kActionAccept || c.first == kActionError) {
+            std::fprintf(out, "  %s (taken)\n", c.first == kActionAccept ? "accept" : "error");
+        } else {
+            std::fprintf(out, "  shift, and go to state %d (taken):\n", c.first);
+            write_items(out, c.state, t, 0);
+            actions.push_back({0, shift_item(c.state, t), "shift"});
+        }
+        std::fprintf(out, "  reduce by rule %d:\n", c.rule);
+        write_items(out, c.state, t, c.rule);
+        actions.push_back({c.rule, reduce_item(c.state, c.rule), "reduce"});
+    }
+    // The reduction's chain (with its lookahead) fixes the input; the other
+    // action follows the same states.
+    std::vector<size_t> order;
+    for (size_t k = actions.size(); k-- > 0;)
+        order.push_back(k);
+    std::vector<std::vector<Step>> chains(actions.size());
+    const size_t lead = order[0];
+    chains[lead] = search(c.state, actions[lead].item, actions[lead].rule ? t : -1, nullptr);
+    std::vector<int> path;
+    // The states of the lead chain, from state 0 to the conflict state.
+    if (!chains[lead].empty()) {
+        path.push_back(0);
+        for (size_t i = 0; i + 1 < chains[lead].size(); ++i)
+            if (chains[lead][i].unshift)
+                path.push_back(chains[lead][i + 1].state);
+    }
+    bool shared = !chains[lead].empty();
+    for (size_t k = 1; k < order.size(); ++k) {
+        const Action &a = actions[order[k]];
+        chains[order[k]] =
+            shared ? search(c.state, a.item, a.rule ? t : -1, &path) : std::vector<Step>{};
+        if (chains[order[k]].empty()) {
+            shared = false;
+            chains[order[k]] = search(c.state, a.item, a.rule ? t : -1, nullptr);
+        }
+    }
+    std::vector<std::string> texts(actions.size()), inputs_text;
+    std::vector<std::vector<std::string>> inputs(actions.size());
+    for (size_t k = 0; k < actions.size(); ++k)
+        if (!chains[k].empty())
+            texts[k] = derivation(chains[k], t, inputs[k]);
+    for (size_t k = 0; k < actions.size(); ++k) {
+        if (chains[k].empty()) {
+            std::fprintf(out, "  %s: no example within the search bound\n",
+                         actions[k].label.c_str());
+            continue;
+        }
+        if (k == 0 || !shared)
+            write_example(out, inputs[k], t);
+        std::fprintf(out, "  %s derivation: %s\n", actions[k].label.c_str(), texts[k].c_str());
+    }
+    std::fputc('\n', out);
+}
+
+} // namespace
+
+void explain_conflicts(Lalr &lalr, const ParseTables &tables, const StateGraph &graph,
+                       std::FILE *out) {
+    Explainer explainer(lalr, graph);
+    for (const Conflict &c : tables.conflicts)
+        explainer.explain(c, out);
+    std::fflush(out);
+}
+
+} // namespace marten

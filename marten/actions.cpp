@@ -200,7 +200,7 @@ void write_actions(Lalr &x, ParseTables &t, const TableSinks &sinks) {
 void check_expected_conflicts(const Grammar &g, const ParseTables &t, Diagnostics &diag) {
     if (g.expected_sr_conflicts < 0 || g.expected_sr_conflicts == t.sr_conflicts)
         return;
-    diag.line = static_cast<std::int16_t>(g.expect_line);
+    diag.line = g.expect_line;
     diag.report_numbers(YCode::kUnexpectedConflictCount, g.expected_sr_conflicts, t.sr_conflicts);
 }
 

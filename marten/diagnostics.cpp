@@ -72,6 +72,8 @@ const char *const kMessages[kMessageCount] = {
     "optimizer out of space",                       // Y5058 kOptimizerOutOfSpace
     "number of <types> exceeded",                   // Y5059 kTooManyTypes
     "expected %d shift/reduce conflicts, found %d", // Y5060 kUnexpectedConflictCount
+    "token number too large, limit %d",             // Y5061 kTokenNumberTooLarge
+    "character code too large, limit %d",           // Y5062 kCharacterCodeTooLarge
 };
 
 const char *const kMultipleType = "Multiple Type Definintion";

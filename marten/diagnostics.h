@@ -1,4 +1,4 @@
-// diagnostics.h: the numbered messages of marten (Y5000-Y5060), the four
+// diagnostics.h: the numbered messages of marten (Y5000-Y5062), the four
 // report forms, the one warning, and the single exception type that ends a
 // run.
 //
@@ -81,9 +81,11 @@ enum class YCode : int {
     kOptimizerOutOfSpace = 5058,
     kTooManyTypes = 5059,
     kUnexpectedConflictCount = 5060,
+    kTokenNumberTooLarge = 5061,
+    kCharacterCodeTooLarge = 5062,
 };
 inline constexpr int kFirstYCode = 5000;
-inline constexpr int kMessageCount = 61;
+inline constexpr int kMessageCount = 63;
 
 // The text of a message as stored (a format for the forms with arguments).
 const char *message_text(YCode code);
@@ -108,7 +110,7 @@ class Diagnostics {
         : input_name_(std::move(input_name)), err_(err) {}
 
     // Position of a message: the grammar lexer keeps this line number.
-    std::int16_t line = 1;
+    int line = 1;
 
     int error_count() const { return error_count_; }
     bool stop_on_error = true;

@@ -45,7 +45,7 @@ struct Grammar {
     // Terminal table, entries 1..terminal_count (entry 0 unused).
     int terminal_count = 0;
     std::vector<const char *> terminal_name;  // kMaxTerminals
-    std::vector<std::int16_t> token_value;    // kMaxTerminals
+    std::vector<int> token_value;             // kMaxTerminals
     std::vector<std::uint16_t> terminal_prec; // kMaxTerminals, precedence words
 
     // Nonterminal table, indexed by number - kNonterminalBase, 0..nonterminal_top.

@@ -9,6 +9,7 @@
 
 #include "symbols.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace marten {
@@ -35,12 +36,12 @@ bool is_blank(int c) {
 
 int Lexer::next() {
     for (;;) {
-        diag_.line = static_cast<std::int16_t>(diag_.line + pending_newlines_);
+        diag_.line += pending_newlines_;
         pending_newlines_ = 0;
         int c = skip_blanks();
         if (c == '/') {
             int lines = read_comment();
-            diag_.line = static_cast<std::int16_t>(diag_.line + lines);
+            diag_.line += lines;
             continue;
         }
         if (c == EOF)
@@ -77,42 +78,41 @@ int Lexer::skip_blanks() {
     }
 }
 
-void Lexer::keep(int &length, int c, int limit) {
-    if (length < limit)
-        text_[length++] = static_cast<char>(c);
-    text_[length] = '\0';
+void Lexer::keep(int c) {
+    text_.push_back(static_cast<char>(c));
 }
 
 int Lexer::read_type_tag() {
-    int length = 0;
-    text_[0] = '\0';
+    text_.clear();
     for (;;) {
         int c = get();
         if (c == '>')
             break;
         if (c == '\n' || c == EOF)
             diag_.fatal(YCode::kBadTypeTag);
-        keep(length, c, kNameChars);
+        keep(c);
     }
-    current_type_ = intern_type(grammar_, diag_, text_);
+    if (text_.empty())
+        diag_.fatal(YCode::kBadTypeTag); // no type is named by "<>"
+    current_type_ = intern_type(grammar_, diag_, text_.c_str());
     return kTokenTypeTag;
 }
 
 void Lexer::read_literal(int quote) {
-    int length = 0;
-    keep(length, ' ', kNameChars);
+    text_.clear();
+    keep(' ');
     for (;;) {
         int c = get();
         if (c == '\n' || c == EOF)
             diag_.fatal(YCode::kMissingQuote);
         if (c == quote)
             return;
-        keep(length, c, kNameChars);
+        keep(c);
         if (c == '\\') { // the escaped character never ends the literal
             c = get();
             if (c == '\n' || c == EOF)
                 diag_.fatal(YCode::kMissingQuote);
-            keep(length, c, kNameChars);
+            keep(c);
         }
     }
 }
@@ -141,9 +141,9 @@ int Lexer::read_percent() {
     if (starts_name(c)) {
         read_name(c, true);
         for (const Keyword &k : kKeywords)
-            if (std::strcmp(k.word, text_) == 0)
+            if (text_ == k.word)
                 return k.token;
-        diag_.fatal_name(YCode::kBadReservedWord, text_);
+        diag_.fatal_name(YCode::kBadReservedWord, text_.c_str());
     }
     if (is_digit(c))
         return read_number(c);
@@ -152,22 +152,22 @@ int Lexer::read_percent() {
 
 int Lexer::read_number(int first) {
     int base = first == '0' ? 8 : 10;
-    std::int16_t value = static_cast<std::int16_t>(first - '0');
+    long long value = first - '0';
     int c;
     while (is_digit(c = get()))
-        value = static_cast<std::int16_t>(value * base + (c - '0'));
+        value = std::min<long long>(value * base + (c - '0'), kNumberCeiling);
     unget(c);
-    number_ = value;
+    number_ = static_cast<int>(value);
     return kTokenNumber;
 }
 
 void Lexer::read_name(int first, bool fold) {
-    int length = 0;
+    text_.clear();
     int c = first;
     do {
         if (fold && c >= 'A' && c <= 'Z')
             c += 'a' - 'A';
-        keep(length, c, kNameChars);
+        keep(c);
     } while (in_name(c = get()));
     unget(c);
 }

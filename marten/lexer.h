@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <string>
 
 namespace marten {
 
@@ -54,14 +55,14 @@ class Lexer {
 
     // Text of the last name or literal (a literal with its leading blank),
     // or of the keyword word that was read.
-    const char *text() const { return text_; }
-    std::int16_t number() const { return number_; }    // of kTokenNumber
+    const char *text() const { return text_.c_str(); }
+    int number() const { return number_; }             // of kTokenNumber
     int current_type() const { return current_type_; } // of kTokenTypeTag
 
     // Raw characters for the reader's copies.
     int get() { return std::getc(in_); }
     void unget(int c) { std::ungetc(c, in_); }
-    void count_line() { diag_.line = static_cast<std::int16_t>(diag_.line + 1); }
+    void count_line() { ++diag_.line; }
 
     // Called right after a '/' has been read: consumes a block or line
     // comment and returns the number of newlines in it (Y5039, Y5040).
@@ -75,14 +76,14 @@ class Lexer {
     int read_number(int first);
     void read_name(int first, bool fold);
     int colon_lookahead();
-    void keep(int &length, int c, int limit);
+    void keep(int c);
 
     std::FILE *in_;
     Diagnostics &diag_;
     Grammar &grammar_;
     int pending_newlines_ = 0;
-    char text_[kTokenBuffer] = {};
-    std::int16_t number_ = 0;
+    std::string text_;
+    int number_ = 0;
     int current_type_ = 0;
 };
 

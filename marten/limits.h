@@ -17,14 +17,19 @@ inline constexpr int kErrorSymbol = 2;       // "error"
 inline constexpr int kAcceptSymbol = 4096;   // "$accept"
 inline constexpr int kFirstUserTerminal = 3; // first terminal that may get a #define
 inline constexpr int kErrorTokenValue = 256; // token value of "error"
+// Token values go into yychk and yyexca, whose entries are shorts under -s:
+// a larger token number is Y5061, a character literal above 255 Y5062.
+inline constexpr int kMaxTokenNumber = 32767;
+inline constexpr int kMaxCharacterCode = 255;
+// A number of the description grows no further than this while it is read,
+// so that its digits never overflow; any such number is over every limit.
+inline constexpr int kNumberCeiling = 1000000000;
 
-inline constexpr int kMaxTerminals = 800;           // terminal table entries (entry 0 unused)
-inline constexpr int kMaxNonterminals = 600;        // nonterminal table entries
-inline constexpr int kMaxTypes = 32;                // type-name table entries (numbered 1..32)
-inline constexpr int kPoolBytes = 8000;             // symbol pool
-inline constexpr int kTokenBuffer = 64;             // lexer token text, NUL included
-inline constexpr int kNameChars = kTokenBuffer - 1; // characters kept of a name
-inline constexpr int kStdioWatchChars = 20;         // characters after '<' compared with "stdio.h"
+inline constexpr int kMaxTerminals = 800;    // terminal table entries (entry 0 unused)
+inline constexpr int kMaxNonterminals = 600; // nonterminal table entries
+inline constexpr int kMaxTypes = 32;         // type-name table entries (numbered 1..32)
+inline constexpr int kPoolBytes = 8000;      // symbol pool
+inline constexpr int kStdioWatchChars = 20;  // characters after '<' compared with "stdio.h"
 
 // Precedence word of a terminal or rule: associativity in bits 0-1, level in
 // bits 2-7, type index in bits 10-15.

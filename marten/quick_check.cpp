@@ -40,10 +40,8 @@ bool word_start(int c) {
 
 } // namespace
 
-void QuickLexer::keep(int &length, int c) {
-    if (length < static_cast<int>(sizeof text_) - 1)
-        text_[length++] = static_cast<char>(c);
-    text_[length] = '\0';
+void QuickLexer::keep(int c) {
+    text_.push_back(static_cast<char>(c));
 }
 
 int QuickLexer::next() {
@@ -55,7 +53,7 @@ int QuickLexer::next() {
             continue;
         }
         if (c == '/') {
-            diag_.line = static_cast<std::int16_t>(diag_.line + read_comment(in_, diag_));
+            diag_.line += read_comment(in_, diag_);
             continue;
         }
         if (c == EOF)
@@ -78,40 +76,40 @@ int QuickLexer::next() {
 }
 
 int QuickLexer::read_word(int first, bool with_dot) {
-    int length = 0;
+    text_.clear();
     int c = first;
     do
-        keep(length, c);
+        keep(c);
     while (word_start(c = std::getc(in_)) || is_digit(c) || (with_dot && c == '.'));
     std::ungetc(c, in_);
     return kQuickIdentifier;
 }
 
 int QuickLexer::read_number(int first) {
-    int length = 0;
+    text_.clear();
     int c = first;
     do
-        keep(length, c);
+        keep(c);
     while (is_digit(c = std::getc(in_)));
     std::ungetc(c, in_);
     return kQuickNumber;
 }
 
 int QuickLexer::read_literal(int quote) {
-    int length = 0;
-    keep(length, ' ');
+    text_.clear();
+    keep(' ');
     for (;;) {
         int c = std::getc(in_);
         if (c == '\n' || c == EOF)
             diag_.fatal(YCode::kMissingQuote);
         if (c == quote)
             return kQuickIdentifier;
-        keep(length, c);
+        keep(c);
         if (c == '\\') {
             c = std::getc(in_);
             if (c == '\n' || c == EOF)
                 diag_.fatal(YCode::kMissingQuote);
-            keep(length, c);
+            keep(c);
         }
     }
 }
@@ -134,7 +132,7 @@ int QuickLexer::read_percent() {
     }
     read_word(c, false);
     for (const Keyword &k : kQuickKeywords) {
-        if (std::strcmp(k.word, text_) != 0)
+        if (text_ != k.word)
             continue;
         if (k.token == kQuickUnion)
             skip_braced_block();

@@ -10,6 +10,7 @@
 #include "diagnostics.h"
 
 #include <cstdio>
+#include <string>
 
 namespace marten {
 
@@ -38,14 +39,14 @@ class QuickLexer {
   public:
     QuickLexer(std::FILE *in, Diagnostics &diag) : in_(in), diag_(diag) {}
     int next();
-    const char *text() const { return text_; }
+    const char *text() const { return text_.c_str(); }
     // Reads the rest of the input unsplit (the user-code section).
     void skip_rest();
     int marks() const { return marks_; }
 
   private:
-    void count_line() { diag_.line = static_cast<std::int16_t>(diag_.line + 1); }
-    void keep(int &length, int c);
+    void count_line() { ++diag_.line; }
+    void keep(int c);
     int read_word(int first, bool with_dot);
     int read_number(int first);
     int read_literal(int quote);
@@ -55,7 +56,7 @@ class QuickLexer {
 
     std::FILE *in_;
     Diagnostics &diag_;
-    char text_[64] = {};
+    std::string text_;
     int marks_ = 0;
 };
 

@@ -206,6 +206,8 @@ int GrammarReader::declare_tokens(int assoc) {
         if (token == kTokenNumber) {
             // A name that is a nonterminal already keeps no token number.
             if (!Grammar::is_nonterminal(symbol)) {
+                if (lex_.number() > kMaxTokenNumber)
+                    diag_.fatal_number(YCode::kTokenNumberTooLarge, kMaxTokenNumber);
                 g_.token_value[symbol] = lex_.number();
                 if (symbol < next_define_ && symbol > kErrorSymbol)
                     diag_.fatal_name(YCode::kMisplacedType, g_.name(symbol));

@@ -69,6 +69,8 @@ int literal_value(Diagnostics &diag, const char *stored) {
     int value = (body[1] - '0') * 64 + (body[2] - '0') * 8 + (body[3] - '0');
     if (value == 0)
         diag.fatal(YCode::kNullCharacter);
+    if (value > kMaxCharacterCode) // it would take the number of a named token
+        diag.fatal_number(YCode::kCharacterCodeTooLarge, kMaxCharacterCode);
     return value;
 }
 
@@ -82,7 +84,7 @@ int define_terminal(Grammar &g, Diagnostics &diag, const char *name) {
         value = g.token_counter++;
     g.terminal_count = t;
     g.terminal_name[t] = stored;
-    g.token_value[t] = static_cast<std::int16_t>(value);
+    g.token_value[t] = value;
     g.terminal_prec[t] = 0;
     return t;
 }

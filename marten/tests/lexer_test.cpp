@@ -72,9 +72,10 @@ std::string tokens(const std::string &text) {
             std::snprintf(piece, sizeof piece, "%s%s", out.empty() ? "" : " ",
                           name ? name : single);
             out += piece;
-            if (kind == kTokenIdentifier || kind == kTokenIdentColon)
-                std::snprintf(piece, sizeof piece, "(%s)", lex.text());
-            else if (kind == kTokenNumber)
+            if (kind == kTokenIdentifier || kind == kTokenIdentColon) {
+                out += "(" + std::string(lex.text()) + ")";
+                piece[0] = '\0';
+            } else if (kind == kTokenNumber)
                 std::snprintf(piece, sizeof piece, "(%d)", lex.number());
             else if (kind == kTokenTypeTag)
                 std::snprintf(piece, sizeof piece, "(%d:%s)", lex.current_type(),
@@ -127,7 +128,9 @@ INSTANTIATE_TEST_SUITE_P(
     Values, LexerTable,
     ::testing::Values(
         Row{"010 09 123 0", "num(8)@1 num(9)@1 num(123)@1 num(0)@1 end@1"},
-        Row{"32767 32768 65535 70000", "num(32767)@1 num(-32768)@1 num(-1)@1 num(4464)@1 end@1"},
+        Row{"32767 32768 65535 70000", "num(32767)@1 num(32768)@1 num(65535)@1 num(70000)@1 end@1"},
+        // Digits beyond every limit stop growing instead of overflowing.
+        Row{"99999999999999999999", "num(1000000000)@1 end@1"},
         Row{"12ab", "num(12)@1 id(ab)@1 end@1"},
         Row{"'a' \"a\" '\\'' \"\\\"\"", "id( a)@1 id( a)@1 id( \\')@1 id( \\\")@1 end@1"},
         Row{"'ab' '' '\\n'", "id( ab)@1 id( )@1 id( \\n)@1 end@1"}, Row{"'a\n'", " Y5033@1"},
@@ -150,12 +153,11 @@ INSTANTIATE_TEST_SUITE_P(
                       Row{"/* open", " Y5040@1"}, Row{"// open", " Y5040@1"},
                       Row{"\n\n/* open", " Y5040@3"}, Row{"a\f\tb\n", "id(a)@1 id(b)@1 end@2"}));
 
-TEST(Lexer, LongNamesKeepSixtyThreeCharacters) {
-    std::string name(70, 'n');
-    std::string expected = "id(" + std::string(63, 'n') + ")@1 end@1";
-    EXPECT_EQ(tokens(name), expected);
-    std::string literal = "'" + std::string(70, 'q') + "'";
-    EXPECT_EQ(tokens(literal), "id( " + std::string(62, 'q') + ")@1 end@1");
+TEST(Lexer, LongNamesAreKeptWhole) {
+    std::string name(300, 'n');
+    EXPECT_EQ(tokens(name), "id(" + name + ")@1 end@1");
+    std::string literal = "'" + std::string(300, 'q') + "'";
+    EXPECT_EQ(tokens(literal), "id( " + std::string(300, 'q') + ")@1 end@1");
 }
 
 TEST(Lexer, ThirtyThirdTypeNameIsRefused) {

@@ -12,6 +12,7 @@
 
 #include "lexer.h"
 
+#include <cstdio>
 #include <cstring>
 
 namespace marten {
@@ -199,7 +200,8 @@ int yylex(void) {
         return kQuickEnd;
     }
     int token = running->next();
-    std::memcpy(yylval.text, running->text(), sizeof yylval.text);
+    // The grammar reads no token values; the value holds the text's start.
+    std::snprintf(yylval.text, sizeof yylval.text, "%s", running->text());
     return token;
 }
 

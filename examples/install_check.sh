@@ -4,8 +4,9 @@
 # Configures the kit without GoogleTest, installs it into <work>/prefix and
 # checks the layout; builds examples/calc against the installed package and
 # with the kit's source tree as a subdirectory, and runs both on one input;
-# changes the grammar of the installed build's copy and checks that the
-# build regenerates the parser; makes the Debian package and lists it.
+# changes the grammar of the installed build's copy and the installed
+# kestrel and checks that the build regenerates what depends on them; makes
+# the Debian package and lists it.
 set -eu
 src=$1 work=$2 cmake=$3 version=$4
 cpack=$(dirname "$cmake")/cpack
@@ -93,6 +94,16 @@ sleep 1
 mv "$work/calc.y.new" "$work/calc-src/calc.y"
 run "$cmake" --build "$work/calc-installed"
 calc_check "$work/calc-installed" "$(printf '%s\n' "$expected_out" | sed 's/^/= /')"
+
+# A changed generator regenerates what it made.
+touch "$work/calc-installed/before-kestrel"
+sleep 1
+touch "$work/prefix/bin/kestrel"
+run "$cmake" --build "$work/calc-installed"
+[ "$work/calc-installed/calc_scanner.c" -nt "$work/calc-installed/before-kestrel" ] ||
+    fail "a changed kestrel did not regenerate calc_scanner.c"
+[ "$work/calc-installed/calc_parser.c" -nt "$work/calc-installed/before-kestrel" ] &&
+    fail "a changed kestrel regenerated calc_parser.c"
 
 # With the kit's source tree as a subdirectory of the example.
 run "$cmake" -S "$src/examples/calc" -B "$work/calc-subdir" -DCOMPILER_KIT_SOURCE_DIR="$src"

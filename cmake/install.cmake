@@ -1,16 +1,23 @@
 # The install layout (`cmake --install`, any prefix):
 #   bin/marten  bin/kestrel
-#   share/marten/driver.c  share/kestrel/skeleton.c   (installed by their folders)
+#   share/marten/driver.c  share/kestrel/skeleton.c
 #   share/man/man1/marten.1  share/man/man1/kestrel.1
 #   lib/cmake/CompilerKit/   the package: imported CompilerKit::marten and
 #                            CompilerKit::kestrel, and the CMake functions
 # and, for the top-level build, a Debian package of that layout
-# (`cpack -G DEB` in the build folder).
+# (`cpack -G DEB` in the build folder).  As a subdirectory of another project
+# the kit installs nothing unless KIT_INSTALL is on.
+option(KIT_INSTALL "Install the kit with the project that adds it" ${KIT_TOP_LEVEL})
+if(NOT KIT_INSTALL)
+  return()
+endif()
 include(CMakePackageConfigHelpers)
 
 set(KIT_PACKAGE_DIR lib/cmake/CompilerKit)
 
 install(TARGETS marten kestrel EXPORT CompilerKitTargets RUNTIME DESTINATION bin)
+install(FILES ${PROJECT_SOURCE_DIR}/marten/driver.c DESTINATION share/marten)
+install(FILES ${PROJECT_SOURCE_DIR}/kestrel/skeleton.c DESTINATION share/kestrel)
 install(FILES ${PROJECT_SOURCE_DIR}/man/marten.1 ${PROJECT_SOURCE_DIR}/man/kestrel.1
         DESTINATION share/man/man1)
 

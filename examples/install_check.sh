@@ -109,6 +109,9 @@ run "$cmake" --build "$work/calc-installed"
 run "$cmake" -S "$src/examples/calc" -B "$work/calc-subdir" -DCOMPILER_KIT_SOURCE_DIR="$src"
 run "$cmake" --build "$work/calc-subdir" -j "$jobs"
 calc_check "$work/calc-subdir" "$expected_out"
+run "$cmake" --install "$work/calc-subdir" --prefix "$work/subdir-prefix"
+[ -z "$(find "$work/subdir-prefix" -type f 2>/dev/null)" ] ||
+    fail "the kit as a subdirectory installed files"
 
 # The Debian package holds the install layout under /usr.
 if command -v dpkg-deb > /dev/null 2>&1 && [ -x "$cpack" ]; then

@@ -27,6 +27,10 @@ static int yylex(void);
 static void yyerror(const char *message);
 static int yyparse(void);
 
+/* The rule parser's stack holds 200 states and does not grow: a pattern
+ * nested deeper gives up the parse (L0047). */
+#define YYMAXDEPTH 200
+
 namespace {
 kestrel::DescriptionScanner *scanner;
 kestrel::RuleBuilder *builder;

@@ -22,8 +22,23 @@
  * the bottom) and the debug print of the state below the last one stay
  * inside the arrays.  yyv has one more element above the top for the
  * value of an empty rule reduced on a full stack.
+ *
+ * Depth: the stacks hold YYMAXDEPTH states in static storage, and a parse
+ * that nests no deeper allocates nothing.  A deeper parse moves both
+ * stacks to the heap, doubling their depth each time, up to YYSTACKLIMIT
+ * states; the heap stacks are given back when yyparse returns.  A
+ * YYMAXDEPTH of the user's own is the hard limit (YYSTACKLIMIT defaults to
+ * it): one state more and the parse fails with the stack overflow message.
+ * Without either the stacks start at 200 states and grow to a million.
  */
 
+#ifndef YYSTACKLIMIT
+#ifdef YYMAXDEPTH
+#define YYSTACKLIMIT YYMAXDEPTH
+#else
+#define YYSTACKLIMIT 1000000
+#endif
+#endif
 #ifndef YYMAXDEPTH
 #define YYMAXDEPTH 200
 #endif
@@ -38,6 +53,7 @@
 #define yyclearin mtyytoken = -1
 #define yyerrok mtyyerrfl = 0
 
+#include <stdlib.h>
 #ifdef YYDEBUG
 #include <stdio.h>
 #endif
@@ -72,6 +88,11 @@ int yyparse(void)
     YYSTYPE *yypvt;                 /* value-stack top before a reduction */
     int tmpstate, *yyps, n;
     YYSTYPE *yypv;
+    int *yyss;                      /* state stack in use: statestack or on the heap */
+    YYSTYPE *yyvs;                  /* value stack in use: yyv or on the heap */
+    int yydepth;                    /* their depth: the last index of yyss */
+    int *yysslast;                  /* &yyss[yydepth] */
+    int yyresult;
 
     tmpstate = 0;
     mtyytoken = -1;
@@ -80,17 +101,47 @@ int yyparse(void)
 #endif
     mtyyerrct = 0;
     mtyyerrfl = 0;
-    statestack[0] = -1;
-    yyps = &statestack[0];
-    yypv = &yyv[0];
+    yyss = statestack;
+    yyvs = yyv;
+    yydepth = YYMAXDEPTH;
+    yysslast = &yyss[yydepth];
+    yyss[0] = -1;
+    yyps = &yyss[0];
+    yypv = &yyvs[0];
 
 enstack:
 #ifdef YYDEBUG
     printf("at state %d, next token %d\n", tmpstate, tmptoken);
 #endif
-    if (++yyps > &statestack[YYMAXDEPTH]) {
-        yyerror("marten internal stack overflow");
-        return 1;
+    if (++yyps > yysslast) {
+        /* full: move both stacks to the heap at twice the depth */
+        int yynewdepth = yydepth > YYSTACKLIMIT / 2 ? YYSTACKLIMIT : 2 * yydepth;
+        int *yynewss;
+        YYSTYPE *yynewvs;
+        int yyk;
+        if (yydepth >= YYSTACKLIMIT)
+            goto yyoverflow;
+        yynewss = (int *)calloc((size_t)yynewdepth + 1, sizeof *yynewss);
+        yynewvs = (YYSTYPE *)calloc((size_t)yynewdepth + 2, sizeof *yynewvs);
+        if (yynewss == NULL || yynewvs == NULL) {
+            free(yynewss);
+            free(yynewvs);
+            goto yyoverflow;
+        }
+        for (yyk = 0; yyk <= yydepth; ++yyk) {
+            yynewss[yyk] = yyss[yyk];
+            yynewvs[yyk] = yyvs[yyk];
+        }
+        yyps = yynewss + (yyps - yyss);
+        yypv = yynewvs + (yypv - yyvs);
+        if (yyss != statestack) {
+            free(yyss);
+            free(yyvs);
+        }
+        yyss = yynewss;
+        yyvs = yynewvs;
+        yydepth = yynewdepth;
+        yysslast = &yyss[yydepth];
     }
     *yyps = tmpstate;
     *++yypv = yyval;
@@ -134,16 +185,17 @@ defaultact:
             yytfilep = fopen(yytfilen, "w");
             if (yytfilep == NULL) {
                 fprintf(stderr, "Can't open t file: %s\n", yytfilen);
-                return 0;
+            } else {
+                for (ti = redcnt - 1; ti >= 0; --ti) {
+                    for (tj = svdprd[redseq[ti]]; strcmp(svdnams[tj], "$EOP") != 0; ++tj)
+                        fprintf(yytfilep, "%s ", svdnams[tj]);
+                    fprintf(yytfilep, "\n");
+                }
+                fclose(yytfilep);
             }
-            for (ti = redcnt - 1; ti >= 0; --ti) {
-                for (tj = svdprd[redseq[ti]]; strcmp(svdnams[tj], "$EOP") != 0; ++tj)
-                    fprintf(yytfilep, "%s ", svdnams[tj]);
-                fprintf(yytfilep, "\n");
-            }
-            fclose(yytfilep);
 #endif
-            return 0;
+            yyresult = 0;
+            goto yyreturn;
         }
     }
 
@@ -155,7 +207,7 @@ defaultact:
         if (mtyyerrfl != WAS3ERR) {
             /* pop to a state that can shift the error token */
             mtyyerrfl = WAS3ERR;
-            while (yyps > &statestack[0]) {
+            while (yyps > &yyss[0]) {
                 n = yypact[*yyps] + YYERRCODE;
                 if (n >= 0 && n < YYLAST && yyact[n] >= 0 && yychk[yyact[n]] == YYERRCODE) {
                     tmpstate = yyact[n];
@@ -210,14 +262,26 @@ yyabort:
     yytfilep = fopen(yytfilen, "w");
     if (yytfilep == NULL) {
         fprintf(stderr, "Can't open t file: %s\n", yytfilen);
-        return 1;
+    } else {
+        for (ti = 1; ti < redcnt; ++ti) {
+            for (tj = svdprd[redseq[ti]]; strcmp(svdnams[tj], "$EOP") != 0; ++tj)
+                fprintf(yytfilep, "%s ", svdnams[tj]);
+            fprintf(yytfilep, "\n");
+        }
+        fclose(yytfilep);
     }
-    for (ti = 1; ti < redcnt; ++ti) {
-        for (tj = svdprd[redseq[ti]]; strcmp(svdnams[tj], "$EOP") != 0; ++tj)
-            fprintf(yytfilep, "%s ", svdnams[tj]);
-        fprintf(yytfilep, "\n");
-    }
-    fclose(yytfilep);
 #endif
-    return 1;
+    yyresult = 1;
+    goto yyreturn;
+
+yyoverflow:
+    yyerror("marten internal stack overflow");
+    yyresult = 1;
+
+yyreturn:
+    if (yyss != statestack) {
+        free(yyss);
+        free(yyvs);
+    }
+    return yyresult;
 }

@@ -19,6 +19,7 @@ namespace {
 using testing_support::read_file;
 using testing_support::Result;
 using testing_support::WorkDir;
+using testing_support::write_file;
 
 std::string array_text(const char *name, const std::vector<int> &values) {
     std::FILE *f = std::tmpfile();
@@ -190,6 +191,122 @@ TEST(GeneratedParser, StackOverflowWithYymaxdepthTen) {
     Result overflow = dir.run("./calc", "(((((((1)))))))\n");
     EXPECT_EQ(overflow.output, "marten internal stack overflow\nresult 1\n");
     EXPECT_EQ(overflow.status, 1);
+}
+
+// ---- deep input ----------------------------------------------------------------------
+
+// s : IF s ELSE s | X, with the nesting depth as the value.  The scanner
+// reads "i", "e" and "x"; calloc and free of the parser are counted in a
+// file of their own.
+const char *const kNestGrammar = "%{\n#include <stdio.h>\n%}\n"
+                                 "%token IF ELSE X\n"
+                                 "%%\n"
+                                 "top : s { printf(\"depth %d\\n\", $1); } ;\n"
+                                 "s : IF s ELSE s { $$ = 1 + ($2 > $4 ? $2 : $4); }\n"
+                                 "  | X { $$ = 0; } ;\n"
+                                 "%%\n"
+                                 "int yylex(void) {\n"
+                                 "    int c = getchar();\n"
+                                 "    return c == 'i' ? IF : c == 'e' ? ELSE : c == 'x' ? X : 0;\n"
+                                 "}\n"
+                                 "void yyerror(const char *s) { printf(\"%s\\n\", s); }\n"
+                                 "extern long callocs, frees;\n"
+                                 "int main(void) {\n"
+                                 "    int result = yyparse();\n"
+                                 "    printf(\"result %d, %s, %s\\n\", result, callocs ? "
+                                 "\"allocated\" : \"nothing allocated\",\n"
+                                 "           callocs == frees ? \"all given back\" : \"leaked\");\n"
+                                 "    return result;\n"
+                                 "}\n";
+
+const char *const kCountingAllocator = "#include <stdlib.h>\n"
+                                       "long callocs, frees;\n"
+                                       "void *counted_calloc(size_t n, size_t size) {\n"
+                                       "    ++callocs;\n"
+                                       "    return calloc(n, size);\n"
+                                       "}\n"
+                                       "void counted_free(void *p) {\n"
+                                       "    frees += p != NULL;\n"
+                                       "    free(p);\n"
+                                       "}\n";
+
+// n statements nested in the then-branches: "i" * n "x" ("e" "x") * n.
+std::string nested_in_then(int n) {
+    return std::string(static_cast<std::size_t>(n), 'i') + "x" + [n] {
+        std::string tail;
+        for (int i = 0; i < n; ++i)
+            tail += "ex";
+        return tail;
+    }();
+}
+
+// An else-if chain of n branches: ("i" "x" "e") * n "x", three states a level.
+std::string else_if_chain(int n) {
+    std::string text;
+    for (int i = 0; i < n; ++i)
+        text += "ixe";
+    return text + "x";
+}
+
+// The parser with its calloc and free counted: both files compiled by
+// `compiler` (its first word links them).
+void build_nest(const WorkDir &dir, const std::string &compiler, const std::string &flags) {
+    dir.build(compiler, flags + " -Dcalloc=counted_calloc -Dfree=counted_free", "-c nest.c",
+              "nest.o");
+    dir.build(compiler, "", "-c counting.c", "counting.o");
+    dir.build(compiler.substr(0, compiler.find(' ')), "", "nest.o counting.o", "nest");
+}
+
+TEST(GeneratedParser, DeepInputGrowsTheStacksAndGivesThemBack) {
+    WorkDir dir;
+    write_file(dir.file("nest.y"), kNestGrammar);
+    write_file(dir.file("counting.c"), kCountingAllocator);
+    ASSERT_EQ(dir.run(testing_support::marten_program() + " nest.y").status, 0);
+    for (const char *compiler : {"cc -std=c89", "cc -std=c99", "cc -std=c11"}) {
+        SCOPED_TRACE(compiler);
+        build_nest(dir, compiler, "-pedantic");
+        // n levels nested in the then-branches take n + 4 states, an
+        // else-if chain of n branches 3n + 2: here 5,004 and 15,002.
+        EXPECT_EQ(dir.run("./nest", nested_in_then(5000)).output,
+                  "depth 5000\nresult 0, allocated, all given back\n");
+        EXPECT_EQ(dir.run("./nest", else_if_chain(5000)).output,
+                  "depth 5000\nresult 0, allocated, all given back\n");
+        // Shallow parses stay in the static stacks: 196 levels take all of
+        // their 200 states, one level more moves them to the heap.
+        EXPECT_EQ(dir.run("./nest", nested_in_then(196)).output,
+                  "depth 196\nresult 0, nothing allocated, all given back\n");
+        EXPECT_EQ(dir.run("./nest", nested_in_then(197)).output,
+                  "depth 197\nresult 0, allocated, all given back\n");
+        // A syntax error deep down gives the stacks back too.
+        Result bad = dir.run("./nest", std::string(3000, 'i') + "xx");
+        EXPECT_EQ(bad.output, "syntax error\nresult 1, allocated, all given back\n");
+        EXPECT_EQ(bad.status, 1);
+    }
+    // As C++ (whose <cstdlib> cannot take the counting macros).
+    write_file(dir.file("counting.c"), "long callocs, frees;\n");
+    dir.build("c++", "-x c++ -std=c++17 -pedantic", "nest.c counting.c", "nest");
+    EXPECT_EQ(dir.run("./nest", else_if_chain(5000)).output,
+              "depth 5000\nresult 0, nothing allocated, all given back\n");
+}
+
+TEST(GeneratedParser, UserYymaxdepthIsTheHardLimit) {
+    WorkDir dir;
+    write_file(dir.file("nest.y"), kNestGrammar);
+    write_file(dir.file("counting.c"), kCountingAllocator);
+    ASSERT_EQ(dir.run(testing_support::marten_program() + " nest.y").status, 0);
+    build_nest(dir, "cc", "-std=c99 -DYYMAXDEPTH=1000");
+    EXPECT_EQ(dir.run("./nest", nested_in_then(996)).output,
+              "depth 996\nresult 0, nothing allocated, all given back\n");
+    Result overflow = dir.run("./nest", nested_in_then(997));
+    EXPECT_EQ(overflow.output,
+              "marten internal stack overflow\nresult 1, nothing allocated, all given back\n");
+    EXPECT_EQ(overflow.status, 1);
+    // A limit above the static depth: growth stops there.
+    build_nest(dir, "cc", "-std=c99 -DYYSTACKLIMIT=3000");
+    EXPECT_EQ(dir.run("./nest", else_if_chain(999)).output,
+              "depth 999\nresult 0, allocated, all given back\n");
+    EXPECT_EQ(dir.run("./nest", else_if_chain(1000)).output,
+              "marten internal stack overflow\nresult 1, allocated, all given back\n");
 }
 
 TEST(GeneratedParser, DebugPrintsFollowTheParse) {

@@ -84,8 +84,14 @@ const char *message_text(YCode code) {
     return kMessages[static_cast<int>(code) - kFirstYCode];
 }
 
-void end_run(int status, bool discard_outputs) {
-    throw RunFailure{status, discard_outputs};
+void end_run(int status) {
+    throw RunFailure{status};
+}
+
+void out_of_memory() {
+    std::fputs("Insufficent Dynamic Memory\n", stdout);
+    std::fflush(stdout);
+    end_run(1);
 }
 
 void Diagnostics::position(YCode code, bool blank_after_colon) {
@@ -105,7 +111,7 @@ void Diagnostics::after_report() {
         summary_running_ = true;
         summary();
     }
-    end_run(1, true);
+    end_run(1);
 }
 
 void Diagnostics::report(YCode code) {
@@ -138,17 +144,17 @@ void Diagnostics::report_numbers(YCode code, int first, int second) {
 
 void Diagnostics::fatal(YCode code) {
     report(code);
-    end_run(1, true);
+    end_run(1);
 }
 
 void Diagnostics::fatal_number(YCode code, int number) {
     report_number(code, number);
-    end_run(1, true);
+    end_run(1);
 }
 
 void Diagnostics::fatal_name(YCode code, const char *name) {
     report_name(code, name);
-    end_run(1, true);
+    end_run(1);
 }
 
 void Diagnostics::warn_multiple_type(const char *name) {

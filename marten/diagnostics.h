@@ -91,18 +91,21 @@ inline constexpr int kMessageCount = 63;
 const char *message_text(YCode code);
 
 // Ends the run: thrown after a fatal report has been written, caught once in
-// main.  discard_outputs asks main to remove the output, header and listing
-// files that the run created (Y-coded errors and failed writes); a file that
-// could not be opened leaves the files opened before it in place.
+// main.  None of the run's outputs is put in place then, so the previous
+// files stay as they were; only a listing that holds the whole summary
+// (keep_listing) replaces its target.
 struct RunFailure {
     int status = 1;
-    bool discard_outputs = true;
-    bool keep_listing = false; // the listing is complete: it holds the summary
+    bool keep_listing = false;
 };
 
 // Throws RunFailure after writing "MARTEN: <text>\n" style messages that are
 // not Y-coded; the caller has already printed.
-[[noreturn]] void end_run(int status, bool discard_outputs);
+[[noreturn]] void end_run(int status);
+
+// No memory for a table: "Insufficent Dynamic Memory" on standard output,
+// then the run ends with status 1.
+[[noreturn]] void out_of_memory();
 
 class Diagnostics {
   public:

@@ -6,9 +6,10 @@
 //   gotos, summary, packing, parser output.
 //
 // Every fatal report throws RunFailure after it has printed; it is caught
-// once here.  The run's files are objects that outlive the phases: on the
-// error path the outputs the run created are discarded and the temporary
-// action file is removed by its destructor, on every way out.
+// once here.  The run's files are objects that outlive the phases: the
+// outputs are put in place only at the end of a run that succeeded, and on
+// every way out the uncommitted outputs and the temporary action file are
+// removed by their destructors.
 #include "actions.h"
 #include "diagnostics.h"
 #include "explain.h"
@@ -26,7 +27,8 @@
 
 #include <cstdio>
 #include <memory>
-#include <new>
+
+#include "support/memory.h"
 
 namespace marten {
 namespace {
@@ -62,12 +64,6 @@ void write_trace_prelude(const Settings &settings, const Grammar &grammar, std::
                  c_string_text(settings.trace_name).c_str());
 }
 
-[[noreturn]] void out_of_memory() {
-    std::fputs("Insufficent Dynamic Memory\n", stdout);
-    std::fflush(stdout);
-    end_run(1, true);
-}
-
 // The tables of one run, each allocated once at its fixed capacity.
 struct RunTables {
     std::unique_ptr<Grammar> grammar;
@@ -79,15 +75,15 @@ struct RunTables {
 
 RunTables allocate_tables(Diagnostics &diag) {
     RunTables t;
-    try {
-        t.grammar = std::make_unique<Grammar>();
-        t.prepared = std::make_unique<Prepared>();
-        t.automaton = std::make_unique<Automaton>();
-        t.tables = std::make_unique<ParseTables>();
-        t.packer = std::make_unique<Packer>(diag);
-    } catch (const std::bad_alloc &) {
-        out_of_memory();
-    }
+    kit::with_memory(
+        [&] {
+            t.grammar = std::make_unique<Grammar>();
+            t.prepared = std::make_unique<Prepared>();
+            t.automaton = std::make_unique<Automaton>();
+            t.tables = std::make_unique<ParseTables>();
+            t.packer = std::make_unique<Packer>(diag);
+        },
+        out_of_memory);
     return t;
 }
 
@@ -190,7 +186,8 @@ int generate(const Settings &settings, RunFiles &files, Diagnostics &diag) {
     progress.done();
     if (settings.progress)
         std::fputs("Parser generation done\n", stdout);
-    std::fflush(stdout);
+    check_standard_output();
+    files.commit_outputs();
     return 0;
 }
 
@@ -198,7 +195,7 @@ int run(int argc, const char *const *argv, RunFiles &files) {
     Settings settings = read_command_line(argc, argv);
     if (settings.input_name.empty() || settings.help) {
         write_usage(stdout);
-        std::fflush(stdout);
+        check_standard_output();
         return 0;
     }
     std::printf("%s\n", settings.input_name.c_str());
@@ -212,9 +209,11 @@ int run(int argc, const char *const *argv, RunFiles &files) {
         // The first-stage program generates the check's parser and has no
         // check of its own.
         std::fputs("MARTEN: the quick syntax check is not available\n", stderr);
-        end_run(1, false);
+        end_run(1);
 #else
-        return quick_check(files.input, diag);
+        int status = quick_check(files.input, diag);
+        check_standard_output();
+        return status;
 #endif
     }
     open_outputs(settings, files);
@@ -240,8 +239,8 @@ int main(int argc, char **argv) {
     try {
         return marten::run(argc, argv, files);
     } catch (const marten::RunFailure &failure) {
-        if (failure.discard_outputs)
-            files.discard_outputs(failure.keep_listing);
+        if (failure.keep_listing)
+            files.keep_listing();
         std::fflush(stdout);
         return failure.status;
     }

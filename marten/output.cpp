@@ -11,9 +11,10 @@
 #include "pack.h"
 
 #include <cstddef>
-#include <new>
 #include <string_view>
 #include <vector>
+
+#include "support/memory.h"
 
 extern const char *const marten_driver_text[];
 extern const std::size_t marten_driver_text_count;
@@ -84,13 +85,7 @@ void write_header_closing(std::FILE *header) {
 
 void write_trace_tables(const Grammar &grammar, std::FILE *out) {
     std::vector<int> position;
-    try {
-        position.resize(grammar.rule_count);
-    } catch (const std::bad_alloc &) {
-        std::fputs("Insufficent Dynamic Memory\n", stdout);
-        std::fflush(stdout);
-        end_run(1, true);
-    }
+    kit::with_memory([&] { position.resize(grammar.rule_count); }, out_of_memory);
     std::fputs("\nconst char *svdnams[] = {", out);
     int names = 0;
     auto name = [&](const char *text) {

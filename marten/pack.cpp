@@ -177,7 +177,7 @@ void Packer::place_state_row(int s) {
             high_water_ = std::max(high_water_, index);
             if (work_[index] != 0 && work_[index] != target) {
                 diag_.report_numbers(YCode::kArrayClobbered, index, target);
-                end_run(1, true);
+                end_run(1);
             }
             work_[index] = target;
         }

@@ -67,9 +67,10 @@ int SetTable::intern(const SetWord *set, Diagnostics &diag) {
 void stop_after_grammar_errors(Diagnostics &diag) {
     if (diag.summary)
         diag.summary();
-    // The listing then holds the whole summary and stays; the half-written
-    // parser and header go, so that no build takes them for up to date.
-    throw RunFailure{1, true, true};
+    // The listing then holds the whole summary and replaces its target; the
+    // half-written parser and header go, so that no build takes them for up
+    // to date.
+    throw RunFailure{1, true};
 }
 
 void group_rules(const Grammar &g, Prepared &p, Diagnostics &diag) {

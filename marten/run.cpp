@@ -9,13 +9,13 @@
 #include "diagnostics.h"
 
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
 #include <iterator>
-#include <new>
 #include <sys/stat.h>
-#include <unistd.h>
+
+#include "support/file_identity.h"
+#include "support/memory.h"
+#include "support/message.h"
 
 namespace marten {
 
@@ -33,7 +33,7 @@ bool apply_option(Settings &s, char letter, const std::string &value) {
         if (value.empty()) {
             std::fputs("-C<filename>: <filename> required\n", stdout);
             std::fflush(stdout);
-            end_run(1, false);
+            end_run(1);
         }
         s.output_mode = kNameGiven, s.output_name = value;
         break;
@@ -171,7 +171,7 @@ Settings read_command_line(int argc, const char *const *argv) {
         if (!known) {
             std::fflush(stdout);
             std::fprintf(stderr, "illegal option: \"%s\"\n", arg.c_str());
-            end_run(1, false);
+            end_run(1);
         }
     }
     return s;
@@ -200,14 +200,16 @@ void split_input_name(const std::string &input, std::string &base, std::string &
 }
 
 std::string derived_name(const std::string &base, const char *extension) {
-    try {
-        std::string name;
-        name.reserve(base.size() + std::char_traits<char>::length(extension) + 2);
-        return name.append(base).append(".").append(extension);
-    } catch (const std::bad_alloc &) {
-        std::fputs("MARTEN: failure in makeing new file names, cannot continue\n", stderr);
-        end_run(1, false);
-    }
+    return kit::with_memory(
+        [&] {
+            std::string name;
+            name.reserve(base.size() + std::char_traits<char>::length(extension) + 2);
+            return name.append(base).append(".").append(extension);
+        },
+        [] {
+            std::fputs("MARTEN: failure in makeing new file names, cannot continue\n", stderr);
+            end_run(1);
+        });
 }
 
 void derive_names(Settings &s) {
@@ -263,95 +265,60 @@ void write_version(std::FILE *out) {
 
 // ---- output files ---------------------------------------------------------
 
-OutputFile::~OutputFile() {
-    if (file_)
-        std::fclose(file_);
-}
-
 namespace {
 
-// Closes an open file; a write that failed on the way (a full disk) ends
-// the run, since the file is then incomplete.
-void close_or_fail(std::FILE *&file, const std::string &name) {
-    if (!file)
-        return;
-    bool failed = std::ferror(file) != 0;
-    failed = std::fclose(file) != 0 || failed;
-    file = nullptr;
-    if (failed) {
-        std::fprintf(stderr, "MARTEN: cannot write \"%s\"\n", name.c_str());
-        end_run(1, true);
-    }
+void report_cannot_write(const std::string &name) {
+    std::fprintf(stderr, "MARTEN: cannot write \"%s\"\n", name.c_str());
+}
+
+// A write that failed on the way (a full disk) ends the run, since the file
+// is then incomplete.
+[[noreturn]] void cannot_write(const std::string &name) {
+    report_cannot_write(name);
+    end_run(1);
 }
 
 } // namespace
 
-bool OutputFile::open(const std::string &name) {
-    name_ = name;
-    file_ = std::fopen(name.c_str(), "w");
-    if (!file_)
-        return false;
-    struct stat st;
-    regular_ = fstat(fileno(file_), &st) == 0 && S_ISREG(st.st_mode);
-    created_ = true;
-    return true;
+void check_standard_output() {
+    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+        std::fputs("MARTEN: cannot write standard output\n", stderr);
+        end_run(1);
+    }
 }
 
 void OutputFile::close_checked() {
-    close_or_fail(file_, name_);
+    if (!file_.close())
+        cannot_write(file_.name());
 }
 
-void OutputFile::discard() {
-    if (file_)
-        std::fclose(file_);
-    file_ = nullptr;
-    if (created_ && regular_)
-        std::remove(name_.c_str());
-    created_ = false;
+void OutputFile::commit_checked() {
+    if (!file_.commit())
+        cannot_write(file_.name());
+}
+
+bool OutputFile::commit_reported() {
+    if (file_.commit())
+        return true;
+    report_cannot_write(file_.name());
+    return false;
 }
 
 // ---- temporary files ------------------------------------------------------
 
 bool TempFile::create(const char *prefix, const char *fallback) {
-    const char *dir = std::getenv("TMPDIR");
-    if (!dir || !*dir)
-        dir = "/tmp";
-    std::string pattern = std::string(dir) + "/" + prefix + "XXXXXX";
-    int fd = mkstemp(pattern.data());
-    if (fd >= 0) {
-        name_ = pattern;
-    } else {
-        name_ = fallback;
-        fd = ::open(fallback, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, 0600);
-        if (fd < 0)
-            return false;
-    }
-    created_ = true;
-    file_ = fdopen(fd, "w");
-    if (!file_) {
-        ::close(fd);
-        return false;
-    }
-    return true;
+    return file_.create_unique(kit::temp_directory(), prefix) || file_.create_exclusive(fallback);
 }
 
 void TempFile::close_checked() {
-    close_or_fail(file_, name_);
+    if (!file_.close())
+        cannot_write(file_.name());
 }
 
 std::FILE *TempFile::reopen_read() {
-    if (file_ || !created_)
+    if (file_.get() || !file_.exists())
         return nullptr;
-    return std::fopen(name_.c_str(), "r");
-}
-
-void TempFile::remove() {
-    if (file_)
-        std::fclose(file_);
-    file_ = nullptr;
-    if (created_)
-        ::unlink(name_.c_str());
-    created_ = false;
+    return std::fopen(file_.name().c_str(), "r");
 }
 
 // ---- the files of a run ---------------------------------------------------
@@ -368,37 +335,45 @@ void RunFiles::close_input() {
     input = nullptr;
 }
 
-void RunFiles::discard_outputs(bool keep_listing) {
-    header.discard();
-    if (!keep_listing)
-        listing.discard();
-    output.discard();
-    graph.discard();
+void RunFiles::keep_listing() {
+    listing.commit_reported();
+}
+
+void RunFiles::commit_outputs() {
+    header.commit_checked();
+    listing.commit_checked();
+    output.commit_checked();
+    graph.commit_checked();
 }
 
 namespace {
 
-[[noreturn]] void cannot_open(const char *format, const std::string &name) {
+// The message of the opening step, then a line with the system's reason.
+[[noreturn]] void cannot_open(const char *format, const std::string &name, int error) {
     std::fflush(stdout);
     std::fprintf(stderr, format, name.c_str());
-    end_run(1, false);
+    std::fprintf(stderr, "MARTEN: %s: %s\n", name.c_str(), kit::describe_error(error).c_str());
+    end_run(1);
 }
 
-// True when the two names are the same file: the same text, or one file
-// on disk under two spellings.
-bool same_file(const std::string &name, const std::string &other) {
-    if (name == other)
-        return true;
-    struct stat a, b;
-    return stat(name.c_str(), &a) == 0 && stat(other.c_str(), &b) == 0 && a.st_dev == b.st_dev &&
-           a.st_ino == b.st_ino;
+// A folder opens like a file but reads as an error: refused at once.
+std::FILE *open_for_reading(const std::string &name, int &error) {
+    std::FILE *f = std::fopen(name.c_str(), "r");
+    error = errno;
+    struct stat st;
+    if (f && fstat(fileno(f), &st) == 0 && S_ISDIR(st.st_mode)) {
+        std::fclose(f);
+        f = nullptr;
+        error = EISDIR;
+    }
+    return f;
 }
 
 [[noreturn]] void refuse_overwrite(const std::string &name, const char *what) {
     std::fflush(stdout);
     std::fprintf(stderr, "MARTEN: output file \"%s\" would overwrite the %s file\n", name.c_str(),
                  what);
-    end_run(1, false);
+    end_run(1);
 }
 
 // The grammar description and the -p skeleton are read after the outputs
@@ -410,9 +385,9 @@ void refuse_input_clash(const Settings &s) {
     for (const std::string *name : names) {
         if (name->empty())
             continue;
-        if (same_file(*name, s.input_name))
+        if (kit::same_file(*name, s.input_name))
             refuse_overwrite(*name, "input");
-        if (s.use_skeleton && same_file(*name, s.skeleton_name))
+        if (s.use_skeleton && kit::same_file(*name, s.skeleton_name))
             refuse_overwrite(*name, "skeleton");
     }
 }
@@ -424,24 +399,25 @@ void refuse_shared_names(const Settings &s) {
                                   &s.graph_name};
     for (std::size_t i = 0; i < std::size(names); ++i)
         for (std::size_t j = i + 1; j < std::size(names); ++j)
-            if (!names[i]->empty() && !names[j]->empty() && same_file(*names[j], *names[i])) {
+            if (!names[i]->empty() && !names[j]->empty() && kit::same_file(*names[j], *names[i])) {
                 std::fflush(stdout);
                 std::fprintf(stderr, "MARTEN: output file \"%s\" is named for two outputs\n",
                              names[j]->c_str());
-                end_run(1, false);
+                end_run(1);
             }
 }
 
 } // namespace
 
 void open_inputs(const Settings &s, RunFiles &files) {
-    files.input = std::fopen(s.input_name.c_str(), "r");
+    int error = 0;
+    files.input = open_for_reading(s.input_name, error);
     if (!files.input)
-        cannot_open("cannot open input file \"%s\"\n", s.input_name);
+        cannot_open("cannot open input file \"%s\"\n", s.input_name, error);
     if (s.use_skeleton) {
-        files.skeleton = std::fopen(s.skeleton_name.c_str(), "r");
+        files.skeleton = open_for_reading(s.skeleton_name, error);
         if (!files.skeleton)
-            cannot_open("-pP: cannot open \"%s\"\n", s.skeleton_name);
+            cannot_open("-pP: cannot open \"%s\"\n", s.skeleton_name, error);
     }
 }
 
@@ -450,15 +426,15 @@ void open_outputs(Settings &s, RunFiles &files) {
     refuse_input_clash(s);
     refuse_shared_names(s);
     if (s.header_wanted() && !files.header.open(s.header_name))
-        cannot_open("-dD: cannot open \"%s\"\n", s.header_name);
+        cannot_open("-dD: cannot open \"%s\"\n", s.header_name, files.header.error());
     if (s.listing_wanted() && !files.listing.open(s.listing_name))
-        cannot_open("-vV: cannot open \"%s\"\n", s.listing_name);
+        cannot_open("-vV: cannot open \"%s\"\n", s.listing_name, files.listing.error());
     if (!files.output.open(s.output_name))
-        cannot_open("MARTEN: cannot open \"%s\"\n", s.output_name);
+        cannot_open("MARTEN: cannot open \"%s\"\n", s.output_name, files.output.error());
     if (s.graph_wanted() && !files.graph.open(s.graph_name))
-        cannot_open("--graph: cannot open \"%s\"\n", s.graph_name);
+        cannot_open("--graph: cannot open \"%s\"\n", s.graph_name, files.graph.error());
     if (!files.actions.create("mrtact", "marten.act"))
-        cannot_open("MARTEN: cannot open temp action file \"%s\"\n", files.actions.name());
+        cannot_open("MARTEN: cannot open temp action file \"%s\"\n", files.actions.name(), errno);
 }
 
 } // namespace marten

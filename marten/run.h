@@ -1,17 +1,20 @@
 // run.h: the state of one marten run: the settings read from the command
 // line, the names derived from the input name, and the files of the run.
 //
-// Files are objects.  An output file (C output, header, listing) stays on
-// disk when it is closed; when the run ends in an error, main asks the run's
-// files to discard what the run created.  The temporary action file is
-// created exclusively with a unique name and removed in its destructor, so
-// that no way out of a run leaves it behind.  Every write is checked when the file
-// is closed: a file that could not be written completely ends the run with
-// status 1.
+// Files are objects.  An output file (C output, header, listing) is written
+// beside its target and put in place only when the run has succeeded, so
+// that a run that fails leaves the previous files as they were and no
+// partial ones.  The temporary action file is created exclusively with a
+// unique name and removed in its destructor, so that no way out of a run
+// leaves it behind.  Every write is checked: a file that could not be
+// written completely ends the run with status 1.
 #pragma once
 
 #include <cstdio>
 #include <string>
+
+#include "support/output_file.h"
+#include "support/temp_file.h"
 
 namespace marten {
 
@@ -84,30 +87,27 @@ void write_long_help(std::FILE *out);
 // --version: "marten <kit version>".
 void write_version(std::FILE *out);
 
-// A file the run writes for the user.
+// A file the run writes for the user; without commit_checked() it is never
+// put in place.
 class OutputFile {
   public:
-    OutputFile() = default;
-    OutputFile(const OutputFile &) = delete;
-    OutputFile &operator=(const OutputFile &) = delete;
-    ~OutputFile(); // closes, keeps the file
+    bool open(const std::string &name) { return file_.open(name); } // false on failure
+    std::FILE *get() const { return file_.get(); }
+    bool is_open() const { return file_.is_open(); }
+    const std::string &name() const { return file_.name(); }
+    int error() const { return file_.error(); } // errno of a failed open
 
-    bool open(const std::string &name); // mode "w"; false on failure
-    std::FILE *get() const { return file_; }
-    bool is_open() const { return file_ != nullptr; }
-    const std::string &name() const { return name_; }
-
-    // Closes the file; a write that failed (now or earlier) writes
+    // Ends the writing; a write that failed (now or earlier) writes
     // "MARTEN: cannot write \"<name>\"" to standard error and ends the run.
     void close_checked();
-    // Closes (if open) and removes the file when the run created it.
-    void discard();
+    // The same, then the file replaces its target.
+    void commit_checked();
+    // The same, reporting a failure and returning false instead of ending
+    // the run.
+    bool commit_reported();
 
   private:
-    std::FILE *file_ = nullptr;
-    std::string name_;
-    bool created_ = false; // opened by this run and still to be removed on failure
-    bool regular_ = false; // a plain file (devices such as /dev/full are never removed)
+    kit::OutputFile file_;
 };
 
 // A temporary file: unique name in $TMPDIR (else /tmp) with a prefix, or a
@@ -115,27 +115,20 @@ class OutputFile {
 // following or truncating an existing file; removed by the destructor.
 class TempFile {
   public:
-    TempFile() = default;
-    TempFile(const TempFile &) = delete;
-    TempFile &operator=(const TempFile &) = delete;
-    ~TempFile() { remove(); }
-
     bool create(const char *prefix, const char *fallback); // opened for writing
-    std::FILE *get() const { return file_; }
-    const std::string &name() const { return name_; }
-    bool exists() const { return created_; }
+    std::FILE *get() const { return file_.get(); }
+    const std::string &name() const { return file_.name(); }
+    bool exists() const { return file_.exists(); }
 
     // Closes the writing side; a failed write ends the run like an output.
     void close_checked();
     // Reopens the closed file for reading; nullptr when it cannot be opened.
     std::FILE *reopen_read();
     // Closes and removes the file (once).
-    void remove();
+    void remove() { file_.remove(); }
 
   private:
-    std::FILE *file_ = nullptr;
-    std::string name_;
-    bool created_ = false;
+    kit::TempFile file_;
 };
 
 // Every file of a run, in the order they are opened.
@@ -154,9 +147,19 @@ struct RunFiles {
     TempFile actions;              // the translated actions, "mrtact"
 
     void close_input();
-    // Removes the output, header and listing this run created (error path).
-    void discard_outputs(bool keep_listing = false);
+    // The end of a run that succeeded: header, listing, parser and graph replace
+    // their targets.  Outputs that are not committed are removed when the
+    // files go.
+    void commit_outputs();
+    // A run stopped after the summary: the listing, which holds it, replaces
+    // its target; a failure to write it is reported.
+    void keep_listing();
 };
+
+// Everything written to standard output (banner, usage, progress, conflict
+// counts) must have reached it; else "MARTEN: cannot write standard
+// output" and the run ends with status 1.
+void check_standard_output();
 
 // Opening steps before the quick check: the grammar description and the
 // skeleton.  Failures write their message and end the run with status 1.

@@ -3,36 +3,18 @@
 
 #include <cstring>
 
+#include "support/escape.h"
+
 namespace marten {
 
 namespace {
 
-bool is_octal(char c) {
-    return c >= '0' && c <= '7';
-}
-
-// The code of the one-character escape after a backslash, or -1.
+// The code of the one-character escape after a backslash, or -1: a control
+// letter, or a quote or backslash standing for itself.
 int escape_code(char c) {
-    switch (c) {
-    case '"':
-        return 34;
-    case '\'':
-        return 39;
-    case '\\':
-        return 92;
-    case 'b':
-        return 8;
-    case 'f':
-        return 12;
-    case 'n':
-        return 10;
-    case 'r':
-        return 13;
-    case 't':
-        return 9;
-    default:
-        return -1;
-    }
+    if (c == '"' || c == '\'' || c == '\\')
+        return c;
+    return kit::control_escape(c);
 }
 
 } // namespace
@@ -62,11 +44,12 @@ int literal_value(Diagnostics &diag, const char *stored) {
             diag.fatal(YCode::kBadEscape);
         return code;
     }
-    if (!is_octal(body[1]))
+    if (!kit::is_octal_digit(body[1]))
         return -1; // such as '\x41': numbered like a named token
-    if (length != 4 || !is_octal(body[2]) || !is_octal(body[3]))
+    std::size_t digits = 0;
+    int value = kit::read_octal(body + 1, digits);
+    if (length != 4 || digits != 3)
         diag.fatal(YCode::kBadOctalEscape);
-    int value = (body[1] - '0') * 64 + (body[2] - '0') * 8 + (body[3] - '0');
     if (value == 0)
         diag.fatal(YCode::kNullCharacter);
     if (value > kMaxCharacterCode) // it would take the number of a named token

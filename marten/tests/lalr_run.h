@@ -48,7 +48,6 @@ struct LalrRun {
     ParseTables tables;
     std::string listing, table, out, err;
     int status = 0;            // 1 when a report ended the run
-    bool discard = false;      // the run asked for its outputs to be removed
     bool keep_listing = false; // ... all but the listing
     int summaries = 0;         // times the summary was written
 };
@@ -87,7 +86,6 @@ inline std::unique_ptr<LalrRun> run_lalr(std::unique_ptr<Grammar> grammar,
         diag.summary();
     } catch (const RunFailure &failure) {
         run->status = failure.status;
-        run->discard = failure.discard_outputs;
         run->keep_listing = failure.keep_listing;
     }
     run->listing = listing.text();

@@ -367,7 +367,6 @@ TEST(NeverReduced, AnUnusedNonterminalHasOnlyTheDefaultMinusOne) {
 TEST(GrammarErrors, EveryUndefinedNonterminalIsReportedThenOneSummary) {
     auto run = run_text("%%\ns : a b 'x' ;\n");
     EXPECT_EQ(run->status, 1);
-    EXPECT_TRUE(run->discard);      // the half-written parser goes
     EXPECT_TRUE(run->keep_listing); // the listing keeps its summary
     EXPECT_EQ(run->err, "test.y(1):  Error(Y5001): nonterminal \"a\" not rewritten\n"
                         "test.y(1):  Error(Y5001): nonterminal \"b\" not rewritten\n");

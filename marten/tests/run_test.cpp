@@ -90,11 +90,10 @@ TEST(Run, OutputThatCannotBeWrittenEndsTheRun) {
         EXPECT_EQ(failure.status, 1);
     }
     EXPECT_FALSE(out.is_open());
-    out.discard(); // a device is never removed
-    EXPECT_TRUE(fs::exists("/dev/full"));
+    EXPECT_TRUE(fs::exists("/dev/full")); // a device is written, never replaced
 }
 
-TEST(Run, DiscardRemovesWhatTheRunCreated) {
+TEST(Run, AnOutputIsInPlaceOnlyWhenCommitted) {
     fs::path dir = fresh_directory();
     ASSERT_FALSE(dir.empty());
     std::string name = (dir / "out.c").string();
@@ -102,14 +101,15 @@ TEST(Run, DiscardRemovesWhatTheRunCreated) {
         OutputFile out;
         ASSERT_TRUE(out.open(name));
         std::fputs("x", out.get());
-        out.discard();
+        out.close_checked(); // closed, not yet in place
         EXPECT_FALSE(fs::exists(name));
     }
+    EXPECT_TRUE(fs::is_empty(dir)); // not committed: nothing is left
     {
         OutputFile kept;
         ASSERT_TRUE(kept.open(name));
         std::fputs("kept\n", kept.get());
-        kept.close_checked(); // closed and kept on success
+        kept.commit_checked();
     }
     EXPECT_EQ(fs::file_size(name), 5u);
     fs::remove_all(dir);

@@ -13,6 +13,8 @@
 
 #include "classes.h"
 #include "diagnostics.h"
+#include "options.h"
+#include "output.h"
 #include "run.h"
 #include "symtab.h"
 #include "util.h"
@@ -35,7 +37,7 @@ constexpr const char *kBreakLine = "\tYY_BREAK\n";
 } // namespace
 
 DescriptionScanner::DescriptionScanner(ScannerFiles files, Diagnostics &diag,
-                                       const Settings &settings, NameTables &tables,
+                                       Settings &settings, NameTables &tables,
                                        const CharClasses &classes)
     : files_(files), diag_(diag), settings_(settings), tables_(tables), classes_(classes) {}
 
@@ -126,6 +128,8 @@ int DescriptionScanner::apply(int rule) {
         return apply_action(rule);
     if (rule == 99)
         return read_rest();
+    if (rule == 100)
+        return T_EOF_RULE;
     if (rule == 98)
         state_ = ScanState::Class;
     return decoded_char(); // 97, 98
@@ -158,7 +162,10 @@ int DescriptionScanner::apply_section1(int rule) {
         state_ = ScanState::Prologue;
         return T_SECTION_END;
     case 9:
-        std::fprintf(diag_.err, kOldStyle, diag_.line, text_.c_str());
+        if (is_option_line(text_))
+            option_line();
+        else
+            std::fprintf(diag_.err, kOldStyle, diag_.line, text_.c_str());
         count_line();
         break;
     case 10:
@@ -507,6 +514,32 @@ void DescriptionScanner::end_at_input_end() {
     copy_to_actions("\n");
     copy_to_actions(kBreakLine);
     state_ = ScanState::Section2;
+}
+
+// A %option line: its names switch on features of the scanner.  A prefix
+// renames the scanner's external names from here on, so its defines go to
+// the output where the line stands.  A line with a name kestrel does not
+// know, or with none, gets the warning of every other section 1 command.
+void DescriptionScanner::option_line() {
+    std::vector<OptionWord> words = split_option_line(text_);
+    bool unknown = words.empty();
+    for (const OptionWord &word : words) {
+        switch (apply_option(settings_.features, word)) {
+        case OptionEffect::Applied:
+            break;
+        case OptionEffect::NewPrefix:
+            write_prefix_names(files_.output, settings_.features.prefix);
+            break;
+        case OptionEffect::BadPrefix:
+            diag_.syntax_error(msg::kBadPrefix);
+            break;
+        case OptionEffect::Unknown:
+            unknown = true;
+            break;
+        }
+    }
+    if (unknown)
+        std::fprintf(diag_.err, kOldStyle, diag_.line, text_.c_str());
 }
 
 // Section 3: everything after the second "%" of the "%%" line, kept as it

@@ -55,6 +55,7 @@ enum ScanToken : int {
     T_BLANKS = 262,         // blanks and tabs in section 1
     T_NAME = 263,           // text in the current-name buffer
     T_CLASS_REF = 264,      // value: the number of a class whose text came before
+    T_EOF_RULE = 265,       // <<EOF>>: the pattern of a rule for the end of the input
 };
 
 enum class ScanState {
@@ -89,7 +90,7 @@ struct ScannerFiles {
 
 class DescriptionScanner {
   public:
-    DescriptionScanner(ScannerFiles files, Diagnostics &diag, const Settings &settings,
+    DescriptionScanner(ScannerFiles files, Diagnostics &diag, Settings &settings,
                        NameTables &tables, const CharClasses &classes);
     // The run's own streams: its input, standard output and action file.
     DescriptionScanner(Run &run, NameTables &tables, const CharClasses &classes);
@@ -181,6 +182,7 @@ class DescriptionScanner {
     int class_text();
     int name_substitution();
     int read_rest();
+    void option_line();
     void end_at_input_end();
 
     void copy_to_output(std::string_view text);
@@ -192,7 +194,7 @@ class DescriptionScanner {
 
     ScannerFiles files_;
     Diagnostics &diag_;
-    const Settings &settings_;
+    Settings &settings_; // %option lines set its features
     NameTables &tables_;
     const CharClasses &classes_;
 

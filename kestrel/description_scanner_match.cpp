@@ -339,6 +339,9 @@ DescriptionScanner::Match DescriptionScanner::match_section2() {
     }
     if (c == '<')
         offer(m, 30, 1);
+    if (c == '<' && peek(1) == '<' && peek(2) == 'E' && peek(3) == 'O' && peek(4) == 'F' &&
+        peek(5) == '>' && peek(6) == '>')
+        offer(m, 100, 7); // <<EOF>>
     if (c == '"')
         offer(m, 32, 1);
     if (c == '{') {

@@ -93,6 +93,11 @@ inline constexpr const char *kCannotOpenInput = "L0044: can't open input file %s
 inline constexpr const char *kCannotOpenSkeleton = "L0045: can't open skeleton file %s";
 inline constexpr const char *kCannotOpenActionFile = "L0046: can't open temporary action file %s";
 inline constexpr const char *kFatalParseError = "L0047: fatal parse error at line %d";
+// Rules for the end of the input and %option lines.
+inline constexpr const char *kEofRuleWithPattern = "L0049: <<EOF>> takes no pattern";
+inline constexpr const char *kSecondEofRule = "L0050: second <<EOF>> rule for a start condition";
+inline constexpr const char *kBadPrefix =
+    "L0051: prefix needs a name of letters, digits and underscores";
 
 // Texts without a code.
 inline constexpr const char *kStrdupNull = "char pointer pointer adrress 0 in strdup";

@@ -47,6 +47,8 @@ void begin_output(Run &run) {
     std::fprintf(run.files.out, "#define YY_DEFAULT_ACTION %s;\n",
                  run.settings.suppress_default ? "YY_FATAL_ERROR(\" KESTREL scanner jammed\")"
                                                : "ECHO");
+    if (!run.settings.features.prefix.empty())
+        write_prefix_names(run.files.out, run.settings.features.prefix);
     copy_skeleton_section(run.skeleton, run.files.out);
     write_line_directive(run.files.out, run.diag.line, run.settings);
 }
@@ -87,8 +89,10 @@ void generate_scanner(Run &run, Description &description, DescriptionScanner &sc
     build_dfa(description.nfa, description.classes, description.names.conditions,
               run.settings.case_insensitive, dfa, packer);
     scanner.read_section3();
-    write_scanner(run, ScannerTables{dfa, packer, description.nfa.rule_count}, run.diag.line,
-                  scanner.user_code(), [&scanner] { scanner.write_section3(); });
+    run.skeleton.features = skeleton_features(run.settings.features, description.names.conditions.eof);
+    write_scanner(run,
+                  ScannerTables{dfa, packer, description.nfa.rule_count, &description.names.conditions.eof},
+                  run.diag.line, scanner.user_code(), [&scanner] { scanner.write_section3(); });
 }
 
 int run(int argc, const char *const *argv) {

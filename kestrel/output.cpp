@@ -9,6 +9,7 @@
 #include "dfa.h"
 #include "limits.h"
 #include "run.h"
+#include "symtab.h"
 #include "user_code.h"
 #include "util.h"
 
@@ -130,10 +131,42 @@ void write_slots(std::FILE *out, const ScannerTables &t) {
     check.end();
 }
 
+// yy_eof_rule: per start condition the number of its <<EOF>> action (an
+// unprefixed one for every condition without its own), 0 for none.
+void write_eof_rules(std::FILE *out, const ScannerTables &t) {
+    const EofRules &eof = *t.eof;
+    const int conditions = t.dfa.start_state_count / 2;
+    std::fputs("/* the <<EOF>> action of each start condition, 0 for none */\n", out);
+    std::fprintf(out, "static short int yy_eof_rule[%d] =\t\n    {   0,\n", conditions + 1);
+    ArrayWriter writer(out);
+    for (int c = 1; c <= conditions; ++c) {
+        auto own = eof.of_condition.find(c);
+        writer.entry(own != eof.of_condition.end() ? own->second : eof.for_others);
+    }
+    writer.end();
+}
+
 } // namespace
 
 std::span<const char *const> builtin_skeleton_lines() {
     return {kestrel_skeleton, kestrel_skeleton_count};
+}
+
+std::vector<std::string> skeleton_features(const ScannerFeatures &features,
+                                           const EofRules &eof) {
+    std::vector<std::string> on;
+    if (features.yylineno)
+        on.push_back("yylineno");
+    if (eof.count > 0)
+        on.push_back("eof");
+    return on;
+}
+
+void write_prefix_names(std::FILE *out, const std::string &prefix) {
+    static const char *const names[] = {"lex", "text", "leng", "in", "out", "lineno"};
+    std::fprintf(out, "/* The external names of this scanner begin with %s. */\n", prefix.c_str());
+    for (const char *name : names)
+        std::fprintf(out, "#define yy%s %s%s\n", name, prefix.c_str(), name);
 }
 
 void write_tables(std::FILE *out, const ScannerTables &tables) {
@@ -145,6 +178,8 @@ void write_tables(std::FILE *out, const ScannerTables &tables) {
     write_accept_index(out, tables, index);
     write_bases_and_defaults(out, tables);
     write_slots(out, tables);
+    if (tables.eof && tables.eof->count > 0)
+        write_eof_rules(out, tables);
 }
 
 void write_scanner(Run &run, const ScannerTables &tables, int line, std::string_view user_code,
@@ -189,7 +224,7 @@ void write_trailing_context(std::FILE *actions, int head_count, int trail_count)
 } // namespace
 
 void RuleCaseWriter::write_case(std::FILE *actions, int rule, int head_count, int trail_count,
-                                bool shares_next_action) {
+                                bool shares_next_action, bool count_lines) {
     const bool context = head_count > 0 || trail_count > 0;
     if (case_runs_on_after_context_)
         std::fputs("/* FALLTHROUGH */\n", actions);
@@ -203,6 +238,21 @@ void RuleCaseWriter::write_case(std::FILE *actions, int rule, int head_count, in
     }
     case_runs_on_ = shares_next_action;
     case_runs_on_after_context_ = shares_next_action && context;
+    if (count_lines && !shares_next_action)
+        std::fputs("YY_COUNT_LINES\n", actions);
+}
+
+// A rule that runs on into an <<EOF>> case has not counted its newlines yet
+// (at the end of the input the text is empty: the end adds none).
+void RuleCaseWriter::write_eof_case(std::FILE *actions, int rule, bool shares_next_action,
+                                    bool count_lines) {
+    if (case_runs_on_after_context_)
+        std::fputs("/* FALLTHROUGH */\n", actions);
+    std::fprintf(actions, "case YY_EOF_RULE(%d):\n", rule);
+    if (count_lines && case_runs_on_ && !shares_next_action)
+        std::fputs("YY_COUNT_LINES\n", actions);
+    case_runs_on_ = shares_next_action;
+    case_runs_on_after_context_ = false;
 }
 
 void write_default_rule_action(std::FILE *actions) {

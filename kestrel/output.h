@@ -20,12 +20,16 @@
 #include <functional>
 #include <span>
 #include <string_view>
+#include <string>
+#include <vector>
 
 namespace kestrel {
 
 struct DfaTable;
+struct EofRules;
 struct Packer;
 struct Run;
+struct ScannerFeatures;
 
 // What the tables are made of: the DFA's accept lists and the packed rows.
 // rule_count counts every rule, the default rule included.
@@ -33,6 +37,7 @@ struct ScannerTables {
     const DfaTable &dfa;
     const Packer &packer;
     int rule_count;
+    const EofRules *eof = nullptr; // the <<EOF>> rules, if any
 };
 
 // ---- Pieces written while the description is read ----------------------
@@ -48,8 +53,13 @@ void write_start_condition_define(std::FILE *out, std::string_view name, int val
 // trailing-context code is marked for the compiler, since it is meant.
 class RuleCaseWriter {
   public:
+    // count_lines: the case adds the newlines of the token to yylineno,
+    // once for a group of cases that share an action, after the
+    // trailing-context code has set yytext.
     void write_case(std::FILE *actions, int rule, int head_count, int trail_count,
-                    bool shares_next_action);
+                    bool shares_next_action, bool count_lines = false);
+    // The case of the k-th <<EOF>> rule, "case YY_EOF_RULE(k):".
+    void write_eof_case(std::FILE *actions, int rule, bool shares_next_action, bool count_lines);
 
   private:
     bool case_runs_on_ = false;               // the last case runs on into the next
@@ -64,8 +74,17 @@ void write_default_rule_action(std::FILE *actions);
 // The built-in skeleton's lines (skeleton.c, embedded by the build).
 std::span<const char *const> builtin_skeleton_lines();
 
+// The skeleton features that the description's rules and options switch
+// on: "yylineno", "eof" (it has <<EOF>> rules).
+std::vector<std::string> skeleton_features(const ScannerFeatures &features,
+                                           const EofRules &eof);
+
+// The defines that rename the scanner's external names (yylex, yytext,
+// yyleng, yyin, yyout, yywrap, yylineno) to begin with the prefix.
+void write_prefix_names(std::FILE *out, const std::string &prefix);
+
 // "#define YY_JAM %d", "#define YY_JAM_BASE %d", then the arrays a, l, b, d,
-// n and c.
+// n and c; with <<EOF>> rules the array yy_eof_rule after them.
 void write_tables(std::FILE *out, const ScannerTables &tables);
 
 // Everything after section 1: the tables, the user's yywrap define (see

@@ -91,13 +91,44 @@ void RuleBuilder::finish_rule(int expression, int end_anchor, RuleConditions whi
                               RulePosition where, bool shares_next_action) {
     int machine = nfa_concat(nfa_, expression, end_anchor);
     int rule = close_rule(nfa_, machine);
-    cases_.write_case(actions_, rule, head_count_, trail_count_, shares_next_action);
+    cases_.write_case(actions_, rule, head_count_, trail_count_, shares_next_action,
+                      settings_.features.yylineno);
     line_directive_(actions_);
     add_to_conditions(machine, which, where);
 }
 
 void RuleBuilder::rule_error() {
     diag_.syntax_error(msg::kUnrecognizedRule);
+}
+
+// An <<EOF>> rule gets its number and case label; the description scanner
+// copies its action after the label as for any rule.
+int RuleBuilder::close_eof_rule(bool shares_next_action) {
+    int rule = ++names_.conditions.eof.count;
+    cases_.write_eof_case(actions_, rule, shares_next_action, settings_.features.yylineno);
+    line_directive_(actions_);
+    return rule;
+}
+
+void RuleBuilder::eof_rule_listed(bool shares_next_action) {
+    int rule = close_eof_rule(shares_next_action);
+    StartConditions &sc = names_.conditions;
+    for (int i = 0; i < sc.active_count; ++i)
+        if (!sc.eof.of_condition.emplace(sc.active[i], rule).second)
+            diag_.syntax_error(msg::kSecondEofRule);
+}
+
+void RuleBuilder::eof_rule_unprefixed(bool shares_next_action) {
+    int rule = close_eof_rule(shares_next_action);
+    EofRules &eof = names_.conditions.eof;
+    if (eof.for_others != 0)
+        diag_.syntax_error(msg::kSecondEofRule);
+    else
+        eof.for_others = rule;
+}
+
+void RuleBuilder::eof_rule_pattern_error() {
+    diag_.syntax_error(msg::kEofRuleWithPattern);
 }
 
 void RuleBuilder::prefix_first(std::string_view name) {
@@ -129,7 +160,7 @@ void RuleBuilder::add_default_rule() {
     negate_class(classes_, k);
     int m = nfa_new_state(nfa_, -k);
     int rule = close_rule(nfa_, m);
-    cases_.write_case(actions_, rule, 0, 0, false);
+    cases_.write_case(actions_, rule, 0, 0, false, settings_.features.yylineno);
     line_directive_(actions_);
     StartConditions &sc = names_.conditions;
     for (int c = 1; c <= sc.count; ++c)

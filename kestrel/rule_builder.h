@@ -63,6 +63,11 @@ class RuleBuilder {
     void finish_rule(int expression, int end_anchor, RuleConditions which, RulePosition where,
                      bool shares_next_action = false);
     void rule_error();
+    // <<EOF>> rules: for the listed conditions, or unprefixed for every
+    // condition without one of its own; a pattern after <<EOF>> is an error.
+    void eof_rule_listed(bool shares_next_action);
+    void eof_rule_unprefixed(bool shares_next_action);
+    void eof_rule_pattern_error();
     void prefix_first(std::string_view name);
     void prefix_next(std::string_view name);
     void prefix_error();
@@ -99,6 +104,7 @@ class RuleBuilder {
     int fold(int c) const;
     void declare(std::string_view name, int exclusive);
     void add_to_conditions(int machine, RuleConditions which, RulePosition where);
+    int close_eof_rule(bool shares_next_action);
 
     Nfa &nfa_;
     CharClasses &classes_;

@@ -52,6 +52,7 @@ constexpr auto kLineStart = kestrel::RulePosition::LineStart;
 %token T_BLANKS 262
 %token T_NAME 263
 %token T_CLASS_REF 264
+%token T_EOF_RULE 265
 
 %start description
 
@@ -100,6 +101,14 @@ rule            : condition_prefix '^' expression end_anchor
                 | expression end_anchor
                         { builder->finish_rule($1, $2, kAllInclusive, kAnywhere,
                                            scanner->action_shared()); }
+                | condition_prefix T_EOF_RULE
+                        { builder->eof_rule_listed(scanner->action_shared()); }
+                | T_EOF_RULE
+                        { builder->eof_rule_unprefixed(scanner->action_shared()); }
+                | condition_prefix T_EOF_RULE expression end_anchor
+                        { builder->eof_rule_pattern_error(); }
+                | T_EOF_RULE expression end_anchor
+                        { builder->eof_rule_pattern_error(); }
                 | error
                         { builder->rule_error(); }
                 ;

@@ -16,6 +16,7 @@
 
 #include "support/file_identity.h"
 #include "support/message.h"
+#include "options.h"
 
 namespace kestrel {
 
@@ -151,11 +152,20 @@ struct LongOption {
 
 void answered_before_the_banner(Settings &, const std::string &) {}
 
+// --prefix=P: the scanner's external names begin with P instead of yy.
+void set_prefix(Settings &s, const std::string &prefix) {
+    if (!valid_prefix(prefix))
+        fatal(msg::kBadPrefix);
+    s.features.prefix = prefix;
+}
+
 const LongOption kLongOptions[] = {
     {"help", LongValue::kNone, answered_before_the_banner,
      "--help   : display this help message and the long options\n"},
     {"version", LongValue::kNone, answered_before_the_banner,
      "--version: display the program name and the kit's version\n"},
+    {"prefix", LongValue::kOptional, set_prefix,
+     "--prefix=P: the scanner's external names begin with P instead of yy\n"},
 };
 
 const LongOption *find_long_option(const std::string &name) {

@@ -29,6 +29,14 @@
 
 namespace kestrel {
 
+// What a description asks of its scanner beyond the default, by %option
+// lines and --prefix; each switches on a part of the skeleton.
+struct ScannerFeatures {
+    bool yylineno = false; // %option yylineno: the scanner counts lines
+    bool noyywrap = false; // %option noyywrap: the built-in yywrap of 1
+    std::string prefix;    // --prefix or %option prefix: replaces yy in external names
+};
+
 // Run settings, set by the command line and read by the later phases.
 struct Settings {
     bool case_insensitive = false; // -i/-I: fold upper-case letters in patterns
@@ -42,6 +50,7 @@ struct Settings {
     bool input_named = false;      // false: the description is standard input
     std::string input_name;        // as typed
     int charset_size = kCharsetSize;
+    ScannerFeatures features; // --prefix, then the description's %option lines
 };
 
 // The temporary action file: the prologue of section 2, the case labels and

@@ -104,6 +104,71 @@
 static int input(void);
 static void unput(unsigned char);
 %% section 1 code and data tables for DFA go here
+%if yylineno
+
+/*
+ * yylineno is the line of the input the scanner has reached, counted from 1
+ * over every newline it consumes: in a rule's text (YY_COUNT_LINES, in the
+ * rule's case), read by input(), given back by yyless or REJECT, and put
+ * back by unput.
+ */
+int yylineno = 1;
+
+#define YY_COUNT_LINES \
+    { \
+    int yy_k; \
+    for ( yy_k = 0; yy_k < yyleng; ++yy_k ) \
+        if ( yytext[yy_k] == '\n' ) \
+            ++yylineno; \
+    }
+#define YY_UNCOUNT_LINES(from) \
+    { \
+    int yy_k; \
+    for ( yy_k = (from); yy_k < yyleng; ++yy_k ) \
+        if ( yytext[yy_k] == '\n' ) \
+            --yylineno; \
+    }
+#undef yyless
+#define yyless(n) \
+    { \
+    YY_UNCOUNT_LINES(n) \
+    YY_DO_BEFORE_SCAN; \
+    yy_c_buf_p = yy_b_buf_p + (n) - 1; \
+    YY_DO_BEFORE_ACTION; \
+    }
+#undef REJECT
+#define REJECT \
+    { \
+    YY_UNCOUNT_LINES(0) \
+    YY_DO_BEFORE_SCAN; \
+    yy_c_buf_p = yy_full_match; \
+    ++yy_lp; \
+    goto find_rule; \
+    }
+%endif
+%if eof
+
+/*
+ * <<EOF>> rules.  When the input ends and yywrap says there is no more,
+ * the action of the current start condition's <<EOF>> rule (its case is
+ * YY_EOF_RULE(k) for the k-th such rule, yy_eof_rule gives k per start
+ * condition) runs once: yylex returns what the action returns, or 0 when
+ * it returns nothing.  An action may set a new yyin and use YY_NEW_INPUT
+ * to scan on from it.  YY_READ_AHEAD is the number of characters read from
+ * yyin that the scanner has not consumed yet, so that an action can set
+ * yyin's position back to where scanning stopped before it turns to another
+ * input (an include file) and come back to it later.
+ */
+#define YY_EOF_RULE(k) (-2 - (k))
+#define YY_NEW_INPUT \
+    { \
+    YY_INIT; \
+    yy_eof_done = 0; \
+    }
+#define YY_READ_AHEAD ((long) (yy_e_buf_p - yy_c_buf_p))
+
+static int yy_eof_done = 0; /* the <<EOF>> action has run for this input */
+%endif
 
 /*
  * yywrap() says at the end of yyin whether the input is over (true) or
@@ -184,6 +249,10 @@ static int input(void)
 
     yy_c = yy_ch_buf[++yy_c_buf_p];
     YY_DO_BEFORE_ACTION;
+%if yylineno
+    if ( yy_c == '\n' )
+        ++yylineno;
+%endif
     return ( yy_c );
 }
 
@@ -223,6 +292,10 @@ static void unput(unsigned char yy_c)
     /* more put back than the token held: yytext is empty */
     if ( yy_b_buf_p > yy_c_buf_p + 1 )
         yy_b_buf_p = yy_c_buf_p + 1;
+%if yylineno
+    if ( yy_c == '\n' )
+        --yylineno;
+%endif
 
     YY_DO_BEFORE_ACTION;
 }
@@ -342,8 +415,20 @@ saweof:
     if ( yy_b_buf_p > yy_e_buf_p )
     {
         /* nothing left of the input: yywrap says whether to go on */
+%if eof
+        if ( yy_eof_done )
+            yy_act = YY_END_TOK;
+        else if ( yywrap() )
+        {
+            /* the start condition's <<EOF>> action, once */
+            yy_eof_done = 1;
+            yy_act = yy_eof_rule[(yy_start + 1) / 2];
+            yy_act = yy_act == 0 ? YY_END_TOK : YY_EOF_RULE(yy_act);
+        }
+%else
         if ( yywrap() )
             yy_act = YY_END_TOK;
+%endif
         else
         {
             YY_INIT;

@@ -20,6 +20,7 @@
 #pragma once
 
 #include <array>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -53,6 +54,15 @@ int symtab_insert(SymbolTable &table, std::string_view name, const std::optional
 // The entry of that name, or the shared empty entry.
 const SymbolEntry &symtab_lookup(const SymbolTable &table, std::string_view name);
 
+// The <<EOF>> rules.  They add no states to the automaton: each is an
+// action, numbered from 1 with the case label YY_EOF_RULE(k), that the
+// scanner runs when the input ends in one of its start conditions.
+struct EofRules {
+    int count = 0;
+    std::map<int, int> of_condition; // condition number -> its rule
+    int for_others = 0;              // unprefixed: every condition without its own
+};
+
 // The start conditions declared so far, numbered from 1 ("INITIAL" is 1).
 struct StartConditions {
     // Indexed by condition number 1..count; entry 0 is unused.
@@ -63,6 +73,7 @@ struct StartConditions {
     // position 0..active_count-1.
     std::vector<int> active;
     int active_count = 0;
+    EofRules eof;
     int count = 0;
     int capacity = kStartCondInitial; // size of the four arrays
 

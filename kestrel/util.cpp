@@ -2,6 +2,8 @@
 // copiers, the number-array writer and the two sorts of kestrel.
 #include "util.h"
 
+#include <algorithm>
+
 #include <cstdint>
 #include <cstring>
 
@@ -87,19 +89,48 @@ bool is_marker(const char *line) {
     return std::strncmp(line, kSectionMarker, 2) == 0;
 }
 
+// A skeleton's conditional line: "%if NAME" starts the lines written only
+// when the feature NAME is on, "%else" the lines written only when it is
+// off, "%endif" ends them.  Returns false for any other line.
+bool take_condition(Skeleton &skeleton, std::string_view line) {
+    while (!line.empty() && (line.back() == '\n' || line.back() == '\r'))
+        line.remove_suffix(1);
+    constexpr std::string_view kIf = "%if ";
+    if (line.substr(0, kIf.size()) == kIf) {
+        std::string_view name = line.substr(kIf.size());
+        skeleton.skipping = std::find(skeleton.features.begin(), skeleton.features.end(), name) ==
+                            skeleton.features.end();
+        return true;
+    }
+    if (line == "%else") {
+        skeleton.skipping = !skeleton.skipping;
+        return true;
+    }
+    if (line == "%endif") {
+        skeleton.skipping = false;
+        return true;
+    }
+    return false;
+}
+
 // Copies pieces up to a line that begins with "%%".  Only a piece that starts
 // a line can be a marker, so a long line that happens to hold "%%" at a piece
-// boundary is copied whole.
-void copy_file_section(std::FILE *in, std::FILE *out) {
+// boundary is copied whole.  A skeleton's conditional lines are not written,
+// nor the lines they leave out.
+void copy_file_section(std::FILE *in, std::FILE *out, Skeleton *conditions) {
     std::string piece;
     bool line_start = true;
     while (read_piece(in, piece)) {
-        if (line_start && piece.size() >= 2 && is_marker(piece.c_str())) {
+        bool condition = line_start && conditions && take_condition(*conditions, piece);
+        if (condition || (line_start && piece.size() >= 2 && is_marker(piece.c_str()))) {
             while (piece.back() != '\n' && read_piece(in, piece)) {
-            } // the rest of the marker line is not written either
+            } // the rest of the line is not written either
+            if (condition)
+                continue;
             return;
         }
-        std::fwrite(piece.data(), 1, piece.size(), out);
+        if (!conditions || !conditions->skipping)
+            std::fwrite(piece.data(), 1, piece.size(), out);
         line_start = piece.back() == '\n';
     }
 }
@@ -108,19 +139,20 @@ void copy_file_section(std::FILE *in, std::FILE *out) {
 
 void copy_skeleton_section(Skeleton &skeleton, std::FILE *out) {
     if (skeleton.file) {
-        copy_file_section(skeleton.file, out);
+        copy_file_section(skeleton.file, out, &skeleton);
         return;
     }
     while (skeleton.cursor < skeleton.lines.size()) {
         const char *line = skeleton.lines[skeleton.cursor++];
         if (is_marker(line))
             return;
-        std::fputs(line, out);
+        if (!take_condition(skeleton, line) && !skeleton.skipping)
+            std::fputs(line, out);
     }
 }
 
 void copy_action_section(std::FILE *actions, std::FILE *out) {
-    copy_file_section(actions, out);
+    copy_file_section(actions, out, nullptr);
 }
 
 // ---- Number arrays ----------------------------------------------------------

@@ -67,14 +67,22 @@ void write_line_directive(std::FILE *out, int line, const Settings &settings);
 
 // The skeleton: the built-in line table, or with -p the skeleton file.  The
 // cursor persists, so each copy continues where the previous one stopped.
+//
+// Lines between "%if NAME" and "%endif" (or "%else") are the code of a
+// feature (yylineno, <<EOF>> rules ...) and are written only when the
+// feature is on; lines between "%else" and "%endif" only when it is off.
+// The conditional lines themselves are never written, and they do not nest.
 struct Skeleton {
     std::span<const char *const> lines; // built-in lines, each with its line end
     std::size_t cursor = 0;
-    std::FILE *file = nullptr; // -p: read from here instead of `lines`
+    std::FILE *file = nullptr;          // -p: read from here instead of `lines`
+    std::vector<std::string> features;  // the features that are on
+    bool skipping = false;              // inside the lines of a feature that is off
 };
 
 // Copies skeleton lines to `out` up to the next line that begins with "%%"
-// (read and not written) or the end of the skeleton.
+// (read and not written) or the end of the skeleton, leaving out the lines
+// of the features that are off.
 void copy_skeleton_section(Skeleton &skeleton, std::FILE *out);
 
 // The same over the temporary action file, opened for reading.

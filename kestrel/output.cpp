@@ -146,6 +146,17 @@ void write_eof_rules(std::FILE *out, const ScannerTables &t) {
     writer.end();
 }
 
+// The scanner calls the yywrap function of the description's code unless
+// %option noyywrap says it needs none; with a prefix that function is named
+// by it as well.
+void write_yywrap_choice(std::FILE *out, const ScannerFeatures &features,
+                         std::string_view user_code) {
+    UserYywrap wrap = features.noyywrap ? UserYywrap::None : find_user_yywrap(user_code);
+    std::fputs(user_yywrap_define(wrap), out);
+    if (wrap == UserYywrap::Extern && !features.prefix.empty())
+        std::fprintf(out, "#define yywrap %swrap\n", features.prefix.c_str());
+}
+
 } // namespace
 
 std::span<const char *const> builtin_skeleton_lines() {
@@ -157,6 +168,8 @@ std::vector<std::string> skeleton_features(const ScannerFeatures &features,
     std::vector<std::string> on;
     if (features.yylineno)
         on.push_back("yylineno");
+    if (features.noyywrap)
+        on.push_back("noyywrap");
     if (eof.count > 0)
         on.push_back("eof");
     return on;
@@ -186,7 +199,7 @@ void write_scanner(Run &run, const ScannerTables &tables, int line, std::string_
                    const std::function<void()> &copy_section3) {
     std::FILE *out = run.files.out;
     write_tables(out, tables);
-    std::fputs(user_yywrap_define(find_user_yywrap(user_code)), out);
+    write_yywrap_choice(out, run.settings.features, user_code);
     copy_skeleton_section(run.skeleton, out);
     run.files.actions.reopen_for_reading();
     std::FILE *actions = run.files.actions.file();

@@ -75,12 +75,14 @@ void write_default_rule_action(std::FILE *actions);
 std::span<const char *const> builtin_skeleton_lines();
 
 // The skeleton features that the description's rules and options switch
-// on: "yylineno", "eof" (it has <<EOF>> rules).
+// on: "yylineno", "noyywrap", "eof" (it has <<EOF>> rules).
 std::vector<std::string> skeleton_features(const ScannerFeatures &features,
                                            const EofRules &eof);
 
 // The defines that rename the scanner's external names (yylex, yytext,
-// yyleng, yyin, yyout, yywrap, yylineno) to begin with the prefix.
+// yyleng, yyin, yyout, yylineno) to begin with the prefix; a yywrap
+// function of the user's code gets its define with the scanner's choice of
+// yywrap, after section 1.
 void write_prefix_names(std::FILE *out, const std::string &prefix);
 
 // "#define YY_JAM %d", "#define YY_JAM_BASE %d", then the arrays a, l, b, d,

@@ -464,3 +464,8 @@ find_rule:
     yy_act = YY_DO_DEFAULT;
     goto do_action;
 }
+%if noyywrap
+
+/* %option noyywrap: a yywrap function of the user's code below is not the scanner's */
+#undef yywrap
+%endif

@@ -422,6 +422,7 @@ saweof:
         {
             /* the start condition's <<EOF>> action, once */
             yy_eof_done = 1;
+            yy_lp = 0; /* REJECT has nothing to take back at the end */
             yy_act = yy_eof_rule[(yy_start + 1) / 2];
             yy_act = yy_act == 0 ? YY_END_TOK : YY_EOF_RULE(yy_act);
         }

@@ -43,6 +43,7 @@ struct TestRule {
 };
 
 struct TestScanner {
+    std::string options;                // %option lines (kestrel's descriptions only)
     std::string section1;               // code, written before the tables
     std::vector<std::string> inclusive; // %s conditions, in order
     std::vector<std::string> exclusive; // %x conditions (after the inclusive ones)
@@ -330,11 +331,11 @@ inline int shell(const std::string &command) {
     return status != -1 && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-// The same scanner as a description for kestrel: section 1 code in a %{ %}
-// block and the condition declarations, the indented prologue, one rule a
-// line, then section 3.
+// The same scanner as a description for kestrel: the %option lines,
+// section 1 code in a %{ %} block and the condition declarations, the
+// indented prologue, one rule a line, then section 3.
 inline std::string description_text(const TestScanner &sc) {
-    std::string d = "%{\n" + sc.section1 + "%}\n";
+    std::string d = sc.options + "%{\n" + sc.section1 + "%}\n";
     for (const std::string &n : sc.inclusive)
         d += "%s " + n + "\n";
     for (const std::string &n : sc.exclusive)

@@ -57,6 +57,26 @@ TestScanner no_rules() {
     return s;
 }
 
+// What scanner authors add: a line counter, <<EOF>> rules that go on with
+// a new input, a prefix for every external name, no yywrap.
+TestScanner authored() {
+    TestScanner s;
+    s.options = "%option yylineno noyywrap prefix=\"mx\"\n";
+    s.section1 = "#include <stdio.h>\nstatic int files;\n";
+    s.exclusive = {"STR"};
+    s.rules = {{"\\\"", "BEGIN STR;"},
+               {"<STR>[^\"\\n]*\\n", "{ yyless(yyleng - 1); return yylineno; }"},
+               {"<STR>\\\"", "BEGIN INITIAL;"},
+               {"<STR><<EOF>>", "{ BEGIN INITIAL; return -1; }"},
+               {"ab", "REJECT;"},
+               {"[a-z]+", "{ unput('x'); return input(); }"},
+               {"<<EOF>>", "if ( files++ == 0 ) { yyin = fopen(\"next\", \"r\"); "
+                           "if ( yyin ) YY_NEW_INPUT; }"}};
+    s.section3 = "int main(void)\n{\n    while ( yylex() > 0 )\n        ;\n"
+                 "    return (int) YY_READ_AHEAD;\n}\n";
+    return s;
+}
+
 TestScanner sample() {
     TestScanner s = sample_checker_scanner();
     s.section1 = "#include <stdio.h>\n";
@@ -72,6 +92,7 @@ TEST(ScannerMatrix, CompilesCleanEverywhere) {
     const std::vector<Description> descriptions = {{"every", every_facility()},
                                                    {"many", many_rules()},
                                                    {"none", no_rules()},
+                                                   {"authored", authored()},
                                                    {"sample", sample()}};
     const char *const compilers[] = {"gcc -std=c89",
                                      "gcc -std=c99",

@@ -5,6 +5,7 @@
 // the longest match of every rule at that position.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <regex>
 #include <string>
@@ -84,9 +85,12 @@ std::string posix_text(const std::string &pattern) {
 // What the scanner must print: "rule:length|" per token, the character
 // itself where only the default rule matches.  The longest text matched by
 // head and trailing context together decides, the earlier rule on a tie;
-// the token is that text without its trailing context.
-std::string reference(const std::vector<ReferenceRule> &rules, const std::string &input) {
+// the token is that text without its trailing context.  With `lines`, a
+// token also shows the line reached after it, "rule:length:line|".
+std::string reference(const std::vector<ReferenceRule> &rules, const std::string &input,
+                      bool lines = false) {
     std::string out;
+    int line = 1;
     for (auto p = input.begin(); p != input.end();) {
         const bool at_line_start = p == input.begin() || p[-1] == '\n';
         long best = 0;
@@ -102,11 +106,14 @@ std::string reference(const std::vector<ReferenceRule> &rules, const std::string
             }
         }
         if (rule == 0) {
+            line += *p == '\n';
             out += *p++;
             continue;
         }
         const long token = best - rules[rule - 1].trail;
-        out += std::to_string(rule) + ":" + std::to_string(token) + "|";
+        line += static_cast<int>(std::count(p, p + token, '\n'));
+        out += std::to_string(rule) + ":" + std::to_string(token);
+        out += lines ? ":" + std::to_string(line) + "|" : "|";
         p += token;
     }
     return out;
@@ -158,6 +165,39 @@ TEST(ScannerDifferential, LongestMatchAgreesWithTheReference) {
         ASSERT_EQ(compile("cc", dir + "/scan.c", "-O1", dir + "/scan"), "");
         const Outcome o = run_program(dir, "scan", input);
         EXPECT_EQ(o.out, reference(rules, input));
+        EXPECT_EQ(o.status, 0);
+    }
+    if (!HasFailure())
+        shell("rm -rf '" + dir + "'");
+}
+
+// The line counter of %option yylineno over the same kind of rule sets:
+// after each token it holds 1 plus the newlines consumed so far, trailing
+// context (never consumed) and the default rule's characters included.
+TEST(ScannerDifferential, LineCountAgreesWithTheReference) {
+    std::mt19937 rng(20261224);
+    const std::string dir = scratch_dir("differential_lines");
+    for (int round = 0; round < 20; ++round) {
+        TestScanner s;
+        s.options = "%option yylineno\n";
+        s.section1 = "#include <stdio.h>\n";
+        s.section3 = "int main(void) { while ( yylex() ) { }\nreturn 0; }\n";
+        std::vector<ReferenceRule> rules;
+        const int count = 1 + static_cast<int>(rng() % 5);
+        for (int r = 1; r <= count; ++r) {
+            rules.emplace_back();
+            s.rules.push_back(random_rule(rng, r, false, rules.back()));
+            s.rules.back().action =
+                "printf(\"" + std::to_string(r) + ":%d:%d|\", yyleng, yylineno);";
+        }
+        std::string input;
+        for (int i = 0; i < 300; ++i)
+            input += "aabbc\n\n"[rng() % 7];
+        SCOPED_TRACE(description_text(s) + "\ninput: " + input);
+        ASSERT_EQ(build_with_kestrel(s, dir), "");
+        ASSERT_EQ(compile("cc", dir + "/scan.c", "-O1", dir + "/scan"), "");
+        const Outcome o = run_program(dir, "scan", input);
+        EXPECT_EQ(o.out, reference(rules, input, true));
         EXPECT_EQ(o.status, 0);
     }
     if (!HasFailure())

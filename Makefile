@@ -1,13 +1,14 @@
 # Thin layer over CMake.  `make` builds everything into build/ (programs in
 # build/bin/), `make check` runs every test in a normal and in a sanitizer
 # build, `make bench` prints the performance figures, `make demo` runs ouzel,
+# `make fuzz` runs the libFuzzer targets of fuzz/ (FUZZ_SECONDS each),
 # `make install PREFIX=/opt/kit` installs the programs, skeletons, manual
 # pages and the CMake package under PREFIX (default /usr/local).
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE ?= cmake
 PREFIX ?= /usr/local
 
-.PHONY: all build build-asan check check-plain check-asan check-tools bench demo install clean
+.PHONY: all build build-asan build-fuzz fuzz check check-plain check-asan check-fuzz check-tools bench demo install clean
 
 all: build
 
@@ -40,7 +41,32 @@ check-plain: check-tools build
 check-asan: check-tools build-asan
 	cd build-asan && ctest --output-on-failure -j $(JOBS)
 
-check: check-plain check-asan
+# The fuzz targets, built with clang into build-fuzz.  make check runs each
+# for a short fixed number of executions so that the harnesses keep
+# building and running; a machine whose clang cannot link libFuzzer skips
+# them with a message.
+FUZZ_SECONDS ?= 60
+FUZZ_CMAKE = $(CMAKE) -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	-DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DKIT_FUZZ=ON -DBUILD_TESTING=OFF
+FUZZ_TARGETS = fuzz_marten_run fuzz_marten_check fuzz_kestrel_run fuzz_pair fuzz_pair_reject
+
+build-fuzz:
+	$(FUZZ_CMAKE)
+	$(CMAKE) --build build-fuzz -j $(JOBS) --target $(FUZZ_TARGETS)
+
+fuzz: build-fuzz
+	sh fuzz/run.sh build-fuzz -max_total_time=$(FUZZ_SECONDS)
+
+check-fuzz:
+	@if why=$$(sh fuzz/have_libfuzzer.sh); then \
+	  mkdir -p build-fuzz; \
+	  $(MAKE) --no-print-directory build-fuzz > build-fuzz/build.log 2>&1 || { tail -40 build-fuzz/build.log; exit 1; }; \
+	  sh fuzz/run.sh build-fuzz -runs=2000 -seed=1; \
+	else \
+	  echo "make check: the fuzz targets are skipped: $$why"; \
+	fi
+
+check: check-plain check-asan check-fuzz
 
 bench: build
 	@for b in bench/*.sh; do [ -f "$$b" ] && sh "$$b" build || exit 1; done
@@ -52,4 +78,4 @@ install: build
 	$(CMAKE) --install build --prefix $(PREFIX)
 
 clean:
-	rm -rf build build-asan
+	rm -rf build build-asan build-fuzz

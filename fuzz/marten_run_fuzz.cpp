@@ -1,0 +1,18 @@
+// Fuzz target: one whole marten run (reading, states, tables, packing,
+// parser, header, listing and trace tables) on the input as a grammar.
+#include "scratch.h"
+
+int marten_program_main(int argc, char **argv);
+
+extern "C" int LLVMFuzzerInitialize(int *, char ***) {
+    kit_fuzz::enter_scratch_folder();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
+    kit_fuzz::write_input("g.y", data, size);
+    char program[] = "marten", listing[] = "-V", header[] = "-D", trace[] = "-T", input[] = "g.y";
+    char *argv[] = {program, listing, header, trace, input, nullptr};
+    marten_program_main(5, argv);
+    return 0;
+}

@@ -124,6 +124,8 @@ void DeclarationWatch::end_word() {
         ++directive_words_;
         if (directive_words_ == 1)
             defining_ = word == "define";
+        else if (directive_words_ == 2 && defining_ && word == "YYERROR_VERBOSE")
+            found_.error_verbose = true;
         else if (directive_words_ == 2 && defining_)
             note(word);
         return;

@@ -9,7 +9,9 @@
 // stands at the outer level of a code block or of the user code (outside
 // every brace, comment, string and character constant) followed by '(' -
 // a prototype, a definition, a K&R definition - or when a #define names it.
-// A call inside a function body is no declaration.
+// A call inside a function body is no declaration.  A #define of
+// YYERROR_VERBOSE is noted too: it asks for the token names and the
+// detailed syntax-error message in the parser file.
 #pragma once
 
 #include <string>
@@ -20,6 +22,7 @@ namespace marten {
 struct UserDeclarations {
     bool yylex = false;
     bool yyerror = false;
+    bool error_verbose = false; // a #define of YYERROR_VERBOSE
 };
 
 class DeclarationWatch {

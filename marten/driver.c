@@ -69,6 +69,103 @@ int redseq[YYREDMAX];          /* rules of the reductions, in order */
 int redcnt = 0;
 #endif
 int mtyytoken = -1;            /* look-ahead token, -1 for none */
+#ifdef YYERROR_VERBOSE
+
+/*
+ * With YYERROR_VERBOSE the message of a syntax error names the token that
+ * came and the tokens that the state could have taken (up to four; none
+ * when there are more, or when the state reduces on every other token),
+ * from the tables and the token names mtyytokval and mtyytokname that
+ * marten writes when the grammar's code defines YYERROR_VERBOSE.
+ */
+#define MTYYMESSAGE 512
+
+static void mtyyappend(char *message, const char *text)
+{
+    int length = 0;
+    while (message[length] != 0)
+        ++length;
+    while (*text != 0 && length < MTYYMESSAGE - 1)
+        message[length++] = *text++;
+    message[length] = 0;
+}
+
+/* Index of a token in the names, -1 when it has none. */
+static int mtyytokindex(int token)
+{
+    int i;
+    for (i = 0; i < MTYYNTOKENS; ++i)
+        if (mtyytokval[i] == token)
+            return i;
+    return -1;
+}
+
+/* A token by its name; one without a name as a character or a number. */
+static void mtyyappend_token(char *message, int token)
+{
+    char text[24];
+    int i = mtyytokindex(token), length = 0;
+    unsigned value = token < 0 ? 0u - (unsigned)token : (unsigned)token;
+    if (i >= 0) {
+        mtyyappend(message, mtyytokname[i]);
+        return;
+    }
+    if (token > 32 && token < 127) {
+        text[0] = '\'', text[1] = (char)token, text[2] = '\'', text[3] = 0;
+        mtyyappend(message, text);
+        return;
+    }
+    mtyyappend(message, token < 0 ? "token -" : "token ");
+    text[sizeof text - 1] = 0;
+    do
+        text[sizeof text - 2 - length++] = (char)('0' + value % 10);
+    while ((value /= 10) != 0);
+    mtyyappend(message, &text[sizeof text - 1 - length]);
+}
+
+static void mtyysyntax_error(int state, int token)
+{
+    static char message[MTYYMESSAGE];
+    int expected[5];
+    int count = 0, others = 0, i, n;
+#ifdef YYSHORT
+    const short *x;
+#else
+    const int *x;
+#endif
+    for (i = 0; i < MTYYNTOKENS; ++i) { /* the shifts */
+        n = yypact[state] + mtyytokval[i];
+        if (yypact[state] > MTYYFLAG && mtyytokval[i] != YYERRCODE && n >= 0 && n < YYLAST &&
+            yyact[n] >= 0 && yychk[yyact[n]] == mtyytokval[i]) {
+            if (count < 5)
+                expected[count] = i;
+            ++count;
+        }
+    }
+    if (yydef[state] == -2) { /* the reductions and the accept */
+        for (x = yyexca; x[0] != -1 || x[1] != state; x += 2)
+            ;
+        for (x += 2; x[0] >= 0; x += 2)
+            if (x[1] != 0 && (i = mtyytokindex(x[0])) >= 0) {
+                if (count < 5)
+                    expected[count] = i;
+                ++count;
+            }
+        others = x[1] != 0;
+    } else {
+        others = yydef[state] != 0;
+    }
+    message[0] = 0;
+    mtyyappend(message, "syntax error, unexpected ");
+    mtyyappend_token(message, token);
+    if (!others && count > 0 && count <= 4)
+        for (i = 0; i < count; ++i) {
+            mtyyappend(message, i == 0 ? ", expecting " : " or ");
+            mtyyappend(message, mtyytokname[expected[i]]);
+        }
+    yyerror(message);
+}
+#endif /* YYERROR_VERBOSE */
 
 int yyparse(void)
 {
@@ -201,7 +298,13 @@ defaultact:
 
     if (n == 0) {                /* syntax error */
         if (mtyyerrfl == WAS0ERR) {
+#ifdef YYERROR_VERBOSE
+            if (mtyytoken < 0 && (mtyytoken = yylex()) < 0)
+                mtyytoken = 0;
+            mtyysyntax_error(tmpstate, mtyytoken);
+#else /* YYERROR_VERBOSE */
             yyerror("syntax error");
+#endif /* YYERROR_VERBOSE */
             ++mtyyerrct;
         }
         if (mtyyerrfl != WAS3ERR) {

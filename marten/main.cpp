@@ -173,7 +173,7 @@ int generate(const Settings &settings, RunFiles &files, Diagnostics &diag) {
     progress.begin("Writing skeletal parser ... ");
     const RuleStateArrays arrays{t.tables->yyr1, t.tables->yyr2, t.tables->yychk,
                                  t.tables->default_action};
-    write_parser(arrays, settings, files, diag);
+    write_parser(arrays, *t.grammar, settings, files, diag);
     progress.done();
     // The listing is complete now; a listing that could not be written
     // completely fails the run like the parser itself.

@@ -117,14 +117,42 @@ void write_rule_state_arrays(std::FILE *out, bool short_arrays, const RuleStateA
     write_array(out, short_arrays, "yydef", arrays.yydef);
 }
 
-DriverText builtin_driver() {
+namespace {
+
+// The driver's parts for YYERROR_VERBOSE stand between "#ifdef
+// YYERROR_VERBOSE" and "#endif /* YYERROR_VERBOSE */", with an "#else /*
+// YYERROR_VERBOSE */" where the plain driver has its own text: a parser
+// without the token names gets the plain text alone.
+std::vector<const char *> driver_lines(std::span<const char *const> lines, bool verbose) {
+    if (verbose)
+        return {lines.begin(), lines.end()};
+    enum { kPlain, kVerbose, kOtherwise } part = kPlain;
+    std::vector<const char *> kept;
+    for (const char *line : lines) {
+        const std::string_view text(line);
+        if (text == "#ifdef YYERROR_VERBOSE\n")
+            part = kVerbose;
+        else if (part == kVerbose && text == "#else /* YYERROR_VERBOSE */\n")
+            part = kOtherwise;
+        else if (part != kPlain && text == "#endif /* YYERROR_VERBOSE */\n")
+            part = kPlain;
+        else if (part != kVerbose)
+            kept.push_back(line);
+    }
+    return kept;
+}
+
+} // namespace
+
+DriverText builtin_driver(bool verbose) {
     std::span<const char *const> lines(marten_driver_text, marten_driver_text_count);
     std::size_t mark = 0;
     while (mark < lines.size() && std::string_view(lines[mark]) != kActionMarkLine)
         ++mark;
     if (mark == lines.size())
-        return {lines, {}}; // cannot happen: the build checks driver.c
-    return {lines.first(mark), lines.subspan(mark + 1)};
+        return {driver_lines(lines, verbose), {}}; // cannot happen: the build checks driver.c
+    return {driver_lines(lines.first(mark), verbose),
+            driver_lines(lines.subspan(mark + 1), verbose)};
 }
 
 namespace {
@@ -153,8 +181,8 @@ void copy_actions(std::FILE *in, std::FILE *out) {
         std::fputc(c, out);
 }
 
-void write_builtin_driver(std::FILE *out, TempFile &actions, Diagnostics &diag) {
-    DriverText text = builtin_driver();
+void write_builtin_driver(std::FILE *out, TempFile &actions, Diagnostics &diag, bool verbose) {
+    DriverText text = builtin_driver(verbose);
     for (const char *line : text.first)
         std::fputs(line, out);
     std::FILE *in = reopen_actions(actions, diag);
@@ -189,18 +217,40 @@ void write_skeleton_driver(std::FILE *out, std::FILE *skeleton, TempFile &action
 
 } // namespace
 
-void write_driver(std::FILE *out, std::FILE *skeleton, TempFile &actions, Diagnostics &diag) {
+void write_driver(std::FILE *out, std::FILE *skeleton, TempFile &actions, Diagnostics &diag,
+                  bool verbose) {
     if (skeleton)
         write_skeleton_driver(out, skeleton, actions, diag);
     else
-        write_builtin_driver(out, actions, diag);
+        write_builtin_driver(out, actions, diag, verbose);
 }
 
-void write_parser(const RuleStateArrays &arrays, const Settings &settings, RunFiles &files,
-                  Diagnostics &diag) {
+std::string token_display_name(const Grammar &g, int terminal) {
+    if (terminal == kEndSymbol)
+        return "end of file";
+    const char *name = g.name(terminal);
+    return name[0] == ' ' ? std::string("'") + (name + 1) + "'" : std::string(name);
+}
+
+void write_token_names(std::FILE *out, const Grammar &g) {
+    std::fputs("#ifdef YYERROR_VERBOSE\nstatic const int mtyytokval[] = {", out);
+    for (int t = 1; t <= g.terminal_count; ++t)
+        std::fprintf(out, "%s%d,", (t - 1) % 8 == 0 ? "\n   " : " ", g.token_value[t]);
+    std::fputs("\n};\nstatic const char *const mtyytokname[] = {\n", out);
+    for (int t = 1; t <= g.terminal_count; ++t)
+        std::fprintf(out, "    \"%s\",\n", c_string_text(token_display_name(g, t)).c_str());
+    std::fprintf(out, "};\n#define MTYYNTOKENS %d\n#endif\n\n", g.terminal_count);
+}
+
+void write_parser(const RuleStateArrays &arrays, const Grammar &grammar, const Settings &settings,
+                  RunFiles &files, Diagnostics &diag) {
     std::FILE *out = files.output.get();
     write_rule_state_arrays(out, settings.short_arrays, arrays);
-    write_driver(out, settings.use_skeleton ? files.skeleton : nullptr, files.actions, diag);
+    const bool verbose = grammar.user_declarations.error_verbose;
+    if (verbose)
+        write_token_names(out, grammar);
+    write_driver(out, settings.use_skeleton ? files.skeleton : nullptr, files.actions, diag,
+                 verbose);
     files.output.close_checked();
 }
 

@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <span>
 #include <string>
+#include <vector>
 
 namespace marten {
 
@@ -49,18 +50,28 @@ void write_rule_state_arrays(std::FILE *out, bool short_arrays, const RuleStateA
 // The driver with the actions: from the skeleton when one is open, else the
 // built-in driver.  Consumes and removes the temporary action file; a
 // temporary action file that cannot be reopened is Y5055.
-void write_driver(std::FILE *out, std::FILE *skeleton, TempFile &actions, Diagnostics &diag);
+// With `verbose` (the grammar's code defines YYERROR_VERBOSE) the built-in
+// driver keeps its parts for the detailed syntax-error message.
+void write_driver(std::FILE *out, std::FILE *skeleton, TempFile &actions, Diagnostics &diag,
+                  bool verbose = false);
+
+// The token names for YYERROR_VERBOSE, under that macro: mtyytokval (token
+// numbers), mtyytokname (the names as the grammar writes them, literals in
+// single quotes, the end of the input as "end of file"), MTYYNTOKENS.
+std::string token_display_name(const Grammar &grammar, int terminal);
+void write_token_names(std::FILE *out, const Grammar &grammar);
 
 // The whole phase: arrays, driver, then the output file is closed.
-void write_parser(const RuleStateArrays &arrays, const Settings &settings, RunFiles &files,
-                  Diagnostics &diag);
+void write_parser(const RuleStateArrays &arrays, const Grammar &grammar, const Settings &settings,
+                  RunFiles &files, Diagnostics &diag);
 
 // The built-in driver's two parts: the lines before the action mark (the
-// last one opens the action switch) and the lines after it.
+// last one opens the action switch) and the lines after it; without
+// `verbose` the parts for YYERROR_VERBOSE are left out.
 struct DriverText {
-    std::span<const char *const> first;
-    std::span<const char *const> second;
+    std::vector<const char *> first;
+    std::vector<const char *> second;
 };
-DriverText builtin_driver();
+DriverText builtin_driver(bool verbose = false);
 
 } // namespace marten

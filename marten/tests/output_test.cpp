@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cstdio>
 #include <string>
 
@@ -80,6 +82,32 @@ TEST(BuiltinDriver, OpensWithTheCommentBlockAndSplitsAtTheActionSwitch) {
     for (const char *line : text.second)
         all += line;
     EXPECT_EQ(all.find("$A"), std::string::npos); // the mark is the only one
+}
+
+// The parts for YYERROR_VERBOSE: the plain driver has none of them and
+// keeps its own "syntax error" call; the verbose one has both texts, the
+// plain call after the #else.
+TEST(BuiltinDriver, PartsForTheDetailedMessageOnlyWhenAskedFor) {
+    auto all = [](const DriverText &text) {
+        std::string s;
+        for (const char *line : text.first)
+            s += line;
+        for (const char *line : text.second)
+            s += line;
+        return s;
+    };
+    const std::string plain = all(builtin_driver()), verbose = all(builtin_driver(true));
+    EXPECT_EQ(plain.find("YYERROR_VERBOSE"), std::string::npos);
+    EXPECT_EQ(plain.find("mtyysyntax_error"), std::string::npos);
+    EXPECT_NE(plain.find("            yyerror(\"syntax error\");\n            ++mtyyerrct;\n"),
+              std::string::npos);
+    EXPECT_NE(verbose.find("static void mtyysyntax_error(int state, int token)\n"),
+              std::string::npos);
+    EXPECT_NE(verbose.find("            mtyysyntax_error(tmpstate, mtyytoken);\n"
+                           "#else /* YYERROR_VERBOSE */\n"
+                           "            yyerror(\"syntax error\");\n"
+                           "#endif /* YYERROR_VERBOSE */\n"),
+              std::string::npos);
 }
 
 // Runs the driver writer on an action file text; returns what it wrote

@@ -1,7 +1,8 @@
 // The compile matrix of generated parsers: every grammar of the fixtures,
 // generated with and without -s, -t and -n, compiles without a single
 // warning under gcc and clang as C89 to C2x and as C++11, C++17 and C++20,
-// with and without YYDEBUG.
+// with and without YYDEBUG (verbose.y with the detailed syntax-error
+// messages of YYERROR_VERBOSE).
 #include "generated_parser.h"
 
 #include <gtest/gtest.h>
@@ -41,7 +42,7 @@ const Compiler kCompilers[] = {
     {"g++", "-x c++ -std=c++20 -O2"},
 };
 
-const char *const kGrammars[] = {"sample.y", "calc.y", "plain.y", "nonassoc.y"};
+const char *const kGrammars[] = {"sample.y", "calc.y", "plain.y", "nonassoc.y", "verbose.y"};
 const char *const kOptions[] = {"", "-s -t", "-t -n"};
 
 class CompileMatrix : public ::testing::TestWithParam<std::tuple<const char *, const char *>> {};

@@ -433,19 +433,34 @@ std::string without_blanks(const std::string &text) {
     return out;
 }
 
+// A grammar that defines YYERROR_VERBOSE (verbose.y) gets every part of
+// driver.c from the built-in driver too, so the two files differ in blanks
+// only; for one that does not (calc.y) the copy keeps the parts for the
+// detailed message under the macro that stays undefined, and the two
+// parsers behave the same.
 TEST(GeneratedParser, SkeletonCopiedFromTheDriverGivesTheSameParser) {
-    WorkDir dir;
-    dir.run("cp '" + testing_support::source_dir() + "/marten/driver.c' skeleton.c");
-    dir.generate("-Cbuiltin.c", "calc.y");
-    dir.generate("-pskeleton.c -Cfromskel.c", "calc.y");
-    std::string builtin = read_file(dir.file("builtin.c"));
-    std::string fromskel = read_file(dir.file("fromskel.c"));
-    EXPECT_NE(builtin, fromskel); // the built-in driver indents the actions
-    EXPECT_EQ(without_blanks(builtin), without_blanks(fromskel));
-    dir.build("cc", "", "builtin.c", "builtin");
-    dir.build("cc", "", "fromskel.c", "fromskel");
-    const char *input = "1+2*3\n1 2\n[4]\n";
-    EXPECT_EQ(dir.run("./builtin", input).output, dir.run("./fromskel", input).output);
+    struct Case {
+        const char *grammar, *input;
+        bool same_text;
+    };
+    for (const Case &c :
+         {Case{"verbose.y", "(n,w", true}, Case{"calc.y", "1+2*3\n1 2\n[4]\n", false}}) {
+        WorkDir dir;
+        dir.run("cp '" + testing_support::source_dir() + "/marten/driver.c' skeleton.c");
+        dir.generate("-Cbuiltin.c", c.grammar);
+        dir.generate("-pskeleton.c -Cfromskel.c", c.grammar);
+        std::string builtin = read_file(dir.file("builtin.c"));
+        std::string fromskel = read_file(dir.file("fromskel.c"));
+        EXPECT_NE(builtin, fromskel); // the built-in driver indents the actions
+        if (c.same_text) {
+            EXPECT_EQ(without_blanks(builtin), without_blanks(fromskel));
+        }
+        dir.build("cc", "", "builtin.c", "builtin");
+        dir.build("cc", "", "fromskel.c", "fromskel");
+        Result built = dir.run("./builtin", c.input);
+        EXPECT_NE(built.output, "");
+        EXPECT_EQ(built.output, dir.run("./fromskel", c.input).output) << c.grammar;
+    }
 }
 
 } // namespace

@@ -28,7 +28,6 @@ constexpr int kNoToken = -32768;
 
 constexpr const char *kJammed = "wisp scanner jammed";
 constexpr const char *kReadFailed = "fread() in kestrel scanner failed";
-constexpr const char *kBufferOverflow = "wisp input buffer overflowed";
 constexpr const char *kPushBackOverflow = "wisp scanner push-back overflow";
 constexpr const char *kOldStyle = "old-style scanner command at line %d ignored:\n\t%s";
 constexpr const char *kEndOfPrologue = "%% end of prolog\n";
@@ -60,21 +59,40 @@ int DescriptionScanner::peek(int offset) {
     return static_cast<unsigned char>(buffer_[token_start_ + offset]);
 }
 
+// Reads half a buffer.  From the middle of the buffer on, the token being
+// matched is first moved to the front; a token that fills half the buffer
+// doubles it, so that lines of any length are read in time linear in their
+// length.
 void DescriptionScanner::refill() {
-    if (data_end_ >= kScanMoveThreshold) {
+    int half = static_cast<int>(buffer_.size() / 2);
+    if (data_end_ >= half - 1) {
         int length = data_end_ - token_start_;
-        if (length >= kScanMaxToken)
-            scanner_fatal(kBufferOverflow);
         std::memmove(buffer_.data(), buffer_.data() + token_start_, length);
         token_start_ = 0;
         data_end_ = length;
+        while (length >= half) {
+            buffer_.resize(buffer_.size() * 2);
+            half = static_cast<int>(buffer_.size() / 2);
+        }
     }
-    std::size_t got = std::fread(buffer_.data() + data_end_, 1, kScanReadSize, files_.input);
+    std::size_t got = std::fread(buffer_.data() + data_end_, 1, half, files_.input);
     if (std::ferror(files_.input))
         scanner_fatal(kReadFailed);
     if (got == 0)
         input_ended_ = true;
     data_end_ += static_cast<int>(got);
+}
+
+// A last line without its newline is read as if it had one where no rule
+// reads it otherwise (a code block, prologue or string line at the end of
+// the input).  True when the line end was added.
+bool DescriptionScanner::end_last_line() {
+    if (!input_ended_ || data_end_ == 0 || buffer_[data_end_ - 1] == '\n')
+        return false;
+    if (data_end_ == static_cast<int>(buffer_.size()))
+        buffer_.resize(buffer_.size() * 2);
+    buffer_[data_end_++] = '\n';
+    return true;
 }
 
 void DescriptionScanner::consume(int length) {
@@ -86,7 +104,9 @@ void DescriptionScanner::consume(int length) {
 void DescriptionScanner::put_back(std::string_view text) {
     int pending = data_end_ - token_start_;
     int size = static_cast<int>(text.size());
-    if (size + pending > kScanMaxPending)
+    // A definition that refers to itself grows the pending text until it
+    // fills the buffer.
+    if (size + pending > static_cast<int>(buffer_.size()) - 1)
         scanner_fatal(kPushBackOverflow);
     std::memmove(buffer_.data() + size, buffer_.data() + token_start_, pending);
     std::memcpy(buffer_.data(), text.data(), size);
@@ -103,6 +123,10 @@ int DescriptionScanner::next_token() {
             return kTokenEnd;
         }
         Match m = match();
+        if (m.total < 0 && end_last_line())
+            m = match();
+        // Every state reads every character and the line end: a rule
+        // table without a match here is a fault of the scanner itself.
         if (m.total < 0)
             scanner_fatal(kJammed);
         text_.assign(buffer_.data() + token_start_, m.token);
@@ -281,6 +305,10 @@ int DescriptionScanner::apply_section2(int rule) {
         brace_level_ = 0;
         state_ = ScanState::Action;
         return kTokenNewline;
+    case 41:
+        diag_.syntax_error(msg::kMissingClassEnd);
+        value_ = '[';
+        return T_CHAR;
     case 42:
         state_ = ScanState::Section3;
         return kTokenSection2End;
@@ -300,6 +328,10 @@ int DescriptionScanner::apply_section2(int rule) {
 int DescriptionScanner::apply_pattern(int rule) {
     int c = static_cast<unsigned char>(text_[0]);
     switch (rule) {
+    case 47:
+        diag_.syntax_error(msg::kMissingConditionListEnd);
+        state_ = ScanState::Section2;
+        return '>';
     case 48:
         return ',';
     case 49:

@@ -17,18 +17,20 @@
 // output.  Every byte passes through as it is; a pattern character with the
 // high bit set stands for that byte.
 //
-// The input sits in a buffer of 1024 characters refilled in reads of 512;
-// text put back goes in front of the unread input in the same buffer.  A
-// token with the characters read past it to decide the match must fit (its
-// text is moved to the front before a refill), and so must the put-back
-// text with the pending input; the scanner's own fatal messages report
-// when they do not, and when the input matches no rule of the state.
+// The input sits in a buffer of 1024 characters refilled in reads of half
+// the buffer; a token that fills half of it (a long code line, with the
+// characters read past it to decide the match) doubles the buffer, so
+// lines of any length are read.  Text put back goes in front of the unread
+// input in the same buffer and must fit with the pending input; the
+// scanner's own fatal message reports when it does not (a definition that
+// refers to itself).
 #pragma once
 
 #include <array>
 #include <cstdio>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "limits.h"
 
@@ -135,6 +137,7 @@ class DescriptionScanner {
     // Input buffer.
     int peek(int offset);
     void refill();
+    bool end_last_line();
     void consume(int length);
     void put_back(std::string_view text);
 
@@ -206,7 +209,7 @@ class DescriptionScanner {
     bool action_shared_ = false;
     int value_ = 0;
 
-    std::array<char, kScanBufferSize> buffer_{};
+    std::vector<char> buffer_ = std::vector<char>(kScanBufferSize);
     int token_start_ = 0; // first character of the token being matched
     int data_end_ = 0;    // end of the buffered characters
     bool input_ended_ = false;

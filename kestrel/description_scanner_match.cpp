@@ -369,8 +369,14 @@ DescriptionScanner::Match DescriptionScanner::match_section2() {
     }
     if (peek(blanks) == '\n')
         offer(m, 40, blanks + 1, blanks);
-    if (c == '[')
-        offer(m, 43, class_text_end());
+    if (c == '[') {
+        int class_end = class_text_end();
+        offer(m, 43, class_end);
+        // "[]" is two characters; any other "[" opens a class that must
+        // close on its line.
+        if (class_end < 0 && peek(1) != ']')
+            offer(m, 41, 1);
+    }
     if (one_of(c, "/*+?.()|"))
         offer(m, 45, 1);
     offer(m, 46, 1);
@@ -391,6 +397,8 @@ DescriptionScanner::Match DescriptionScanner::match_condition_list() {
     offer(m, 51, name_end(0));
     if (c != '\n')
         offer(m, 52, 1);
+    else
+        offer(m, 47, 1, 0); // the list ends with its line: the newline is read again
     return m;
 }
 

@@ -31,6 +31,10 @@ void fatal_text(const char *format, const char *text) {
     fatal(kit::format(format, text).c_str());
 }
 
+void fatal_numbers(const char *format, int first, int second) {
+    fatal(kit::format(format, first, second).c_str());
+}
+
 void fatal_internal(const char *text) {
     end_with("KESTREL: fatal internal error ", text);
 }

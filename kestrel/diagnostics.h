@@ -98,6 +98,11 @@ inline constexpr const char *kEofRuleWithPattern = "L0049: <<EOF>> takes no patt
 inline constexpr const char *kSecondEofRule = "L0050: second <<EOF>> rule for a start condition";
 inline constexpr const char *kBadPrefix =
     "L0051: prefix needs a name of letters, digits and underscores";
+// Description errors found beyond the rule tables.
+inline constexpr const char *kMissingClassEnd = "L0052: missing ] of a character class";
+inline constexpr const char *kMissingConditionListEnd = "L0053: missing > of a start condition list";
+inline constexpr const char *kNestedTooDeeply =
+    "L0054: rule nested too deeply at line %d (the rule parser's stack holds %d entries)";
 
 // Texts without a code.
 inline constexpr const char *kStrdupNull = "char pointer pointer adrress 0 in strdup";
@@ -123,6 +128,7 @@ struct RunExit {
 // fatal().
 [[noreturn]] void fatal_number(const char *format, int value);
 [[noreturn]] void fatal_text(const char *format, const char *text);
+[[noreturn]] void fatal_numbers(const char *format, int first, int second);
 // Report internal: "KESTREL: fatal internal error %s\n", then RunExit{1}.
 [[noreturn]] void fatal_internal(const char *text);
 // The description scanner's own fatal conditions: the text and a line end on

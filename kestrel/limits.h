@@ -74,17 +74,10 @@ inline constexpr int kSingleStackSize = 500;
 inline constexpr int kCopyLineBuffer = 514;
 inline constexpr int kCopyPiece = 511;
 
-// The description scanner's input buffer, refilled in reads of
-// kScanReadSize.  Before a refill from position kScanMoveThreshold on, the
-// text of the token being matched is moved to the front; a token of
-// kScanMaxToken characters cannot be, and put-back text with the pending
-// input may fill at most kScanMaxPending places.  Section 3 is copied in
-// pieces of kSection3Piece.
+// The description scanner's input buffer at its start, refilled in reads of
+// half its size; it doubles for a token that fills half of it.  Section 3
+// is read in pieces of kSection3Piece.
 inline constexpr int kScanBufferSize = 1024;
-inline constexpr int kScanReadSize = 512;
-inline constexpr int kScanMoveThreshold = 511;
-inline constexpr int kScanMaxToken = 512;
-inline constexpr int kScanMaxPending = 1023;
 inline constexpr int kSection3Piece = 1022;
 
 // Buckets of each of the three name tables (definitions, start

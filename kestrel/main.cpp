@@ -18,7 +18,8 @@
 //
 // A fatal report anywhere throws RunExit; it is caught once, below, after
 // the destructors of the run's objects have done the clean-up.  After syntax
-// errors the run still ends with status 0, keeping the incomplete output.
+// errors the run ends with status 1 and writes no scanner: the output is
+// not put in place, so a previous file of its name stays as it was.
 #include <cstdio>
 
 #include "classes.h"
@@ -103,8 +104,12 @@ int run(int argc, const char *const *argv) {
         Description description;
         DescriptionScanner scanner(run, description.names, description.classes);
         read_description(run, description, scanner);
-        if (!run.diag.syntax_errors)
-            generate_scanner(run, description, scanner);
+        if (run.diag.syntax_errors) {
+            // The run fails: no scanner takes the output's place.
+            close_outputs(run);
+            return 1;
+        }
+        generate_scanner(run, description, scanner);
     }
     finish_output(run);
     return 0;

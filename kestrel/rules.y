@@ -16,7 +16,10 @@
  * of the rule has written its case label.
  */
 %{
+#include <cstring>
+
 #include "description_scanner.h"
+#include "diagnostics.h"
 #include "rule_builder.h"
 #include "rules.h"
 
@@ -28,7 +31,7 @@ static void yyerror(const char *message);
 static int yyparse(void);
 
 /* The rule parser's stack holds 200 states and does not grow: a pattern
- * nested deeper gives up the parse (L0047). */
+ * nested deeper is reported with this limit and its line (L0054). */
 #define YYMAXDEPTH 200
 
 namespace {
@@ -193,9 +196,12 @@ static int yylex(void)
     return token;
 }
 
-/* Syntax errors are reported by the error productions' actions alone. */
-static void yyerror(const char *)
+/* Syntax errors are reported by the error productions' actions alone; a
+ * full stack ends the run with the limit and the line. */
+static void yyerror(const char *message)
 {
+    if (std::strcmp(message, "marten internal stack overflow") == 0)
+        kestrel::fatal_numbers(kestrel::msg::kNestedTooDeeply, scanner->line(), YYMAXDEPTH);
 }
 
 int kestrel::parse_description(DescriptionScanner &s, RuleBuilder &b)

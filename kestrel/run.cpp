@@ -330,12 +330,16 @@ bool start_run(Run &run, int all_argc, const char *const *all_argv) {
     return !run.settings.help_seen;
 }
 
-void finish_output(Run &run) {
+void close_outputs(Run &run) {
     if (std::fflush(stdout) != 0 || std::ferror(stdout))
         fatal(msg::kStdoutWriteFailed);
     for (kit::OutputFile *output : {&run.files.named, &run.files.chosen})
         if (output->is_open() && !output->close())
             fatal_text(msg::kOutputWriteFailed, output->name().c_str());
+}
+
+void finish_output(Run &run) {
+    close_outputs(run);
     for (kit::OutputFile *output : {&run.files.named, &run.files.chosen})
         if (!output->commit())
             fatal_text(msg::kOutputWriteFailed, output->name().c_str());

@@ -138,9 +138,11 @@ std::string derive_output_name(const std::string &input_name);
 // when the run ends after start-up (no argument at all, or -h).
 bool start_run(Run &run, int argc, const char *const *argv);
 
-// The end of a run that went well: standard output (the usage text) and
-// every output must have been written completely (else fatal, status 1);
-// then the outputs are put in place.
+// Standard output (the usage text) and every output must have been written
+// completely (else fatal, status 1); nothing is put in place.
+void close_outputs(Run &run);
+// The end of a run that went well: close_outputs, then the outputs are put
+// in place.
 void finish_output(Run &run);
 
 } // namespace kestrel

@@ -53,12 +53,15 @@ using namespace kestrel;
 
 namespace {
 
-enum Kind { Plain, LineStart, Trailing, LineStartFirstChar };
+// Trailing: the last character is context; Lookahead: the whole match is
+// context (the token is empty).
+enum Kind { Plain, LineStart, Trailing, LineStartFirstChar, Lookahead };
 
 struct Rule {
     int number;
     const char *pattern; // the whole text X or X followed by its one trailing character
     Kind kind = Plain;
+    const char *unless = nullptr; // the rule does not apply where the input starts so
 };
 
 const char *const kName = "[A-Za-z_][A-Za-z0-9_]*";
@@ -118,13 +121,19 @@ std::vector<StateRules> rule_tables() {
           {39, "[ \\t]+"},
           {40, "[ \\t]*\\n", Trailing},
           {42, "%%[^\\n]*", LineStartFirstChar},
+          {41, "\\[", Plain, "\\[(\\]|([^\\\\\\]\\n]|\\\\\\^[^\\n]|\\\\[^\\n])+\\])"},
           {43, "\\[([^\\\\\\]\\n]|\\\\\\^[^\\n]|\\\\[^\\n])+\\]"},
           {44, brace_name.c_str()},
           {45, "[/*+?.()|]"},
           {46, "[\\s\\S]"},
           {97, kEsc}}},
         {ScanState::ConditionList,
-         {{48, ","}, {49, ">"}, {50, ">\\^", Trailing}, {51, kName}, {52, "[^\\n]"}}},
+         {{47, "\\n", Lookahead},
+          {48, ","},
+          {49, ">"},
+          {50, ">\\^", Trailing},
+          {51, kName},
+          {52, "[^\\n]"}}},
         {ScanState::AfterList, {{53, "\\^"}}},
         {ScanState::Count, {{64, "[0-9]+"}, {65, ","}, {66, "\\}"}, {67, "[^\\n]"}, {68, "\\n"}}},
         {ScanState::Quote, {{54, "[^\"\\n]"}, {55, "\""}, {56, "\\n"}, {97, kEsc}}},
@@ -173,6 +182,9 @@ std::pair<int, int> reference_winner(const std::vector<std::pair<Rule, std::rege
     for (const auto &[rule, rx] : rules) {
         if (!line_start && (rule.kind == LineStart || rule.kind == LineStartFirstChar))
             continue;
+        if (rule.unless && std::regex_search(text, std::regex(rule.unless),
+                                             std::regex_constants::match_continuous))
+            continue;
         for (int length = static_cast<int>(text.size()); length > 0; --length) {
             if (length < best_total || (length == best_total && rule.number > best_rule))
                 break;
@@ -182,6 +194,7 @@ std::pair<int, int> reference_winner(const std::vector<std::pair<Rule, std::rege
             best_total = length;
             best_token = rule.kind == Trailing             ? length - 1
                          : rule.kind == LineStartFirstChar ? 1
+                         : rule.kind == Lookahead          ? 0
                                                            : length;
             break;
         }

@@ -363,6 +363,13 @@ TEST(DescriptionScanner, SyntaxErrorsAndTheirLines) {
         {"%%\n{a b\nc\n", "%% 'c' NL", "Syntax error at line 2:  L0008: missing }\n"},
         {"%%\n{a b}c\n", "%% 'c' NL", "Syntax error at line 2:  L0009: bad name in {}'s\n"},
         {"%%\n{}c\n", "%%", "Syntax error at line 2:  L0008: missing }\n"},
+        {"%%\n<A\nb\n", "%% < name:A > NL 'b' NL",
+         "Syntax error at line 2:  L0053: missing > of a start condition list\n"},
+        {"%%\n[ab  c\nd\n", "%% '[' 'a' 'b' NL 'd' NL",
+         "Syntax error at line 2:  L0052: missing ] of a character class\n"},
+        {"%%\n[a\\]\n", "%% '[' 'a' ']' NL",
+         "Syntax error at line 2:  L0052: missing ] of a character class\n"},
+        {"%%\n[]x\n", "%% '[' ']' 'x' NL", ""},
         {"%%\na\\0\n", "%% 'a' <1> NL",
          "Syntax error at line 2:  L0033: escape sequence for null not allowed without -8 "
          "switch\n"},
@@ -449,19 +456,48 @@ std::FILE *failing_stream(const std::string &text) {
 
 } // namespace
 
-TEST(DescriptionScannerFatal, NewlineInsideAConditionListJams) {
-    Scan s("%%\n<A\n");
-    EXPECT_EQ(fatal_exit(s), "wisp scanner jammed\n");
+// A last line without its newline is read as a line in every state.
+TEST(DescriptionScannerFatal, LastLineWithoutNewlineIsALine) {
+    const struct {
+        const char *description, *output, *actions;
+    } cases[] = {
+        {"%{\nint x;", "int x;\n", ""},
+        {"%{\nint x;\n%}", "int x;\n", ""},
+        {"x\n%%\n  int p;", "", "\n  int p;\n%% end of prolog\n"},
+        {"%%\na  \"s\\", "", "\n%% end of prolog\n\"s\\\n"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.description);
+        Scan s(c.description);
+        EXPECT_EQ(fatal_exit(s), "no fatal exit");
+        EXPECT_EQ(s.out.text(), c.output);
+        EXPECT_EQ(s.actions.text(), c.actions);
+    }
 }
 
-TEST(DescriptionScannerFatal, CodeBlockLineWithoutNewlineAtTheEndJams) {
-    Scan s("%{\nint x;");
-    EXPECT_EQ(fatal_exit(s), "wisp scanner jammed\n");
-}
-
-TEST(DescriptionScannerFatal, OverlongTokenOverflowsTheBuffer) {
-    Scan s("  " + std::string(1500, 'x') + "\n%%\n");
-    EXPECT_EQ(fatal_exit(s), "wisp input buffer overflowed\n");
+// Code lines of any length pass whole: in section 1, in a code block, in a
+// comment, in the prologue and in actions (plain, braced, with a string).
+TEST(DescriptionScannerFatal, LinesOfAnyLengthAreCopiedWhole) {
+    for (int length : {511, 512, 1021, 1500, 70000}) {
+        SCOPED_TRACE(length);
+        const std::string x(length, 'x');
+        const std::string section1 = "  int a; /* " + x + " */\n%{\n" + x + "\n%}\n";
+        const std::string prologue = "  int p; /*" + x + "*/\n";
+        const std::string actions[] = {"{ " + x + " }\n", "\"" + x + "\";\n",
+                                       "{ /* " + x + " */ }\n"};
+        std::string text = section1 + "%%\n" + prologue;
+        for (const std::string &action : actions)
+            text += "a\t" + action;
+        Scan s(text + "b  %{\n" + x + "\n%}\n");
+        EXPECT_EQ(fatal_exit(s), "no fatal exit");
+        EXPECT_TRUE(s.out.text() == "  int a; /* " + x + " */\n" + x + "\n") << s.out.text().size();
+        std::string expected = "\n" + prologue + "%% end of prolog\n";
+        for (const std::string &action : actions)
+            expected += action + "\tYY_BREAK\n";
+        // Compared as a whole, reported by size: the texts are long.
+        EXPECT_TRUE(s.actions.text() == expected + "\n" + x + "\n\n\tYY_BREAK\n")
+            << s.actions.text().size();
+    }
 }
 
 TEST(DescriptionScannerFatal, TokensWithinTheLimitPassAnywhereInTheInput) {
@@ -516,8 +552,8 @@ TEST(DescriptionScannerFatal, ReadErrorInSectionThree) {
 // ---- Robustness ---------------------------------------------------------------------
 
 // Mutated, truncated and binary descriptions end in a token stream, a
-// syntax error or one of the scanner's own fatal exits; never a crash or
-// an endless loop.
+// syntax error or one of the scanner's own fatal exits; never a crash, an
+// endless loop or a jam.
 TEST(DescriptionScannerRobustness, MutatedDescriptionsEnd) {
     const std::string seed =
         "DIGIT [0-9]\nNAME [a-z_][a-z0-9_]*\n%s A B\n%x C\n%{\n#include <x>\n%}\n"
@@ -553,7 +589,9 @@ TEST(DescriptionScannerRobustness, MutatedDescriptionsEnd) {
             s.scanner->copy_section3();
         } catch (const RunExit &) {
         }
-        testing::internal::GetCapturedStderr();
+        const std::string err = testing::internal::GetCapturedStderr();
         ASSERT_EQ(tokens.find("..."), std::string::npos) << "no end on: " << text;
+        // Every state reads every text: the scanner never jams.
+        ASSERT_EQ(err.find("jammed"), std::string::npos) << "jammed on: " << text;
     }
 }

@@ -1,11 +1,12 @@
 // limits.h: the capacities, initial sizes, growth steps and marker values of
 // a kestrel run, each spelled once.
 //
-// The work tables of the generator start small and grow in fixed steps
-// instead of being sized for the worst case; every count and table entry is
-// a 16-bit quantity of the original machine, so the capacities are chosen to
-// fit in 16 bits.  The phases that own a table size it from here; a phase
-// that needs a new constant adds it here, in its own section.
+// Three kinds of numbers live here, each section saying which it holds:
+// thresholds that end a run with an L-code (the NFA state limit), values
+// that shape the generated tables (the packed arrays' markers, the
+// prototype queue, the array layout), and the initial sizes and growth
+// steps of the generator's own work tables, which shape nothing the user
+// sees.  A phase that needs a new constant adds it here, in its own section.
 #pragma once
 
 namespace kestrel {
@@ -15,17 +16,12 @@ namespace kestrel {
 // Symbols 1..256: every byte is a symbol of its own (no equivalence classes).
 inline constexpr int kCharsetSize = 256;
 
-// ---- Growable work tables: initial entries and growth steps -------------
+// ---- Work tables: the NFA's limit, then initial entries and growth steps --
 
-// NFA states (seven fields per state).  The growth step that would bring the
-// table to kNfaStateLimit entries is refused (L0025); every state number thus
-// stays below 31999, which the subset construction relies on when it marks a
-// state by subtracting kNfaMarkOffset from its first out-transition.
-inline constexpr int kNfaInitialStates = 2000;
-inline constexpr int kNfaGrowStates = 1000;
-inline constexpr int kNfaStateLimit = 31999;
-inline constexpr int kNfaReportedLimit = 32000; // the number L0025 prints
-inline constexpr int kNfaMarkOffset = 32000;
+// NFA states: the state after the last of these is refused with L0025,
+// which names kNfaReportedLimit.
+inline constexpr int kNfaMaxStates = 30999;
+inline constexpr int kNfaReportedLimit = 32000;
 
 // Start conditions (ordinary start state, line-start state, exclusive flag,
 // active list of the rule being read).
@@ -79,10 +75,6 @@ inline constexpr int kCopyPiece = 511;
 // is read in pieces of kSection3Piece.
 inline constexpr int kScanBufferSize = 1024;
 inline constexpr int kSection3Piece = 1022;
-
-// Buckets of each of the three name tables (definitions, start
-// conditions, class texts).
-inline constexpr int kSymtabBuckets = 101;
 
 // ---- Number arrays of the generated scanner ------------------------------
 

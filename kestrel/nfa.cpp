@@ -22,24 +22,18 @@ bool free_epsilon(const Nfa &nfa, int s) {
     return nfa[s].symbol == 0 && nfa[s].out1 == 0;
 }
 
-void grow(Nfa &nfa) {
-    int size = nfa.capacity + kNfaGrowStates;
-    if (size >= kNfaStateLimit)
-        fatal_number(msg::kTooManyNfaStates, size);
-    nfa.capacity = size;
-    grow_array(nfa.state, static_cast<std::size_t>(size));
-}
-
 } // namespace
 
-Nfa::Nfa() : capacity(kNfaInitialStates) {
-    allocate_array(state, static_cast<std::size_t>(kNfaInitialStates));
+Nfa::Nfa() {
+    allocate_array(state, 1);
 }
 
 int nfa_new_state(Nfa &nfa, int symbol) {
     int s = ++nfa.last_state;
-    if (s >= nfa.capacity)
-        grow(nfa);
+    if (s > kNfaMaxStates)
+        fatal_number(msg::kTooManyNfaStates, kNfaReportedLimit);
+    if (s >= int(nfa.state.size()))
+        grow_array(nfa.state, std::min(2 * nfa.state.size(), std::size_t(kNfaMaxStates) + 1));
     nfa[s] = NfaState{symbol, 0, 0, 0, s, s, s};
     return s;
 }

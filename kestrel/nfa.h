@@ -42,11 +42,9 @@ struct NfaState {
 };
 
 struct Nfa {
-    // Indexed by state number 1..last_state; entry 0 is unused.  The table
-    // has `capacity` entries and grows in steps of kNfaGrowStates.
+    // Indexed by state number 1..last_state; entry 0 is unused.
     std::vector<NfaState> state;
     int last_state = 0; // number of the last state created
-    int capacity = 0;   // current table size
     int rule_count = 0; // rules closed so far; ends with the default rule
 
     Nfa();

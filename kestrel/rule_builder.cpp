@@ -6,6 +6,7 @@
 // reported too; the run then skips the automaton.
 #include "rule_builder.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "classes.h"
@@ -271,8 +272,10 @@ int RuleBuilder::dot() {
 
 // The subset construction walks a class's members in ascending order.
 int RuleBuilder::bracket_class_item(int k) {
-    if (!class_sorted_)
-        sort_from_0(classes_.begin_members(k), classes_.member_count[k]);
+    if (!class_sorted_) {
+        int *members = classes_.begin_members(k);
+        std::sort(members, members + classes_.member_count[k]);
+    }
     ++part_length_;
     return nfa_new_state(nfa_, -k);
 }

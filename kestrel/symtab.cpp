@@ -1,4 +1,4 @@
-// symtab: chained hash tables of names, and the start-condition table.
+// symtab: the name tables and the start-condition table.
 // See symtab.h for the three tables and what declaring a condition does.
 #include "symtab.h"
 
@@ -32,43 +32,25 @@ void grow_conditions(StartConditions &sc) {
 
 } // namespace
 
-int symtab_hash(std::string_view name) {
-    int h = 0;
-    for (unsigned char c : name)
-        h = (2 * h + c) % kSymtabBuckets;
-    return h;
-}
-
 int symtab_insert(SymbolTable &table, std::string_view name, const std::optional<std::string> &text,
                   int value) {
-    int b = symtab_hash(name);
-    for (const SymbolEntry *e = table.bucket[b]; e; e = e->next)
-        if (e->name == name)
-            return 1;
+    if (table.entries.find(name) != table.entries.end())
+        return 1;
     std::string name_copy = copy_text(name);
     std::optional<std::string> text_copy;
     if (text)
         text_copy = copy_text(*text);
     kit::with_memory(
         [&] {
-            auto entry = std::make_unique<SymbolEntry>();
-            entry->name = std::move(name_copy);
-            entry->text = std::move(text_copy);
-            entry->value = value;
-            entry->next = table.bucket[b];
-            table.pool.reserve(table.pool.size() + 1);
-            table.bucket[b] = entry.get();
-            table.pool.push_back(std::move(entry));
+            table.entries.emplace(std::move(name_copy), SymbolEntry{std::move(text_copy), value});
         },
         [] { fatal_internal(msg::kSymbolTableMemory); });
     return 0;
 }
 
 const SymbolEntry &symtab_lookup(const SymbolTable &table, std::string_view name) {
-    for (const SymbolEntry *e = table.bucket[symtab_hash(name)]; e; e = e->next)
-        if (e->name == name)
-            return *e;
-    return kEmptyEntry;
+    auto found = table.entries.find(name);
+    return found == table.entries.end() ? kEmptyEntry : found->second;
 }
 
 StartConditions::StartConditions()
@@ -118,15 +100,14 @@ int lookup_start_condition(const NameTables &tables, std::string_view name) {
 
 std::string dump(const SymbolTable &table) {
     std::ostringstream out;
-    for (int b = 0; b < kSymtabBuckets; ++b)
-        for (const SymbolEntry *e = table.bucket[b]; e; e = e->next) {
-            out << b << ": " << e->name;
-            if (e->text)
-                out << " = " << *e->text;
-            else
-                out << ' ' << e->value;
-            out << '\n';
-        }
+    for (const auto &[name, entry] : table.entries) {
+        out << name;
+        if (entry.text)
+            out << " = " << *entry.text;
+        else
+            out << ' ' << entry.value;
+        out << '\n';
+    }
     return out.str();
 }
 

@@ -1,27 +1,22 @@
 // symtab: the three name tables of a kestrel run and the start conditions.
 //
-// Three tables share one structure, a hash table of 101 buckets whose
-// entries are chained, newest first:
+// Three tables share one structure, a map from a name to its entry:
 //   - definitions: a section 1 name to its definition text, used for
 //     {name} substitution in patterns;
 //   - start conditions: a %s / %x name to its condition number, used by the
 //     <...> prefixes of rules;
 //   - class texts: the exact text of a bracketed class to its class number,
 //     so that a class written again is not built again.
-// The hash doubles and adds each byte (mod 101); names are compared exactly,
-// case included.  Entries are never removed.  A lookup that finds nothing
-// yields a shared empty entry (no text, value 0), so callers need no test
-// for "absent" beyond the value they read.
+// Names are compared exactly, case included.  Entries are never removed.  A
+// lookup that finds nothing yields a shared empty entry (no text, value 0),
+// so callers need no test for "absent" beyond the value they read.
 //
-// Declaring a start condition also writes its #define line to the scanner
-// output (the offset BEGIN uses, twice the number of earlier conditions) and
-// creates its two NFA start states: one for ordinary positions, one for the
-// beginning of a line.
+// Declaring a start condition numbers it and creates its two NFA start
+// states: one for ordinary positions, one for the beginning of a line.
 #pragma once
 
-#include <array>
+#include <functional>
 #include <map>
-#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -34,21 +29,16 @@ namespace kestrel {
 struct Nfa;
 
 struct SymbolEntry {
-    SymbolEntry *next = nullptr; // next entry of the same bucket
-    std::string name;
     std::optional<std::string> text; // owned copy, or none
     int value = 0;
 };
 
 struct SymbolTable {
-    std::array<SymbolEntry *, kSymtabBuckets> bucket{}; // heads, newest first
-    std::vector<std::unique_ptr<SymbolEntry>> pool;     // owns every entry
+    std::map<std::string, SymbolEntry, std::less<>> entries;
 };
 
-// Bucket of a name: h = (2h + c) mod 101 over its bytes (as 0..255).
-int symtab_hash(std::string_view name);
 // 1 if the name is already in the table (nothing changes), else 0 after
-// adding a new entry at the head of its bucket.
+// adding its entry.
 int symtab_insert(SymbolTable &table, std::string_view name, const std::optional<std::string> &text,
                   int value);
 // The entry of that name, or the shared empty entry.
@@ -110,8 +100,8 @@ int declare_start_condition(NameTables &tables, Nfa &nfa, std::string_view name,
 // The number of a declared start condition, or 0.
 int lookup_start_condition(const NameTables &tables, std::string_view name);
 
-// Text dump of a table, bucket by bucket and newest first within a bucket:
-//   "17: DIGIT = [0-9]" or "17: INITIAL 1"
+// Text dump of a table, one line per name in byte order:
+//   "DIGIT = [0-9]" or "INITIAL 1"
 std::string dump(const SymbolTable &table);
 // One line per condition: "1: start 1 bol 2 inclusive"
 std::string dump(const StartConditions &conditions);

@@ -1,5 +1,5 @@
 // util.cpp: escape decoding, decimal reading, line directives, the section
-// copiers, the number-array writer and the two sorts of kestrel.
+// copiers and the number-array writer of kestrel.
 #include "util.h"
 
 #include <algorithm>
@@ -185,25 +185,6 @@ void ArrayWriter::end() {
     std::fputs("    } ;\n", out_);
     std::fputc('\n', out_);
     lines_ = 0;
-}
-
-// ---- Sorts ------------------------------------------------------------------
-
-void sort_from_1(int *a, int n) {
-    for (int k = n; k >= 2; --k)
-        for (int i = 1; i <= k - 1; ++i)
-            if (a[i] > a[i + 1])
-                std::swap(a[i], a[i + 1]);
-}
-
-void sort_from_0(int *a, int n) {
-    for (int gap = n / 2; gap > 0; gap /= 2)
-        for (int i = gap; i < n; ++i)
-            for (int j = i - gap; j >= 0; j -= gap) {
-                if (a[j] <= a[j + gap])
-                    break;
-                std::swap(a[j], a[j + gap]);
-            }
 }
 
 } // namespace kestrel

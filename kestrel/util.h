@@ -6,9 +6,7 @@
 // - the "# line" directive writer;
 // - the two copiers that move skeleton text and temporary-action-file text
 //   into the scanner output, section by section up to a "%%" line;
-// - the writer of the number arrays of the generated C file;
-// - the two sorts (an exchange sort over entries 1..n, a shell sort over
-//   entries 0..n-1).
+// - the writer of the number arrays of the generated C file.
 //
 // Everything here passes bytes through unchanged: text with the high bit set
 // is copied as it is.
@@ -110,10 +108,5 @@ class ArrayWriter {
 };
 
 // ---- Sorts ------------------------------------------------------------------
-
-// Entries a[1..n] ascending, by exchange (bubble) sort.
-void sort_from_1(int *a, int n);
-// Entries a[0..n-1] ascending, by shell sort with gaps n/2, n/4, ..., 1.
-void sort_from_0(int *a, int n);
 
 } // namespace kestrel

@@ -211,17 +211,15 @@ TEST(NfaTest, ThirdTransitionIsAnInternalError) {
                  "KESTREL: fatal internal error L0026: found too many transitions\n");
 }
 
-TEST(NfaTest, TableGrowsInStepsUpToTheStateLimit) {
+TEST(NfaTest, TableGrowsUpToTheStateLimit) {
     Nfa nfa;
     for (int i = 1; i < 2000; ++i)
         nfa_new_state(nfa, 'a');
-    EXPECT_EQ(nfa.capacity, 2000);
     EXPECT_EQ(nfa_new_state(nfa, 'b'), 2000);
-    EXPECT_EQ(nfa.capacity, 3000);
     while (nfa.last_state < 30999)
         nfa_new_state(nfa, 'a');
-    EXPECT_EQ(nfa.capacity, 31000);
     EXPECT_EQ(dump(nfa, 2000, 2000), "2000: 'b'\n");
+    EXPECT_EQ(dump(nfa, 30999, 30999), "30999: 'a'\n");
     EXPECT_FATAL(nfa_new_state(nfa, 'a'),
                  "KESTREL: L0025: input rules are too complicated (>= 32000 NFA states)\n");
 }

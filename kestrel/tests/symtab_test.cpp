@@ -1,5 +1,5 @@
-// Tests of the name tables and start conditions: the hash and bucket
-// order, definitions and class texts, and the numbers and NFA start states
+// Tests of the name tables and start conditions: entries and their order,
+// definitions and class texts, and the numbers and NFA start states
 // of declared start conditions.
 #include <gtest/gtest.h>
 
@@ -19,23 +19,15 @@ using kit_test::Scratch;
 
 } // namespace
 
-TEST(Symtab, HashDoublesAndAddsEachByteModulo101) {
-    EXPECT_EQ(symtab_hash(""), 0);
-    EXPECT_EQ(symtab_hash("A"), 65);
-    EXPECT_EQ(symtab_hash("AB"), (2 * 65 + 66) % 101);
-    EXPECT_EQ(symtab_hash("INITIAL"), 12);
-    EXPECT_EQ(symtab_hash("\xff"), 255 % 101); // bytes count as 0..255
-}
-
-TEST(Symtab, InsertKeepsTheFirstEntryAndChainsNewestFirst) {
+TEST(Symtab, InsertKeepsTheFirstEntry) {
     SymbolTable t;
     EXPECT_EQ(symtab_insert(t, "x", std::string("one"), 0), 0);
     EXPECT_EQ(symtab_insert(t, "x", std::string("two"), 5), 1);
     EXPECT_EQ(*symtab_lookup(t, "x").text, "one");
-    EXPECT_EQ(symtab_insert(t, "e", std::nullopt, 1), 0);                       // 101 % 101 == 0
-    EXPECT_EQ(symtab_insert(t, std::string_view("\0", 1), std::nullopt, 2), 0); // bucket 0
+    EXPECT_EQ(symtab_insert(t, "e", std::nullopt, 1), 0);
+    EXPECT_EQ(symtab_insert(t, std::string_view("\0", 1), std::nullopt, 2), 0);
     using namespace std::string_literals;
-    EXPECT_EQ(dump(t), "0: \0 2\n0: e 1\n19: x = one\n"s);
+    EXPECT_EQ(dump(t), "\0 2\ne 1\nx = one\n"s);
     const SymbolEntry &absent = symtab_lookup(t, "y");
     EXPECT_FALSE(absent.text);
     EXPECT_EQ(absent.value, 0);

@@ -211,46 +211,6 @@ TEST(SkeletonCopy, LongLinesAreCopiedWholeAndOnlyLineStartsAreMarkers) {
     EXPECT_EQ(out2.text(), "after\n");
 }
 
-// ---- Sorts ------------------------------------------------------------------------
-
-TEST(Sorts, SortFromOneLeavesEntryZeroAlone) {
-    std::vector<int> a = {99, 5, 3, 9, 1, 3, -2};
-    sort_from_1(a.data(), 6);
-    EXPECT_EQ(a, (std::vector<int>{99, -2, 1, 3, 3, 5, 9}));
-    std::vector<int> one = {7, 4};
-    sort_from_1(one.data(), 1);
-    EXPECT_EQ(one, (std::vector<int>{7, 4}));
-}
-
-TEST(Sorts, SortFromZeroSortsExactlyTheFirstN) {
-    std::vector<int> a = {'z', 'y', 'x', 200, 0, 'a', 1000};
-    sort_from_0(a.data(), 6);
-    EXPECT_EQ(a, (std::vector<int>{0, 'a', 'x', 'y', 'z', 200, 1000}));
-    std::vector<int> empty = {3};
-    sort_from_0(empty.data(), 0);
-    EXPECT_EQ(empty, (std::vector<int>{3}));
-}
-
-TEST(Sorts, BothAgreeWithAReferenceOnManyOrders) {
-    unsigned seed = 12345;
-    for (int round = 0; round < 200; ++round) {
-        int n = round % 37;
-        std::vector<int> v(static_cast<std::size_t>(n));
-        for (int &x : v)
-            x = static_cast<int>((seed = seed * 1103515245u + 12345u) >> 20) % 50;
-        std::vector<int> expect = v;
-        std::sort(expect.begin(), expect.end());
-        std::vector<int> zero = v;
-        sort_from_0(zero.data(), n);
-        EXPECT_EQ(zero, expect);
-        std::vector<int> from1 = v;
-        from1.insert(from1.begin(), -1);
-        sort_from_1(from1.data(), n);
-        expect.insert(expect.begin(), -1);
-        EXPECT_EQ(from1, expect);
-    }
-}
-
 // ---- Tables --------------------------------------------------------------------------
 
 TEST(Tables, GrowthKeepsContentsAndZeroesTheNewPart) {

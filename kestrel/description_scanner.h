@@ -14,7 +14,11 @@
 // action file (each action followed by a "\tYY_BREAK" line), substitutes
 // {name} references by putting "(definition)" back into the input, hands
 // out class numbers for class texts, and finally copies section 3 to the
-// output.  Every byte passes through as it is; a pattern character with the
+// output.  Beyond the rule tables it knows two forms: in section 2 the text
+// <<EOF>> (rule 100, longer than the `<` of a condition list) is the token
+// T_EOF_RULE, the pattern of a rule for the end of the input; in section 1
+// a line "%option ..." (matched by rule 9 like every other command line)
+// sets the scanner's features instead of being ignored (options.h).  Every byte passes through as it is; a pattern character with the
 // high bit set stands for that byte.
 //
 // The input sits in a buffer of 1024 characters refilled in reads of half

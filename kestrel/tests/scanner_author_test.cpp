@@ -2,8 +2,8 @@
 // their descriptions, compiled under the sanitizers and run: <<EOF>> rules
 // (an unclosed string reported at the end, include files read from a stack
 // of inputs), the line counter of %option yylineno over every way a
-// scanner consumes or gives back a newline, and two prefixed scanners
-// linked into one program.
+// scanner consumes or gives back a newline, %option noyywrap, and two
+// prefixed scanners linked into one program.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -218,6 +218,48 @@ TEST(ScannerAuthor, YylinenoCountsEveryNewlineConsumed) {
     const Outcome o = run_program(dir, "lines", input);
     EXPECT_EQ(o.out, "input 3|yyless 3|nl 4|nl 5|context 5|nl 6|anchor 6|nl 7|reject 8|r 7|"
                      "nl 8|unput 8|nl 9|peek 11|back 10|nl 11|nl 12|end 12\n");
+    EXPECT_EQ(o.err, "");
+    EXPECT_EQ(o.status, 0);
+    if (!HasFailure())
+        shell("rm -rf '" + dir + "'");
+}
+
+// A yywrap function of the description's code goes on with a second file;
+// %option noyywrap ends the input at the first end of file and leaves the
+// function uncalled.
+const char *const kWrap = R"(%{
+#include <stdio.h>
+%}
+%%
+[a-z]+	printf("word %s|", yytext);
+.|\n	;
+%%
+int yywrap(void)
+{
+    static int calls = 0;
+    printf("yywrap|");
+    if ( calls++ > 0 )
+        return 1;
+    yyin = fopen("more.txt", "rb");
+    return yyin == NULL;
+}
+int main(void)
+{
+    while ( yylex() != 0 )
+        ;
+    printf("end\n");
+    return 0;
+}
+)";
+
+TEST(ScannerAuthor, NoyywrapEndsAtTheFirstEndOfFile) {
+    const std::string dir = scratch_dir("author_wrap");
+    write_file(dir + "/more.txt", "more\n");
+    ASSERT_EQ(build(dir, "wrap", kWrap), "");
+    EXPECT_EQ(run_program(dir, "wrap", "one\n").out, "word one|yywrap|word more|yywrap|end\n");
+    ASSERT_EQ(build(dir, "nowrap", std::string("%option noyywrap\n") + kWrap), "");
+    const Outcome o = run_program(dir, "nowrap", "one\n");
+    EXPECT_EQ(o.out, "word one|end\n");
     EXPECT_EQ(o.err, "");
     EXPECT_EQ(o.status, 0);
     if (!HasFailure())

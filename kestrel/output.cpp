@@ -262,7 +262,7 @@ void RuleCaseWriter::write_eof_case(std::FILE *actions, int rule, bool shares_ne
     if (case_runs_on_after_context_)
         std::fputs("/* FALLTHROUGH */\n", actions);
     std::fprintf(actions, "case YY_EOF_RULE(%d):\n", rule);
-    if (count_lines && case_runs_on_ && !shares_next_action)
+    if (count_lines && !shares_next_action)
         std::fputs("YY_COUNT_LINES\n", actions);
     case_runs_on_ = shares_next_action;
     case_runs_on_after_context_ = false;

@@ -53,9 +53,9 @@ void write_start_condition_define(std::FILE *out, std::string_view name, int val
 // trailing-context code is marked for the compiler, since it is meant.
 class RuleCaseWriter {
   public:
-    // count_lines: the case adds the newlines of the token to yylineno,
-    // once for a group of cases that share an action, after the
-    // trailing-context code has set yytext.
+    // count_lines: the case adds the newlines of the token to yylineno
+    // (YY_COUNT_LINES after the trailing-context code has set yytext), once
+    // for a group of cases that share an action, in its last case.
     void write_case(std::FILE *actions, int rule, int head_count, int trail_count,
                     bool shares_next_action, bool count_lines = false);
     // The case of the k-th <<EOF>> rule, "case YY_EOF_RULE(k):".

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <utility>
+#include <vector>
 
 #include "classes.h"
 #include "diagnostics.h"
@@ -85,6 +86,46 @@ void RuleBuilder::add_to_conditions(int machine, RuleConditions which, RulePosit
     }
 }
 
+// Whether some text of the machine holds a newline: a state on a newline,
+// or on a class that holds it.  Only such a rule's case counts lines; the
+// cases of a group that share an action count when one of them can.
+bool RuleBuilder::matches_newline(int machine) const {
+    std::vector<bool> seen(nfa_.last_state + 1, false);
+    std::vector<int> todo{machine};
+    while (!todo.empty()) {
+        int s = todo.back();
+        todo.pop_back();
+        if (s == 0 || seen[s])
+            continue;
+        seen[s] = true;
+        int symbol = nfa_[s].symbol;
+        if (symbol == '\n')
+            return true;
+        if (symbol < 0) {
+            int k = -symbol;
+            const int *first = classes_.begin_members(k);
+            bool member = std::find(first, first + classes_.member_count[k], '\n') !=
+                          first + classes_.member_count[k];
+            if (member != (classes_.negated[k] != 0))
+                return true;
+        }
+        todo.push_back(nfa_[s].out1);
+        todo.push_back(nfa_[s].out2);
+    }
+    return false;
+}
+
+// With yylineno a case counts the newlines of its text when a rule of its
+// group (the rules that share its action) can match one.
+bool RuleBuilder::count_lines(int machine, bool shares_next_action) {
+    group_matches_newline_ =
+        group_matches_newline_ || (settings_.features.yylineno && matches_newline(machine));
+    bool count = group_matches_newline_;
+    if (!shares_next_action)
+        group_matches_newline_ = false;
+    return count;
+}
+
 // The rule's machine is its expression followed by its end anchor; its case
 // label and line directive go to the action file, where the description
 // scanner copies the action after them.
@@ -93,7 +134,7 @@ void RuleBuilder::finish_rule(int expression, int end_anchor, RuleConditions whi
     int machine = nfa_concat(nfa_, expression, end_anchor);
     int rule = close_rule(nfa_, machine);
     cases_.write_case(actions_, rule, head_count_, trail_count_, shares_next_action,
-                      settings_.features.yylineno);
+                      count_lines(machine, shares_next_action));
     line_directive_(actions_);
     add_to_conditions(machine, which, where);
 }
@@ -106,7 +147,10 @@ void RuleBuilder::rule_error() {
 // copies its action after the label as for any rule.
 int RuleBuilder::close_eof_rule(bool shares_next_action) {
     int rule = ++names_.conditions.eof.count;
-    cases_.write_eof_case(actions_, rule, shares_next_action, settings_.features.yylineno);
+    bool count = group_matches_newline_;
+    if (!shares_next_action)
+        group_matches_newline_ = false;
+    cases_.write_eof_case(actions_, rule, shares_next_action, count);
     line_directive_(actions_);
     return rule;
 }
@@ -161,7 +205,7 @@ void RuleBuilder::add_default_rule() {
     negate_class(classes_, k);
     int m = nfa_new_state(nfa_, -k);
     int rule = close_rule(nfa_, m);
-    cases_.write_case(actions_, rule, 0, 0, false, settings_.features.yylineno);
+    cases_.write_case(actions_, rule, 0, 0, false, count_lines(m, false));
     line_directive_(actions_);
     StartConditions &sc = names_.conditions;
     for (int c = 1; c <= sc.count; ++c)

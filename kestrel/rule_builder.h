@@ -105,6 +105,8 @@ class RuleBuilder {
     void declare(std::string_view name, int exclusive);
     void add_to_conditions(int machine, RuleConditions which, RulePosition where);
     int close_eof_rule(bool shares_next_action);
+    bool matches_newline(int machine) const;
+    bool count_lines(int machine, bool shares_next_action);
 
     Nfa &nfa_;
     CharClasses &classes_;
@@ -124,6 +126,7 @@ class RuleBuilder {
     int trail_count_ = 0;
 
     int exclusive_decl_ = 0; // of the declaration line being read
+    bool group_matches_newline_ = false; // a rule running on into the next case can
     int dot_class_ = 0;      // 0 until the first `.`
     bool class_sorted_ = true;
     int last_member_ = 0;

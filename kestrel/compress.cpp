@@ -1,7 +1,10 @@
 // Transition table compression (see compress.h for the scheme).
 //
 // The slot search of place_row is first fit over free slots for sparse rows and
-// plain appending for dense ones; the prototype queue is a doubly linked MRU
+// plain appending for dense ones.  First fit walks an index of free slots
+// (each used slot links towards the next free one, the links shortened as
+// they are followed), so it passes over a run of used slots in one step and
+// packing stays near-linear in the size of the table; the prototype queue is a doubly linked MRU
 // list over at most kMaxPrototypeSlots slots whose rows are saved in a fixed
 // save area, so with 256 symbols only the 7 most recent rows are compared.
 #include "compress.h"
@@ -54,12 +57,35 @@ int slot_count(const Packer &p) {
     return static_cast<int>(p.check.size());
 }
 
+// The first free slot at or after `slot`; slot_count(p) when every slot from
+// there to the end of the arrays is used.
+int first_free_at(Packer &p, int slot) {
+    std::vector<int> &link = p.free_link;
+    if (slot >= static_cast<int>(link.size()))
+        return slot;
+    while (link[slot] != slot) {
+        link[slot] = link[link[slot]]; // halve the path for the next search
+        slot = link[slot];
+    }
+    return slot;
+}
+
 // The slot after b that is free, stopping at the end of the arrays.
-int next_free_slot(const Packer &p, int b) {
-    ++b;
-    while (b < slot_count(p) && p.check[b] != 0)
-        ++b;
-    return b;
+int next_free_slot(Packer &p, int b) {
+    return first_free_at(p, b + 1);
+}
+
+void occupy(Packer &p, int slot, int state, int target) {
+    p.next[slot] = target;
+    p.check[slot] = state;
+    p.free_link[slot] = slot + 1;
+}
+
+void index_free_slots(Packer &p, std::size_t from) {
+    const std::size_t size = p.check.size() + 1;
+    p.free_link.resize(size);
+    for (std::size_t i = from; i < size; ++i)
+        p.free_link[i] = static_cast<int>(i);
 }
 
 void grow_until(Packer &p, int slot) {
@@ -105,20 +131,25 @@ void search_rest(Packer &p, std::span<const int> row, int &best, int &best_diff,
 Packer::Packer()
     : base(kDfaInitialStates, 0), deflt(kDfaInitialStates, 0), next(kPackedInitial, 0),
       check(kPackedInitial, 0), template_rows(kTemplateInitial, 0), protos(kMaxPrototypeSlots + 1),
-      proto_save(kPrototypeSaveArea + 1, 0) {}
+      proto_save(kPrototypeSaveArea + 1, 0) {
+    index_free_slots(*this, 0);
+}
 
 void reset_tables(Packer &p) {
     std::fill(p.check.begin(), p.check.end(), 0);
+    index_free_slots(p, 0);
     p.highest_used = 0;
     p.lowest_free = 1;
     p.template_count = 0;
 }
 
 void grow_next_check(Packer &p) {
-    std::size_t size = p.check.size() + kPackedGrow;
+    const std::size_t old_size = p.check.size();
+    const std::size_t size = old_size + kPackedGrow;
     growing([&] {
         p.next.resize(size, 0);
         p.check.resize(size, 0);
+        index_free_slots(p, old_size);
     });
 }
 
@@ -260,10 +291,8 @@ void place_row(Packer &p, std::span<const int> row, int n, int s, int def, int t
     p.base[s] = r;
     p.deflt[s] = def;
     for (int i = lo; i <= hi; ++i) {
-        if (needs_storing(row[i], def)) {
-            p.next[r + i] = row[i];
-            p.check[r + i] = s;
-        }
+        if (needs_storing(row[i], def))
+            occupy(p, r + i, s, row[i]);
     }
     if (b == p.lowest_free) {
         while (p.check[p.lowest_free] != 0) {
@@ -293,8 +322,7 @@ void place_single(Packer &p, int s, int c, int target, int def) {
     const int slot = p.lowest_free;
     p.base[s] = slot - c;
     p.deflt[s] = def;
-    p.check[slot] = s;
-    p.next[slot] = target;
+    occupy(p, slot, s, target);
     if (slot > p.highest_used) {
         p.highest_used = slot;
         ++p.lowest_free;
@@ -319,10 +347,8 @@ void add_jam_state(Packer &p) {
     const int jam = p.dfa_states + 1;
     ensure_state(p, jam);
     grow_until(p, p.highest_used + n);
-    for (int i = 1; i <= n; ++i) {
-        p.next[p.highest_used + i] = 0;
-        p.check[p.highest_used + i] = jam;
-    }
+    for (int i = 1; i <= n; ++i)
+        occupy(p, p.highest_used + i, jam, 0);
     p.jam_state = jam;
     p.jam_base = p.highest_used;
     p.base[jam] = p.jam_base;

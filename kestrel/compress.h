@@ -38,6 +38,11 @@ struct Packer {
     // Indexed by slot 1..; check 0 marks a free slot.
     std::vector<int> next;
     std::vector<int> check;
+    // The index of free slots: entry i is i for a free slot and a later slot
+    // for a used one, so that following the entries finds the first free slot
+    // at or after i; the entry past the last slot stands for the free space
+    // beyond the arrays.
+    std::vector<int> free_link;
     int lowest_free = 1;
     int highest_used = 0;
 

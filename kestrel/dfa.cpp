@@ -19,8 +19,16 @@ namespace kestrel {
 
 namespace {
 
-std::uint64_t index_key(std::uint16_t hash, std::size_t size) {
-    return (static_cast<std::uint64_t>(size) << 16) | hash;
+// The lookup key of a sorted set: a hash of every member (FNV-1a over the
+// state numbers), so that sets that differ rarely share a key; the states'
+// own 16-bit sums collide for most sets of the same size.
+std::uint64_t index_key(const std::vector<int> &set) {
+    std::uint64_t key = 14695981039346656037ull;
+    for (int s : set) {
+        key ^= static_cast<std::uint32_t>(s);
+        key *= 1099511628211ull;
+    }
+    return key ^ set.size();
 }
 
 bool is_upper(int c) {
@@ -177,12 +185,14 @@ Closure epsilon_closure(const DfaInput &in, std::vector<int> &set, std::vector<c
 std::pair<int, bool> dfa_state_for_set(DfaTable &dfa, std::vector<int> &set,
                                        std::vector<int> &accepts, std::uint16_t hash) {
     std::sort(set.begin(), set.end());
-    std::vector<int> &candidates = dfa.index[index_key(hash, set.size())];
+    std::vector<int> &candidates = dfa.index[index_key(set)];
     for (int i : candidates) {
         if (dfa.states[i].nfa_set == set)
             return {i, false};
     }
     std::sort(accepts.begin(), accepts.end());
+    if (dfa.last_state() >= kMaxDfaStates)
+        fatal_number(msg::kTooManyDfaStates, kMaxDfaStates);
     kit::with_memory(
         [&] {
             DfaTable::State st;

@@ -11,8 +11,9 @@
 // are sorted, so the earliest rule of the description wins a tie at run time.
 //
 // There is no minimisation: the table only grows.  Looking a set up is indexed
-// by its hash and size; since no two states ever hold the same set, the index
-// finds exactly the state that a scan of all states in number order would.
+// by a hash of its members; since no two states ever hold the same set, the
+// index finds exactly the state that a scan of all states in number order
+// would.
 #pragma once
 
 #include "classes.h"
@@ -64,7 +65,7 @@ struct DfaTable {
 
     int last_state() const { return static_cast<int>(states.size()) - 1; }
 
-    // Lookup index: (hash, set size) -> states in increasing number.
+    // Lookup index: hash of the members -> states in increasing number.
     std::unordered_map<std::uint64_t, std::vector<int>> index;
 };
 

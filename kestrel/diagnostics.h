@@ -82,6 +82,8 @@ inline constexpr const char *kDfaStateMemory =
 inline constexpr const char *kTransitionCheckFailed =
     "L0038: consistency check failed in symbol transitions";
 inline constexpr const char *kBadTransitionCharacter = "L0039: bad transition character detected";
+inline constexpr const char *kTooManyDfaStates =
+    "L0070: input rules are too complicated (> %d DFA states)";
 // The run.
 inline constexpr const char *kSeparateFlagC = "L0040: -C flag must be given separately";
 inline constexpr const char *kSeparateFlagP = "L0040: -p flag must be given separately";

@@ -46,6 +46,11 @@ inline constexpr int kTemplateInitial = 2500;
 inline constexpr int kTemplateGrow = 2500;
 inline constexpr int kDfaInitialStates = 1000;
 inline constexpr int kDfaGrowStates = 1000;
+// The most DFA states a scanner may have.  A description whose automaton
+// grows past it (such as (a|b)*a(a|b){17}, whose DFA has 2^18 states) ends
+// with L0070 while the construction is still quick, instead of running for
+// minutes into a scanner file of hundreds of megabytes.
+inline constexpr int kMaxDfaStates = 100000;
 
 // ---- Table compression ---------------------------------------------------
 

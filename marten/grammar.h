@@ -73,6 +73,10 @@ struct Grammar {
     bool union_seen = false;            // %union was read
     bool stdio_seen = false;            // copied code named <stdio.h>
     UserDeclarations user_declarations; // yylex, yyerror declared by the copied code
+    // Offsets in the temporary action file right after each action's
+    // " break;", where the parser file gets a directive back to its own
+    // lines (none with -n).
+    std::vector<long> action_returns;
 
     // %expect N: the number of shift/reduce conflicts that precedence leaves
     // unsettled, -1 when the description does not say; the line of the

@@ -159,8 +159,10 @@ int generate(const Settings &settings, RunFiles &files, Diagnostics &diag) {
         files.header.close_checked();
     };
 
+    // Directives back into the parser file after copied code, unless -n.
+    ReturnDirectives returns(files.output.get(), files.output.name());
     progress.begin("Reading source file ... ");
-    read_grammar(settings, files, diag, *t.grammar);
+    read_grammar(settings, files, returns, diag, *t.grammar);
     progress.done();
     if (settings.trace_wanted()) {
         write_trace_prelude(settings, *t.grammar, files.output.get());
@@ -173,7 +175,9 @@ int generate(const Settings &settings, RunFiles &files, Diagnostics &diag) {
     progress.begin("Writing skeletal parser ... ");
     const RuleStateArrays arrays{t.tables->yyr1, t.tables->yyr2, t.tables->yychk,
                                  t.tables->default_action};
-    write_parser(arrays, *t.grammar, settings, files, diag);
+    const ActionReturns action_returns{settings.no_lines ? nullptr : &returns,
+                                       t.grammar->action_returns};
+    write_parser(arrays, *t.grammar, settings, files, action_returns, diag);
     progress.done();
     // The listing is complete now; a listing that could not be written
     // completely fails the run like the parser itself.

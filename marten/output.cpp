@@ -11,7 +11,10 @@
 #include "pack.h"
 
 #include <cstddef>
+#include <fcntl.h>
 #include <string_view>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 #include "support/memory.h"
@@ -53,6 +56,45 @@ std::string c_string_text(const std::string &name) {
         text += c;
     }
     return text;
+}
+
+// ---- directives back into the parser file ------------------------------------
+
+ReturnDirectives::ReturnDirectives(std::FILE *out, const std::string &name)
+    : out_(out), name_(c_string_text(name)) {
+    int fd = fileno(out);
+    struct stat st;
+    if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && (fcntl(fd, F_GETFL) & O_ACCMODE) == O_RDWR)
+        fd_ = fd;
+}
+
+long ReturnDirectives::newlines_written() {
+    std::fflush(out_);
+    long end = std::ftell(out_);
+    char buffer[8192];
+    while (counted_ < end) {
+        std::size_t want = static_cast<std::size_t>(end - counted_);
+        ssize_t got = pread(fd_, buffer, want < sizeof buffer ? want : sizeof buffer, counted_);
+        if (got <= 0)
+            return -1;
+        for (ssize_t i = 0; i < got; ++i)
+            newlines_ += buffer[i] == '\n';
+        counted_ += got;
+    }
+    return newlines_;
+}
+
+void ReturnDirectives::write() {
+    if (fd_ < 0)
+        return;
+    long newlines = newlines_written();
+    if (newlines < 0) {
+        fd_ = -1;
+        return;
+    }
+    // The directive's own newline ends the current line, the directive
+    // stands on the next one, and the line after it is the one it names.
+    std::fprintf(out_, "\n# line %ld \"%s\"\n", newlines + 3, name_.c_str());
 }
 
 // ---- header ------------------------------------------------------------------
@@ -164,29 +206,55 @@ std::FILE *reopen_actions(TempFile &actions, Diagnostics &diag) {
     return in;
 }
 
+// Counts the characters of the action file as they are copied and writes
+// the directive back into the parser file at each recorded place.
+class ActionReturnWriter {
+  public:
+    explicit ActionReturnWriter(const ActionReturns &returns) : returns_(returns) {}
+    void copied_one() {
+        ++offset_;
+        if (returns_.directives && next_ < returns_.points.size() &&
+            returns_.points[next_] == offset_) {
+            returns_.directives->write();
+            ++next_;
+        }
+    }
+
+  private:
+    const ActionReturns &returns_;
+    long offset_ = 0;
+    std::size_t next_ = 0;
+};
+
 // The action file inside the built-in switch: every line that is not a
 // "# line" directive is indented by six blanks.
-void copy_actions_indented(std::FILE *in, std::FILE *out) {
+void copy_actions_indented(std::FILE *in, std::FILE *out, const ActionReturns &returns) {
+    ActionReturnWriter writer(returns);
     std::fputs(kActionIndent, out);
     int previous = 0;
     for (int c; (c = std::fgetc(in)) != EOF; previous = c) {
         if (previous == '\n' && c != '#')
             std::fputs(kActionIndent, out);
         std::fputc(c, out);
+        writer.copied_one();
     }
 }
 
-void copy_actions(std::FILE *in, std::FILE *out) {
-    for (int c; (c = std::fgetc(in)) != EOF;)
+void copy_actions(std::FILE *in, std::FILE *out, const ActionReturns &returns) {
+    ActionReturnWriter writer(returns);
+    for (int c; (c = std::fgetc(in)) != EOF;) {
         std::fputc(c, out);
+        writer.copied_one();
+    }
 }
 
-void write_builtin_driver(std::FILE *out, TempFile &actions, Diagnostics &diag, bool verbose) {
+void write_builtin_driver(std::FILE *out, TempFile &actions, const ActionReturns &returns,
+                          Diagnostics &diag, bool verbose) {
     DriverText text = builtin_driver(verbose);
     for (const char *line : text.first)
         std::fputs(line, out);
     std::FILE *in = reopen_actions(actions, diag);
-    copy_actions_indented(in, out);
+    copy_actions_indented(in, out, returns);
     std::fclose(in);
     actions.remove();
     for (const char *line : text.second)
@@ -194,7 +262,7 @@ void write_builtin_driver(std::FILE *out, TempFile &actions, Diagnostics &diag, 
 }
 
 void write_skeleton_driver(std::FILE *out, std::FILE *skeleton, TempFile &actions,
-                           Diagnostics &diag) {
+                           const ActionReturns &returns, Diagnostics &diag) {
     for (int c; (c = std::fgetc(skeleton)) != EOF;) {
         if (c != '$') {
             std::fputc(c, out);
@@ -203,7 +271,7 @@ void write_skeleton_driver(std::FILE *out, std::FILE *skeleton, TempFile &action
         int next = std::fgetc(skeleton);
         if (next == 'A') {
             std::FILE *in = reopen_actions(actions, diag);
-            copy_actions(in, out);
+            copy_actions(in, out, returns);
             std::fclose(in);
             actions.remove();
             continue;
@@ -218,11 +286,11 @@ void write_skeleton_driver(std::FILE *out, std::FILE *skeleton, TempFile &action
 } // namespace
 
 void write_driver(std::FILE *out, std::FILE *skeleton, TempFile &actions, Diagnostics &diag,
-                  bool verbose) {
+                  const ActionReturns &returns, bool verbose) {
     if (skeleton)
-        write_skeleton_driver(out, skeleton, actions, diag);
+        write_skeleton_driver(out, skeleton, actions, returns, diag);
     else
-        write_builtin_driver(out, actions, diag, verbose);
+        write_builtin_driver(out, actions, returns, diag, verbose);
 }
 
 std::string token_display_name(const Grammar &g, int terminal) {
@@ -243,14 +311,14 @@ void write_token_names(std::FILE *out, const Grammar &g) {
 }
 
 void write_parser(const RuleStateArrays &arrays, const Grammar &grammar, const Settings &settings,
-                  RunFiles &files, Diagnostics &diag) {
+                  RunFiles &files, const ActionReturns &returns, Diagnostics &diag) {
     std::FILE *out = files.output.get();
     write_rule_state_arrays(out, settings.short_arrays, arrays);
     const bool verbose = grammar.user_declarations.error_verbose;
     if (verbose)
         write_token_names(out, grammar);
     write_driver(out, settings.use_skeleton ? files.skeleton : nullptr, files.actions, diag,
-                 verbose);
+                 returns, verbose);
     files.output.close_checked();
 }
 

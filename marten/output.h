@@ -24,6 +24,28 @@ namespace marten {
 // separators of a DOS name) and double quotes get a backslash.
 std::string c_string_text(const std::string &name);
 
+// Directives back into the parser file: after each piece of code copied
+// from the grammar (code blocks, the union, actions, the user code) the
+// line "# line N "name"" with N the number of the line after it in the
+// parser file, so that the compiler's messages and a debugger point at the
+// parser file's own lines again.  The lines are counted by reading back
+// what was written, so the directives are written only when the parser
+// file is a plain file open for reading too; nothing otherwise.
+class ReturnDirectives {
+  public:
+    ReturnDirectives(std::FILE *out, const std::string &name);
+    void write();
+
+  private:
+    long newlines_written();
+
+    std::FILE *out_;
+    std::string name_; // as a C string's text
+    int fd_ = -1;      // -1: the lines cannot be counted
+    long counted_ = 0; // bytes counted so far
+    long newlines_ = 0;
+};
+
 // The header's include guard: its macro is MARTEN_ followed by the header's
 // file name (without folders) in upper case, every character that cannot
 // stand in a name written as '_' ("yytab.h" gives MARTEN_YYTAB_H).  The
@@ -47,13 +69,20 @@ struct RuleStateArrays {
 
 void write_rule_state_arrays(std::FILE *out, bool short_arrays, const RuleStateArrays &arrays);
 
+// The directives back into the parser file after the actions: the places in
+// the action file (Grammar::action_returns) and the writer, nullptr for none.
+struct ActionReturns {
+    ReturnDirectives *directives = nullptr;
+    std::span<const long> points;
+};
+
 // The driver with the actions: from the skeleton when one is open, else the
 // built-in driver.  Consumes and removes the temporary action file; a
 // temporary action file that cannot be reopened is Y5055.
 // With `verbose` (the grammar's code defines YYERROR_VERBOSE) the built-in
 // driver keeps its parts for the detailed syntax-error message.
 void write_driver(std::FILE *out, std::FILE *skeleton, TempFile &actions, Diagnostics &diag,
-                  bool verbose = false);
+                  const ActionReturns &returns = {}, bool verbose = false);
 
 // The token names for YYERROR_VERBOSE, under that macro: mtyytokval (token
 // numbers), mtyytokname (the names as the grammar writes them, literals in
@@ -63,7 +92,7 @@ void write_token_names(std::FILE *out, const Grammar &grammar);
 
 // The whole phase: arrays, driver, then the output file is closed.
 void write_parser(const RuleStateArrays &arrays, const Grammar &grammar, const Settings &settings,
-                  RunFiles &files, Diagnostics &diag);
+                  RunFiles &files, const ActionReturns &returns, Diagnostics &diag);
 
 // The built-in driver's two parts: the lines before the action mark (the
 // last one opens the action switch) and the lines after it; without

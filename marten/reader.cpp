@@ -87,6 +87,7 @@ class GrammarReader {
     const char *member(int type) const { return g_.type_name[type]; }
 
     void line_directive(std::FILE *out) const;
+    void return_directive() const;
     void put(int c) { std::fputc(c, io_.actions); }
     int lookup(DefineMode mode) { return lookup_or_define(g_, diag_, lex_.text(), mode); }
 
@@ -103,6 +104,11 @@ class GrammarReader {
 void GrammarReader::line_directive(std::FILE *out) const {
     if (!options_.no_lines)
         std::fprintf(out, "\n# line %d \"%s\"\n", diag_.line, diag_.input_name().c_str());
+}
+
+void GrammarReader::return_directive() const {
+    if (!options_.no_lines && io_.returns)
+        io_.returns->write();
 }
 
 void GrammarReader::read() {
@@ -126,6 +132,7 @@ void GrammarReader::read() {
     if (token == kTokenMark) {
         line_directive(io_.output);
         std::fwrite(user_code.data(), 1, user_code.size(), io_.output);
+        return_directive();
     }
 }
 
@@ -342,8 +349,10 @@ void GrammarReader::copy_code_block() {
             diag_.fatal(YCode::kEofBeforeCodeEnd);
         if (c == '%' || c == '\\') {
             int after = lex_.get();
-            if (after == '}')
+            if (after == '}') {
+                return_directive();
                 return;
+            }
             lex_.unget(after);
         }
         if (c == '\n')
@@ -376,6 +385,7 @@ void GrammarReader::copy_union() {
             break;
     }
     std::fputs(" YYSTYPE;\n", io_.output);
+    return_directive();
     if (io_.header)
         std::fputs(" YYSTYPE;\nextern YYSTYPE yylval;\n", io_.header);
 }
@@ -486,6 +496,8 @@ int GrammarReader::read_right_side(int token, int &k) {
         std::fprintf(io_.actions, "\ncase %d:", rule);
         translate_action(rule, k);
         std::fputs(" break;", io_.actions);
+        if (!options_.no_lines)
+            g_.action_returns.push_back(std::ftell(io_.actions));
         token = lex_.next();
         if (token != kTokenIdentifier)
             return token;
@@ -688,8 +700,10 @@ void read_grammar(const ReaderStreams &streams, const ReaderOptions &options, Di
     GrammarReader(streams, options, diag, grammar).read();
 }
 
-void read_grammar(const Settings &settings, RunFiles &files, Diagnostics &diag, Grammar &grammar) {
-    ReaderStreams streams{files.input, files.output.get(), files.header.get(), files.actions.get()};
+void read_grammar(const Settings &settings, RunFiles &files, ReturnDirectives &returns,
+                  Diagnostics &diag, Grammar &grammar) {
+    ReaderStreams streams{files.input, files.output.get(), files.header.get(), files.actions.get(),
+                          &returns};
     ReaderOptions options{settings.no_lines, settings.short_arrays, settings.trace_wanted()};
     if (streams.header)
         write_header_opening(streams.header, files.header.name());

@@ -10,6 +10,7 @@
 
 #include "diagnostics.h"
 #include "grammar.h"
+#include "output.h"
 #include "run.h"
 
 #include <cstdio>
@@ -21,6 +22,10 @@ struct ReaderStreams {
     std::FILE *output = nullptr;  // the parser output
     std::FILE *header = nullptr;  // the header, or nullptr
     std::FILE *actions = nullptr; // the temporary action file
+    // Writes the directives back into the parser file after copied code;
+    // nullptr for none.  The action file's places for them are recorded in
+    // Grammar::action_returns.
+    ReturnDirectives *returns = nullptr;
 };
 
 struct ReaderOptions {
@@ -36,6 +41,7 @@ void read_grammar(const ReaderStreams &streams, const ReaderOptions &options, Di
 
 // The phase on the run's files: afterwards the temporary action file is
 // closed (checked) and the input is closed.
-void read_grammar(const Settings &settings, RunFiles &files, Diagnostics &diag, Grammar &grammar);
+void read_grammar(const Settings &settings, RunFiles &files, ReturnDirectives &returns,
+                  Diagnostics &diag, Grammar &grammar);
 
 } // namespace marten

@@ -451,6 +451,9 @@ TEST(GeneratedParser, SkeletonCopiedFromTheDriverGivesTheSameParser) {
         dir.generate("-pskeleton.c -Cfromskel.c", c.grammar);
         std::string builtin = read_file(dir.file("builtin.c"));
         std::string fromskel = read_file(dir.file("fromskel.c"));
+        // The directives back into the parser file name the file itself.
+        for (std::size_t at; (at = fromskel.find("\"fromskel.c\"")) != std::string::npos;)
+            fromskel.replace(at, 12, "\"builtin.c\"");
         EXPECT_NE(builtin, fromskel); // the built-in driver indents the actions
         if (c.same_text) {
             EXPECT_EQ(without_blanks(builtin), without_blanks(fromskel));

@@ -25,11 +25,11 @@ void fill_shifts_and_gotos(Lalr &x, ParseTables &t, int i) {
     const Grammar &g = x.grammar;
     Automaton &a = x.automaton;
     const int terminals = g.terminal_count;
-    for (int j = 0; j < a.ws_count; ++j) {
-        int c = item_symbol(g, a.ws_item[j]);
+    for (int j = 0; j < a.closure_size(); ++j) {
+        int c = item_symbol(g, a.closure_item(j));
         if (c > kEndSymbol && c < kNonterminalBase && t.row[c] == 0) {
-            for (int v = j; v >= 0; v = a.ws_next_same[v])
-                add_item(x, a.ws_item[v] + 1, nullptr);
+            for (int v = j; v >= 0; v = a.closure_next_same(v))
+                add_item(x, a.closure_item(v) + 1, nullptr);
             t.row[c] = find_or_add_state(x, c);
         } else if (c > kAcceptSymbol && t.row[terminals + c - kNonterminalBase] == 0) {
             int n = c - kNonterminalBase;
@@ -42,12 +42,12 @@ void fill_shifts_and_gotos(Lalr &x, ParseTables &t, int i) {
 void fill_reductions(Lalr &x, ParseTables &t, const TableSinks &sinks) {
     const Grammar &g = x.grammar;
     Automaton &a = x.automaton;
-    for (int j = 0; j < a.ws_count; ++j) {
-        int symbol = item_symbol(g, a.ws_item[j]);
+    for (int j = 0; j < a.closure_size(); ++j) {
+        int symbol = item_symbol(g, a.closure_item(j));
         if (symbol > 0)
             continue;
         const int r = -symbol;
-        const SetWord *set = a.ws_set(j);
+        const SetWord *set = a.closure_set(j);
         for (int k = 1; k <= g.terminal_count; ++k) {
             if (!set_has(set, k))
                 continue;
@@ -183,9 +183,9 @@ void write_actions(Lalr &x, ParseTables &t, const TableSinks &sinks) {
     for (int i = 0; i < a.state_count; ++i) {
         if (sinks.listing)
             write_state_heading(sinks.listing, i);
-        a.no_lookahead = a.status[i] != kStatusDoneWithClosureReduce;
+        a.use_lookaheads(a.status[i] == kStatusDoneWithClosureReduce);
         close_state(x, i);
-        a.no_lookahead = true;
+        a.use_lookaheads(false);
         std::fill(t.row.begin(), t.row.end(), 0);
         t.current_state = i;
         fill_shifts_and_gotos(x, t, i);

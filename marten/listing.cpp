@@ -36,9 +36,9 @@ void write_items(std::FILE *listing, Lalr &x, int s) {
         std::fprintf(listing, "%s\n", item_text(g, a.record_item[k], x.diag).c_str());
     if (a.status[s] != kStatusDoneWithClosureReduce)
         return;
-    for (int e = a.kernel_size(s); e < a.ws_count; ++e)
-        if (item_symbol(g, a.ws_item[e]) < 0)
-            std::fprintf(listing, "%s\n", item_text(g, a.ws_item[e], x.diag).c_str());
+    for (int e = a.kernel_size(s); e < a.closure_size(); ++e)
+        if (item_symbol(g, a.closure_item(e)) < 0)
+            std::fprintf(listing, "%s\n", item_text(g, a.closure_item(e), x.diag).c_str());
 }
 
 void write_action(std::FILE *listing, int action) {

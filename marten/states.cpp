@@ -29,6 +29,7 @@ namespace marten {
 namespace {
 
 constexpr int kKernelSlots = 4096; // power of two, above twice kMaxStates
+constexpr int kSymbolKeys = kMaxTerminals + kMaxNonterminals;
 constexpr int kItemTextLimit = 994;
 
 int symbol_key(int symbol) {
@@ -44,18 +45,81 @@ unsigned hash_items(const int *items, int count) {
 
 } // namespace
 
+// The construction's working state.
+struct StateWork {
+    bool no_lookahead = false;
+    // Kernel record k is charged the store words record_base + 4k.
+    int record_base = 0;
+
+    // The working set: the closure of one state.
+    int ws_count = 0;
+    std::vector<int> ws_item = std::vector<int>(kWorkingSet, 0);
+    std::vector<std::uint8_t> ws_flag = std::vector<std::uint8_t>(kWorkingSet, 0);
+    std::vector<int> ws_next_same = std::vector<int>(kWorkingSet, -1); // -1 none
+    std::vector<SetWord> ws_sets = std::vector<SetWord>(std::size_t(kWorkingSet) * kSetWords, 0);
+    std::vector<SetWord> scratch = std::vector<SetWord>(kSetWords, 0);
+
+    // Goto row of the state being processed, by nonterminal index, and its
+    // non-zero entries as (distance from the first, target) while packing.
+    std::vector<int> goto_row = std::vector<int>(kMaxNonterminals, 0);
+    std::vector<std::pair<int, int>> goto_entries;
+
+    // Indexes that answer the searches of the construction in constant time.
+    std::vector<int> item_entry = std::vector<int>(kStoreWords, 0); // store position -> entry
+    std::vector<int> item_stamp = std::vector<int>(kStoreWords, 0);
+    std::vector<int> symbol_head = std::vector<int>(kSymbolKeys, -1); // first / last entry
+    std::vector<int> symbol_tail = std::vector<int>(kSymbolKeys, -1);
+    std::vector<int> symbol_stamp = std::vector<int>(kSymbolKeys, 0);
+    int stamp = 0;
+    std::vector<int> kernel_slots = std::vector<int>(kKernelSlots, -1); // kernel hash -> state
+    std::vector<unsigned> kernel_hash = std::vector<unsigned>(kMaxStates, 0);
+    int todo_low = 0; // no state below this one is to do
+
+    SetWord *ws_set(int entry) { return &ws_sets[static_cast<size_t>(entry) * kSetWords]; }
+    const SetWord *ws_set(int entry) const {
+        return &ws_sets[static_cast<size_t>(entry) * kSetWords];
+    }
+};
+
+// The construction's access to the working state of an automaton.
+struct StateBuilder {
+    static StateWork &of(Automaton &a) { return *a.work_; }
+    static const StateWork &of(const Automaton &a) { return *a.work_; }
+};
+
+namespace {
+StateWork &W(Automaton &a) {
+    return StateBuilder::of(a);
+}
+const StateWork &W(const Automaton &a) {
+    return StateBuilder::of(a);
+}
+} // namespace
+
 Automaton::Automaton()
-    : record_item(kMaxKernelRecords, 0), record_set(kMaxKernelRecords, -1),
-      state_start(kItemStarts, 0), status(kMaxStates, 0), goto_offset(kMaxStates, 0),
+    : state_start(kItemStarts, 0), record_item(kMaxKernelRecords, 0),
+      record_set(kMaxKernelRecords, -1), status(kMaxStates, 0), goto_offset(kMaxStates, 0),
       terminal_head(kTerminalHeads, 0), nonterminal_head(kNonterminalHeads, 0),
-      chain_link(kChainLinks, 0), action_area(kActionWords, 0), ws_item(kWorkingSet, 0),
-      ws_flag(kWorkingSet, 0), ws_next_same(kWorkingSet, -1),
-      ws_sets(static_cast<size_t>(kWorkingSet) * kSetWords, 0), scratch(kSetWords, 0),
-      goto_row(kMaxNonterminals, 0), item_entry(kStoreWords, 0), item_stamp(kStoreWords, 0),
-      symbol_head(kMaxTerminals + kMaxNonterminals, -1),
-      symbol_tail(kMaxTerminals + kMaxNonterminals, -1),
-      symbol_stamp(kMaxTerminals + kMaxNonterminals, 0), kernel_slots(kKernelSlots, -1),
-      kernel_hash(kMaxStates, 0) {}
+      chain_link(kChainLinks, 0), action_area(kActionWords, 0),
+      work_(std::make_unique<StateWork>()) {}
+
+Automaton::~Automaton() = default;
+
+int Automaton::closure_size() const {
+    return work_->ws_count;
+}
+int Automaton::closure_item(int entry) const {
+    return work_->ws_item[entry];
+}
+const SetWord *Automaton::closure_set(int entry) const {
+    return work_->ws_set(entry);
+}
+int Automaton::closure_next_same(int entry) const {
+    return work_->ws_next_same[entry];
+}
+void Automaton::use_lookaheads(bool on) {
+    work_->no_lookahead = !on;
+}
 
 // ---- candidate kernels and states ---------------------------------------------
 
@@ -63,8 +127,8 @@ void add_item(Lalr &x, int item, const SetWord *set) {
     Automaton &a = x.automaton;
     int k = a.state_start[a.state_count + 1]++;
     a.record_item[k] = item;
-    a.record_set[k] = a.no_lookahead ? -1 : a.sets.intern(set, x.diag);
-    int position = a.record_base + kRecordWords * k;
+    a.record_set[k] = W(a).no_lookahead ? -1 : a.sets.intern(set, x.diag);
+    int position = W(a).record_base + kRecordWords * k;
     if (position > a.store_high)
         a.store_high = position;
     if (position + kRecordWords > kStoreWords)
@@ -88,10 +152,10 @@ void sort_candidate(Automaton &a, int begin, int end) {
 // The state whose kernel has exactly the candidate's items, -1 when none.
 // Kernels of different states always differ, so at most one can match.
 int find_kernel(const Automaton &a, int begin, int count, unsigned h, unsigned &slot) {
-    for (slot = h & (kKernelSlots - 1); a.kernel_slots[slot] >= 0;
+    for (slot = h & (kKernelSlots - 1); W(a).kernel_slots[slot] >= 0;
          slot = (slot + 1) & (kKernelSlots - 1)) {
-        int s = a.kernel_slots[slot];
-        if (a.kernel_hash[s] != h || a.kernel_size(s) != count)
+        int s = W(a).kernel_slots[slot];
+        if (W(a).kernel_hash[s] != h || a.kernel_size(s) != count)
             continue;
         if (std::equal(&a.record_item[begin], &a.record_item[begin] + count,
                        &a.record_item[a.state_start[s]]))
@@ -102,8 +166,8 @@ int find_kernel(const Automaton &a, int begin, int count, unsigned h, unsigned &
 
 void mark_to_do(Automaton &a, int s) {
     a.status[s] = kStatusToDo;
-    if (s < a.todo_low)
-        a.todo_low = s;
+    if (s < W(a).todo_low)
+        W(a).todo_low = s;
 }
 
 void merge_lookaheads(Lalr &x, int s, int begin) {
@@ -111,10 +175,11 @@ void merge_lookaheads(Lalr &x, int s, int begin) {
     const int width = a.sets.width();
     for (int i = 0, n = a.kernel_size(s); i < n; ++i) {
         int existing = a.state_start[s] + i;
-        std::memcpy(a.scratch.data(), a.sets.set(a.record_set[existing]), sizeof(SetWord) * width);
-        if (set_union(a.scratch.data(), a.sets.set(a.record_set[begin + i]), width)) {
+        std::memcpy(W(a).scratch.data(), a.sets.set(a.record_set[existing]),
+                    sizeof(SetWord) * width);
+        if (set_union(W(a).scratch.data(), a.sets.set(a.record_set[begin + i]), width)) {
             mark_to_do(a, s);
-            a.record_set[existing] = a.sets.intern(a.scratch.data(), x.diag);
+            a.record_set[existing] = a.sets.intern(W(a).scratch.data(), x.diag);
         }
     }
 }
@@ -133,11 +198,11 @@ int find_or_add_state(Lalr &x, int c) {
     int s = find_kernel(a, begin, count, h, slot);
     if (s >= 0) {
         a.state_start[a.state_count + 1] = begin; // discard the candidate
-        if (!a.no_lookahead)
+        if (!W(a).no_lookahead)
             merge_lookaheads(x, s, begin);
         return s;
     }
-    if (a.no_lookahead)
+    if (W(a).no_lookahead)
         x.diag.fatal(YCode::kStateWithoutLookahead);
     const int fresh = a.state_count;
     a.state_start[fresh + 2] = a.state_start[fresh + 1];
@@ -150,8 +215,8 @@ int find_or_add_state(Lalr &x, int c) {
         a.chain_link[fresh] = a.nonterminal_head[c - kNonterminalBase];
         a.nonterminal_head[c - kNonterminalBase] = fresh;
     }
-    a.kernel_hash[fresh] = h;
-    a.kernel_slots[slot] = fresh;
+    W(a).kernel_hash[fresh] = h;
+    W(a).kernel_slots[slot] = fresh;
     mark_to_do(a, fresh);
     ++a.state_count;
     return fresh;
@@ -162,27 +227,27 @@ int find_or_add_state(Lalr &x, int c) {
 namespace {
 
 void append_entry(Automaton &a, const Grammar &g, int item) {
-    int e = a.ws_count++;
-    a.ws_item[e] = item;
-    a.ws_flag[e] = 1;
-    a.ws_next_same[e] = -1;
-    a.item_entry[item] = e;
-    a.item_stamp[item] = a.stamp;
+    int e = W(a).ws_count++;
+    W(a).ws_item[e] = item;
+    W(a).ws_flag[e] = 1;
+    W(a).ws_next_same[e] = -1;
+    W(a).item_entry[item] = e;
+    W(a).item_stamp[item] = W(a).stamp;
     int symbol = item_symbol(g, item);
     if (symbol <= 0)
         return;
     int key = symbol_key(symbol);
-    if (a.symbol_stamp[key] != a.stamp) {
-        a.symbol_stamp[key] = a.stamp;
-        a.symbol_head[key] = e;
+    if (W(a).symbol_stamp[key] != W(a).stamp) {
+        W(a).symbol_stamp[key] = W(a).stamp;
+        W(a).symbol_head[key] = e;
     } else {
-        a.ws_next_same[a.symbol_tail[key]] = e;
+        W(a).ws_next_same[W(a).symbol_tail[key]] = e;
     }
-    a.symbol_tail[key] = e;
+    W(a).symbol_tail[key] = e;
 }
 
 int entry_of_item(const Automaton &a, int item) {
-    return a.item_stamp[item] == a.stamp ? a.item_entry[item] : -1;
+    return W(a).item_stamp[item] == W(a).stamp ? W(a).item_entry[item] : -1;
 }
 
 // Unites into the scratch set what can follow the symbol after v's dot.
@@ -190,18 +255,18 @@ void follow_into_scratch(Lalr &x, int v) {
     const Grammar &g = x.grammar;
     Automaton &a = x.automaton;
     const int width = a.sets.width();
-    for (int i = a.ws_item[v] + 1;; ++i) {
+    for (int i = W(a).ws_item[v] + 1;; ++i) {
         int symbol = g.store[i];
         if (symbol <= 0) {
-            set_union(a.scratch.data(), a.ws_set(v), width);
+            set_union(W(a).scratch.data(), W(a).ws_set(v), width);
             return;
         }
         if (!Grammar::is_nonterminal(symbol)) {
-            set_add(a.scratch.data(), symbol);
+            set_add(W(a).scratch.data(), symbol);
             return;
         }
         int n = symbol - kNonterminalBase;
-        set_union(a.scratch.data(), a.sets.set(x.prepared.first_set[n]), width);
+        set_union(W(a).scratch.data(), a.sets.set(x.prepared.first_set[n]), width);
         if (!x.prepared.derives_empty[n])
             return;
     }
@@ -219,18 +284,18 @@ bool add_rules_of(Lalr &x, int c) {
         int item = p.group_items[k];
         int e = entry_of_item(a, item);
         if (e >= 0) {
-            if (!a.no_lookahead && set_union(a.ws_set(e), a.scratch.data(), width)) {
-                a.ws_flag[e] = 1;
+            if (!W(a).no_lookahead && set_union(W(a).ws_set(e), W(a).scratch.data(), width)) {
+                W(a).ws_flag[e] = 1;
                 more = true;
             }
             continue;
         }
-        if (a.ws_count == kWorkingSet)
+        if (W(a).ws_count == kWorkingSet)
             x.diag.fatal(YCode::kWorkingSetOverflow);
-        e = a.ws_count;
+        e = W(a).ws_count;
         append_entry(a, x.grammar, item);
-        if (!a.no_lookahead) {
-            std::memcpy(a.ws_set(e), a.scratch.data(), sizeof(SetWord) * width);
+        if (!W(a).no_lookahead) {
+            std::memcpy(W(a).ws_set(e), W(a).scratch.data(), sizeof(SetWord) * width);
             more = true;
         }
     }
@@ -244,39 +309,39 @@ void close_state(Lalr &x, int s) {
     Automaton &a = x.automaton;
     const int width = a.sets.width();
     ++a.closures;
-    ++a.stamp;
-    a.ws_count = 0;
+    ++W(a).stamp;
+    W(a).ws_count = 0;
     for (int k = a.state_start[s]; k < a.state_start[s + 1]; ++k) {
-        int e = a.ws_count;
+        int e = W(a).ws_count;
         append_entry(a, g, a.record_item[k]);
         if (a.record_set[k] >= 0)
-            std::memcpy(a.ws_set(e), a.sets.set(a.record_set[k]), sizeof(SetWord) * width);
+            std::memcpy(W(a).ws_set(e), a.sets.set(a.record_set[k]), sizeof(SetWord) * width);
     }
     bool more = true;
     while (more) {
         more = false;
-        for (int u = 0; u < a.ws_count; ++u) {
-            if (!a.ws_flag[u])
+        for (int u = 0; u < W(a).ws_count; ++u) {
+            if (!W(a).ws_flag[u])
                 continue;
-            int c = item_symbol(g, a.ws_item[u]);
+            int c = item_symbol(g, W(a).ws_item[u]);
             if (c < kNonterminalBase) {
-                a.ws_flag[u] = 0;
+                W(a).ws_flag[u] = 0;
                 continue;
             }
-            fill_words(a.scratch.data(), width, 0);
-            for (int v = u; v >= 0; v = a.ws_next_same[v]) {
-                if (!a.ws_flag[v])
+            fill_words(W(a).scratch.data(), width, 0);
+            for (int v = u; v >= 0; v = W(a).ws_next_same[v]) {
+                if (!W(a).ws_flag[v])
                     continue;
-                a.ws_flag[v] = 0;
-                if (!a.no_lookahead)
+                W(a).ws_flag[v] = 0;
+                if (!W(a).no_lookahead)
                     follow_into_scratch(x, v);
             }
             if (add_rules_of(x, c))
                 more = true;
         }
     }
-    if (a.ws_count > a.working_set_high)
-        a.working_set_high = a.ws_count;
+    if (W(a).ws_count > a.working_set_high)
+        a.working_set_high = W(a).ws_count;
 }
 
 // ---- the phase --------------------------------------------------------------------
@@ -284,9 +349,9 @@ void close_state(Lalr &x, int s) {
 namespace {
 
 int next_to_do(Automaton &a) {
-    while (a.todo_low < a.state_count && a.status[a.todo_low] != kStatusToDo)
-        ++a.todo_low;
-    return a.todo_low < a.state_count ? a.todo_low : -1;
+    while (W(a).todo_low < a.state_count && a.status[W(a).todo_low] != kStatusToDo)
+        ++W(a).todo_low;
+    return W(a).todo_low < a.state_count ? W(a).todo_low : -1;
 }
 
 // The transitions of state i, from its working set.
@@ -294,14 +359,14 @@ void process_state(Lalr &x, int i) {
     const Grammar &g = x.grammar;
     Automaton &a = x.automaton;
     a.status[i] = kStatusDone;
-    std::fill(a.goto_row.begin(), a.goto_row.begin() + g.nonterminal_top + 1, 0);
+    std::fill(W(a).goto_row.begin(), W(a).goto_row.begin() + g.nonterminal_top + 1, 0);
     close_state(x, i);
     const int kernel = a.kernel_size(i);
-    for (int j = 0; j < a.ws_count; ++j) {
-        if (a.ws_flag[j])
+    for (int j = 0; j < W(a).ws_count; ++j) {
+        if (W(a).ws_flag[j])
             continue;
-        a.ws_flag[j] = 1;
-        int c = item_symbol(g, a.ws_item[j]);
+        W(a).ws_flag[j] = 1;
+        int c = item_symbol(g, W(a).ws_item[j]);
         if (c <= kEndSymbol) {
             // A pending "to do" (the kernel grew through a transition back
             // into this state) must survive: the next processing marks it.
@@ -309,15 +374,15 @@ void process_state(Lalr &x, int i) {
                 a.status[i] = kStatusDoneWithClosureReduce;
             continue;
         }
-        for (int v = j; v >= 0; v = a.ws_next_same[v]) {
-            add_item(x, a.ws_item[v] + 1, a.ws_set(v));
-            a.ws_flag[v] = 1;
+        for (int v = j; v >= 0; v = W(a).ws_next_same[v]) {
+            add_item(x, W(a).ws_item[v] + 1, W(a).ws_set(v));
+            W(a).ws_flag[v] = 1;
         }
         int target = find_or_add_state(x, c);
         if (Grammar::is_nonterminal(c))
-            a.goto_row[c - kNonterminalBase] = target;
+            W(a).goto_row[c - kNonterminalBase] = target;
     }
-    a.goto_offset[i] = pack_goto_row(x, a.goto_row, g.nonterminal_top);
+    a.goto_offset[i] = pack_goto_row(x, W(a).goto_row, g.nonterminal_top);
 }
 
 } // namespace
@@ -326,17 +391,17 @@ void generate_states(Lalr &x, bool progress, std::FILE *out) {
     const Grammar &g = x.grammar;
     Automaton &a = x.automaton;
     a.sets.set_width(x.prepared.set_width);
-    a.no_lookahead = false;
-    a.record_base = g.rule_start[g.rule_count];
+    W(a).no_lookahead = false;
+    W(a).record_base = g.rule_start[g.rule_count];
     a.state_count = 0;
     a.state_start[0] = a.state_start[1] = 0;
-    fill_words(a.scratch.data(), kSetWords, 0);
-    add_item(x, g.rule_start[0] + 1, a.scratch.data());
+    fill_words(W(a).scratch.data(), kSetWords, 0);
+    add_item(x, g.rule_start[0] + 1, W(a).scratch.data());
     a.status[0] = kStatusToDo;
     a.state_count = 1;
     a.state_start[2] = a.state_start[1];
-    a.kernel_hash[0] = hash_items(&a.record_item[0], 1);
-    a.todo_low = 0;
+    W(a).kernel_hash[0] = hash_items(&a.record_item[0], 1);
+    W(a).todo_low = 0;
     std::fill(a.action_area.begin(), a.action_area.end(), 0);
     for (;;) {
         if (progress)
@@ -358,7 +423,7 @@ int pack_goto_row(Lalr &x, const std::vector<int> &row, int top) {
     if (first > top)
         return -1;
     // The non-zero entries as (distance from the first, target).
-    std::vector<std::pair<int, int>> &entries = a.goto_entries;
+    std::vector<std::pair<int, int>> &entries = W(a).goto_entries;
     entries.clear();
     for (int n = first; n <= top; ++n)
         if (row[n] != 0)

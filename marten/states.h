@@ -22,6 +22,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -36,22 +37,31 @@ inline constexpr int kStatusDoneWithClosureReduce = 2; // reduce items outside t
 inline constexpr int kRecordWords = 4; // store words charged per kernel record
 inline constexpr int kMaxKernelRecords = kStoreWords / kRecordWords + 1;
 
-struct Automaton {
+struct StateWork; // the construction's working state (states.cpp)
+
+// The states, their kernels and lookaheads, the accessing-symbol chains and
+// the packed goto rows: the result of the phase, read by the action and
+// goto passes, the listing and the output.  The working set, the search
+// indexes and the scratch space of the construction are private to it; the
+// closure of the state closed last can be read through closure_*().
+class Automaton {
+  public:
     Automaton(); // allocates every table at its capacity
+    ~Automaton();
+    Automaton(const Automaton &) = delete;
+    Automaton &operator=(const Automaton &) = delete;
 
     SetTable sets; // the interned lookahead sets (FIRST sets among them)
-    bool no_lookahead = false;
 
-    // Kernel records: record k is charged the store words record_base + 4k.
-    int record_base = 0;
-    std::vector<int> record_item; // store position of the item
-    std::vector<int> record_set;  // lookahead set reference, -1 unset
-    // Records of state s: state_start[s] .. state_start[s + 1]; the records
-    // after the last state form the candidate kernel under construction.
+    // Kernel records; the records of state s are state_start[s] ..
+    // state_start[s + 1].
     int state_count = 0;
     std::vector<int> state_start;    // kItemStarts
+    std::vector<int> record_item;    // store position of the item
+    std::vector<int> record_set;     // lookahead set reference, -1 unset
     std::vector<std::int8_t> status; // kMaxStates
     std::vector<int> goto_offset;    // kMaxStates: target on n at action_area[offset + n]
+    int kernel_size(int s) const { return state_start[s + 1] - state_start[s]; }
 
     // Accessing-symbol chains, newest state first, 0 ends a chain.
     std::vector<int> terminal_head;    // kTerminalHeads
@@ -62,40 +72,26 @@ struct Automaton {
     std::vector<std::int16_t> action_area; // kActionWords
     int action_high = 0;                   // highest index written
 
-    // The working set: the closure of one state.
-    int ws_count = 0;
-    std::vector<int> ws_item;
-    std::vector<std::uint8_t> ws_flag;
-    std::vector<int> ws_next_same; // next entry with the same symbol, -1 none
-    std::vector<SetWord> ws_sets;  // kWorkingSet sets of kSetWords words
-    std::vector<SetWord> scratch;  // kSetWords
-
-    // Goto row of the state being processed, by nonterminal index, and its
-    // non-zero entries as (distance from the first, target) while packing.
-    std::vector<int> goto_row;
-    std::vector<std::pair<int, int>> goto_entries;
-
     // Summary counters.
     int closures = 0;
     int working_set_high = 0;
     int store_high = 0;
 
-    // Indexes that answer the searches of the construction in constant time.
-    std::vector<int> item_entry; // store position -> working-set entry of this closure
-    std::vector<int> item_stamp;
-    std::vector<int> symbol_head; // symbol key -> first / last working-set entry
-    std::vector<int> symbol_tail;
-    std::vector<int> symbol_stamp;
-    int stamp = 0;
-    std::vector<int> kernel_slots; // hash of a kernel's items -> state
-    std::vector<unsigned> kernel_hash;
-    int todo_low = 0; // no state below this one is to do
+    // The closure of the state closed last: its entries in order (the
+    // kernel first), each an item with its lookahead set and the next entry
+    // with the same symbol after the dot (-1 none).
+    int closure_size() const;
+    int closure_item(int entry) const;
+    const SetWord *closure_set(int entry) const;
+    int closure_next_same(int entry) const;
 
-    SetWord *ws_set(int entry) { return &ws_sets[static_cast<size_t>(entry) * kSetWords]; }
-    const SetWord *ws_set(int entry) const {
-        return &ws_sets[static_cast<size_t>(entry) * kSetWords];
-    }
-    int kernel_size(int s) const { return state_start[s + 1] - state_start[s]; }
+    // Whether close_state and add_item compute lookaheads (they do while the
+    // states are generated; the action pass closes without them).
+    void use_lookaheads(bool on);
+
+  private:
+    friend struct StateBuilder;
+    std::unique_ptr<StateWork> work_;
 };
 
 // What the construction reads and fills.

@@ -425,7 +425,7 @@ TEST(Overflow, AKernelThatMatchesNoStateWithoutLookaheadsIsAnInternalError) {
     // The action pass looks states up without lookaheads; a kernel of no
     // state (s : 'a' 'b' with the dot before 'a' advanced twice and once)
     // cannot be found there.
-    a->no_lookahead = true;
+    a->use_lookaheads(false);
     const int first = b.g->rule_start[1] + 1;
     add_item(x, first, nullptr);
     add_item(x, first + 2, nullptr);

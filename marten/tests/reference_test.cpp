@@ -194,17 +194,17 @@ std::string compare_with_reference(const Grammar &g, const Prepared &p, Automato
         if (found == by_kernel.end())
             return "state " + std::to_string(s) + ": no such kernel";
         const ItemSet &items = ref.states[found->second];
-        a.no_lookahead = false;
+        a.use_lookaheads(true);
         close_state(x, s);
         bool closure_reduce = false;
-        for (int e = 0; e < a.ws_count; ++e) {
-            Core core = core_of(g, a.ws_item[e]);
-            bool reduce = g.store[a.ws_item[e]] <= 0;
+        for (int e = 0; e < a.closure_size(); ++e) {
+            Core core = core_of(g, a.closure_item(e));
+            bool reduce = g.store[a.closure_item(e)] <= 0;
             if (e >= a.kernel_size(s) && !reduce)
                 continue;
             if (e >= a.kernel_size(s))
                 closure_reduce = true;
-            if (as_bits(g, a.ws_set(e)) != items.at(core))
+            if (as_bits(g, a.closure_set(e)) != items.at(core))
                 return "state " + std::to_string(s) + " rule " + std::to_string(core.first) +
                        " dot " + std::to_string(core.second) + ": lookaheads differ";
         }

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <string>
 #include <vector>
 
 #include "compress.h"
@@ -157,14 +158,36 @@ void write_yywrap_choice(std::FILE *out, const ScannerFeatures &features,
         std::fprintf(out, "#define yywrap %swrap\n", features.prefix.c_str());
 }
 
+// The whole temporary action file, which is then read again from its start.
+std::string read_actions(std::FILE *actions) {
+    std::string text;
+    char piece[4096];
+    std::size_t got;
+    while ((got = std::fread(piece, 1, sizeof piece, actions)) > 0)
+        text.append(piece, got);
+    std::rewind(actions);
+    return text;
+}
+
+// The skeleton's engine: "fast" when nothing can REJECT, that is when no
+// action, no prologue line and none of the copied code (a macro there may
+// hide it) names it; "general" when something does or when the general
+// engine is asked for.  REJECT needs the state reached after every
+// character of the token, which only the general engine keeps.
+const char *engine_feature(const Run &run, std::string_view user_code, std::FILE *actions) {
+    if (run.settings.general_runtime || mentions_word(user_code, "REJECT") ||
+        mentions_word(read_actions(actions), "REJECT"))
+        return "general";
+    return "fast";
+}
+
 } // namespace
 
 std::span<const char *const> builtin_skeleton_lines() {
     return {kestrel_skeleton, kestrel_skeleton_count};
 }
 
-std::vector<std::string> skeleton_features(const ScannerFeatures &features,
-                                           const EofRules &eof) {
+std::vector<std::string> skeleton_features(const ScannerFeatures &features, const EofRules &eof) {
     std::vector<std::string> on;
     if (features.yylineno)
         on.push_back("yylineno");
@@ -200,9 +223,10 @@ void write_scanner(Run &run, const ScannerTables &tables, int line, std::string_
     std::FILE *out = run.files.out;
     write_tables(out, tables);
     write_yywrap_choice(out, run.settings.features, user_code);
-    copy_skeleton_section(run.skeleton, out);
     run.files.actions.reopen_for_reading();
     std::FILE *actions = run.files.actions.file();
+    run.skeleton.features.push_back(engine_feature(run, user_code, actions));
+    copy_skeleton_section(run.skeleton, out);
     copy_action_section(actions, out); // the user's declarations
     copy_skeleton_section(run.skeleton, out);
     copy_action_section(actions, out); // the rules' cases

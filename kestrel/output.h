@@ -19,8 +19,8 @@
 #include <cstdio>
 #include <functional>
 #include <span>
-#include <string_view>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace kestrel {
@@ -76,8 +76,7 @@ std::span<const char *const> builtin_skeleton_lines();
 
 // The skeleton features that the description's rules and options switch
 // on: "yylineno", "noyywrap", "eof" (it has <<EOF>> rules).
-std::vector<std::string> skeleton_features(const ScannerFeatures &features,
-                                           const EofRules &eof);
+std::vector<std::string> skeleton_features(const ScannerFeatures &features, const EofRules &eof);
 
 // The defines that rename the scanner's external names (yylex, yytext,
 // yyleng, yyin, yyout, yylineno) to begin with the prefix; a yywrap
@@ -90,10 +89,12 @@ void write_prefix_names(std::FILE *out, const std::string &prefix);
 void write_tables(std::FILE *out, const ScannerTables &tables);
 
 // Everything after section 1: the tables, the user's yywrap define (see
-// user_code.h) for the code the description copies, skeleton part 2, the action file
-// up to its end-of-prolog line, skeleton part 3, the rest of the action
+// user_code.h) for the code the description copies, skeleton part 2, the
+// action file up to its end-of-prolog line, skeleton part 3, the rest of the action
 // file, skeleton part 4, a line directive for `line`, then section 3 through
-// copy_section3.
+// copy_section3.  The skeleton's engine feature is "fast" when no code
+// names REJECT and no --general-runtime asks for the general engine, else
+// "general" (see skeleton.c).
 void write_scanner(Run &run, const ScannerTables &tables, int line, std::string_view user_code,
                    const std::function<void()> &copy_section3);
 

@@ -14,9 +14,9 @@
 #include <sys/stat.h>
 #include <vector>
 
+#include "options.h"
 #include "support/file_identity.h"
 #include "support/message.h"
-#include "options.h"
 
 namespace kestrel {
 
@@ -159,6 +159,10 @@ void set_prefix(Settings &s, const std::string &prefix) {
     s.features.prefix = prefix;
 }
 
+void use_general_runtime(Settings &s, const std::string &) {
+    s.general_runtime = true;
+}
+
 const LongOption kLongOptions[] = {
     {"help", LongValue::kNone, answered_before_the_banner,
      "--help   : display this help message and the long options\n"},
@@ -166,6 +170,9 @@ const LongOption kLongOptions[] = {
      "--version: display the program name and the kit's version\n"},
     {"prefix", LongValue::kOptional, set_prefix,
      "--prefix=P: the scanner's external names begin with P instead of yy\n"},
+    {"general-runtime", LongValue::kNone, use_general_runtime,
+     "--general-runtime: scan with the general engine, which keeps the state of\n"
+     "                   every character, also when no code names REJECT\n"},
 };
 
 const LongOption *find_long_option(const std::string &name) {

@@ -50,7 +50,8 @@ struct Settings {
     bool input_named = false;      // false: the description is standard input
     std::string input_name;        // as typed
     int charset_size = kCharsetSize;
-    ScannerFeatures features; // --prefix, then the description's %option lines
+    ScannerFeatures features;     // --prefix, then the description's %option lines
+    bool general_runtime = false; // every scanner gets the general engine
 };
 
 // The temporary action file: the prologue of section 2, the case labels and

@@ -3,12 +3,10 @@
 /*
  * The scanner is table driven.  yylex runs the automaton over the buffered
  * input from the start state of the current start condition (one state
- * further when the token begins a line) until it jams, keeping the state
- * reached after every character in yy_st_buf.  It then backs up from the
- * last character consumed to the first position whose state accepts a
- * rule, takes the first rule of that state's accept list and runs its
- * action.  The tables a, l, b, d, n and c and the action cases are placed
- * into this text by kestrel.
+ * further when the token begins a line) until it jams, and takes the
+ * longest text that a rule accepts, with the first rule of its state's
+ * accept list.  The tables a, l, b, d, n and c and the action cases are
+ * placed into this text by kestrel.
  */
 
 #define YY_END_TOK 0
@@ -170,6 +168,40 @@ int yylineno = 1;
 static int yy_eof_done = 0; /* the <<EOF>> action has run for this input */
 %endif
 
+%if general
+/*
+ * The general engine keeps the state reached after every character in
+ * yy_st_buf.  At the jam it backs up from the last character consumed to
+ * the first position whose state accepts a rule; REJECT goes on from
+ * there to the next rule of the list and to shorter matches.  kestrel
+ * writes it when some code of the description names REJECT.
+ */
+%else
+/*
+ * The fast engine, which kestrel writes when no code of the description
+ * names REJECT.  On its first call yylex expands the packed tables a, l, b, d, n and c
+ * into one direct transition table.  The input bytes fall into classes
+ * that every state treats alike; byte 0 has a class of its own, which
+ * leads every state to the sentinel row.  A row holds a state's targets
+ * by class, its length is a power of two, and every entry is the offset
+ * of the target's row, so that a transition is one addition and one load.
+ * The rows are ordered by what the scanning loop must do on entering a
+ * state: row 0 stops (the jam state, and every state that has no
+ * transitions and accepts nothing), row 1 is the sentinel, then come the
+ * accepting states that have no transitions (accept and stop), the other
+ * accepting states (remember the position and go on), and last the
+ * states that neither accept nor stop (go on).  One comparison per
+ * character tells the last kind from the others.
+ *
+ * The character after the valid input holds a NUL while a token is
+ * scanned.  Reaching the sentinel row at that position means that the
+ * buffer must be refilled; anywhere else the byte is an input NUL, which
+ * is taken as the character 1.  The text consumed so far stays in the
+ * buffer; the scan keeps only the last accepting state and its position,
+ * which the action then receives, as longest match with backing up gives.
+ */
+%endif
+
 /*
  * yywrap() says at the end of yyin whether the input is over (true) or
  * whether yyin now holds more (false).  kestrel defines YY_USER_YYWRAP
@@ -199,8 +231,10 @@ static int yy_init = 1;     /* the first call of yylex is pending */
 
 /* yy_ch_buf[yy_b_buf_p - 1] holds the character before the token. */
 static unsigned char yy_ch_buf[YY_BUF_SIZE + 1];
+%if general
 /* yy_st_buf[i]: the state reached after the character yy_ch_buf[i]. */
 static int yy_st_buf[YY_BUF_SIZE];
+%endif
 static unsigned char yy_hold_char;  /* overwritten by the NUL of yytext */
 
 /*
@@ -273,7 +307,9 @@ static void unput(unsigned char yy_c)
               --yy_from, --yy_to )
         {
             yy_ch_buf[yy_to] = yy_ch_buf[yy_from];
+%if general
             yy_st_buf[yy_to] = yy_st_buf[yy_from];
+%endif
         }
         yy_b_buf_p += YY_BUF_MAX - yy_e_buf_p;
         yy_c_buf_p = YY_BUF_MAX - yy_e_buf_p;
@@ -300,11 +336,150 @@ static void unput(unsigned char yy_c)
     YY_DO_BEFORE_ACTION;
 }
 
+%if fast
+/* The direct transition table and what the scanning loop reads with it. */
+#define YY_ROWS (YY_JAM + 1)    /* the stop row, the sentinel row, the states */
+#define YY_SENTINEL_ROW 1
+#define YY_KEY_SLOTS 521        /* a prime above twice the number of bytes */
+
+static int yy_ec[256];              /* the class of each input byte */
+static int yy_nxt[YY_ROWS * 256];   /* row offset + class -> row offset */
+static int yy_row[YY_JAM + 1];      /* the row offset of each state */
+static int yy_rule[YY_ROWS];        /* the first rule of an accepting row */
+static int yy_shift;                /* row length 1 << yy_shift */
+static int yy_accept_row;           /* first accepting row's offset */
+static int yy_go_on_row;            /* first accepting row that goes on */
+static int yy_plain_row;            /* first row that neither accepts nor stops */
+
+/* The target of state yy_s on symbol yy_sym, from the packed tables. */
+static int yy_packed_next(int yy_s, int yy_sym)
+{
+    while ( c[b[yy_s] + yy_sym] != yy_s )
+        yy_s = d[yy_s];
+    return ( n[b[yy_s] + yy_sym] );
+}
+
+/*
+ * Sorts the bytes 1..255 into classes, state by state: two bytes stay in
+ * one class while they had one class before and the state sends them to
+ * one target.  Returns the number of classes, the sentinel class 0 of
+ * byte 0 included.
+ */
+static int yy_make_classes(void)
+{
+    static long yy_key[YY_KEY_SLOTS];
+    static int yy_class_of_key[YY_KEY_SLOTS], yy_key_state[YY_KEY_SLOTS];
+    int yy_s, yy_ch, yy_k, yy_classes = 1;
+    long yy_want;
+
+    for ( yy_ch = 1; yy_ch < 256; ++yy_ch )
+        yy_ec[yy_ch] = 1;
+
+    for ( yy_s = 1; yy_s < YY_JAM; ++yy_s )
+    {
+        yy_classes = 0;
+        for ( yy_ch = 1; yy_ch < 256; ++yy_ch )
+        {
+            yy_want = (long) yy_ec[yy_ch] * (YY_JAM + 1) + yy_packed_next(yy_s, yy_ch);
+            yy_k = (int) (yy_want % YY_KEY_SLOTS);
+            while ( yy_key_state[yy_k] == yy_s && yy_key[yy_k] != yy_want )
+                yy_k = (yy_k + 1) % YY_KEY_SLOTS;
+            if ( yy_key_state[yy_k] != yy_s )
+            {
+                yy_key_state[yy_k] = yy_s;
+                yy_key[yy_k] = yy_want;
+                yy_class_of_key[yy_k] = ++yy_classes;
+            }
+            yy_ec[yy_ch] = yy_class_of_key[yy_k];
+        }
+    }
+    return ( yy_classes + 1 );
+}
+
+/*
+ * What the scanning loop does on entering state yy_s: 0 accept and stop,
+ * 1 accept and go on, 2 go on, 3 stop.  A start state's accept list is
+ * never consulted (l holds -2 there).
+ */
+static int yy_kind(int yy_s)
+{
+    int yy_accepts = l[yy_s] > 0 && l[yy_s] < l[yy_s + 1];
+    int yy_stops = b[yy_s] == YY_JAM_BASE;
+
+    if ( yy_accepts )
+        return ( yy_stops ? 0 : 1 );
+    return ( yy_stops ? 3 : 2 );
+}
+
+/* Gives every state its row, in the order of the kinds. */
+static void yy_number_rows(void)
+{
+    int yy_s, yy_kind_wanted, yy_next_row = YY_SENTINEL_ROW + 1;
+
+    for ( yy_kind_wanted = 0; yy_kind_wanted < 3; ++yy_kind_wanted )
+    {
+        if ( yy_kind_wanted == 0 )
+            yy_accept_row = yy_next_row << yy_shift;
+        else if ( yy_kind_wanted == 1 )
+            yy_go_on_row = yy_next_row << yy_shift;
+        else
+            yy_plain_row = yy_next_row << yy_shift;
+
+        for ( yy_s = 1; yy_s < YY_JAM; ++yy_s )
+            if ( yy_kind(yy_s) == yy_kind_wanted )
+            {
+                yy_rule[yy_next_row] = yy_kind_wanted < 2 ? a[(int) l[yy_s]] : 0;
+                yy_row[yy_s] = yy_next_row++ << yy_shift;
+            }
+    }
+    /* the jam state and the other states that stop without accepting */
+    yy_row[YY_JAM] = 0;
+}
+
+/* Fills the rows of the states that do not stop at once. */
+static void yy_fill_rows(int yy_classes)
+{
+    int yy_member[256]; /* a byte of each class */
+    int yy_s, yy_ch, yy_k;
+
+    for ( yy_ch = 255; yy_ch >= 1; --yy_ch )
+        yy_member[yy_ec[yy_ch]] = yy_ch;
+
+    for ( yy_s = 1; yy_s < YY_JAM; ++yy_s )
+    {
+        if ( yy_row[yy_s] == 0 )
+            continue;
+        yy_nxt[yy_row[yy_s]] = YY_SENTINEL_ROW << yy_shift;
+        for ( yy_k = 1; yy_k < yy_classes; ++yy_k )
+            yy_nxt[yy_row[yy_s] + yy_k] = yy_row[yy_packed_next(yy_s, yy_member[yy_k])];
+    }
+}
+
+static void yy_build_tables(void)
+{
+    int yy_classes = yy_make_classes();
+
+    for ( yy_shift = 0; (1 << yy_shift) < yy_classes; ++yy_shift )
+        ;
+    yy_number_rows();
+    yy_fill_rows(yy_classes);
+}
+
+%endif
 YY_DECL
 {
+%if fast
+    YY_REGISTER int yy_cur;             /* offset of the current row */
+    YY_REGISTER unsigned char *yy_cp;   /* the next character */
+    unsigned char *yy_end;              /* the sentinel's position */
+    unsigned char *yy_acc_cp;           /* last character of the match */
+    int yy_prev, yy_acc, yy_act, yy_n_chars, yy_iii;
+
+%else
     YY_REGISTER int yy_curst;
     YY_REGISTER unsigned char yy_sym;
     int yy_n_chars, yy_lp, yy_iii, yy_buf_pos, yy_act, yy_full_match;
+%endif
 
 %% user's declarations go here
 
@@ -313,6 +488,9 @@ YY_DECL
         YY_INIT;
         yy_start = 1;
         yy_init = 0;
+%if fast
+        yy_build_tables();
+%endif
         /* input and unput are there for the actions, which may use neither */
         (void) input;
         (void) unput;
@@ -321,8 +499,10 @@ YY_DECL
     goto get_next_token;
 
 do_action:
+%if general
     yy_full_match = yy_c_buf_p;
     (void) yy_full_match; /* read again only by REJECT */
+%endif
 
     YY_DO_BEFORE_ACTION;
 
@@ -340,6 +520,105 @@ do_action:
         YY_FATAL_ERROR( "L0028: fatal KESTREL scanner internal error" );
     }
 
+%if fast
+get_next_token:
+    YY_DO_BEFORE_SCAN;
+
+    /* a token right after a newline starts in the line-start state */
+    yy_cur = yy_start;
+    if ( yy_ch_buf[yy_c_buf_p] == '\n' )
+        ++yy_cur;
+    yy_cur = yy_row[yy_cur];
+
+    yy_b_buf_p = yy_c_buf_p + 1;
+    yy_cp = yy_ch_buf + yy_b_buf_p;
+    yy_end = yy_ch_buf + yy_e_buf_p + 1;
+    *yy_end = 0;
+    yy_acc = 0;
+    yy_acc_cp = yy_cp;
+
+    for ( ; ; )
+    {
+        yy_prev = yy_cur;
+        yy_cur = yy_nxt[yy_cur + yy_ec[*yy_cp]];
+        if ( yy_cur >= yy_plain_row )
+        {
+            ++yy_cp;
+            continue;
+        }
+classify:
+        if ( yy_cur >= yy_go_on_row )
+        {
+            yy_acc = yy_cur;
+            yy_acc_cp = yy_cp++;
+            continue;
+        }
+        if ( yy_cur >= yy_accept_row )
+        {
+            yy_acc = yy_cur;
+            yy_acc_cp = yy_cp;
+            goto find_match;
+        }
+        if ( yy_cur == 0 )
+            goto find_match;
+
+        if ( yy_cp != yy_end )
+        {
+            /* a NUL byte of the input is taken as the symbol 1 */
+            yy_cur = yy_nxt[yy_prev + yy_ec[1]];
+            if ( yy_cur >= yy_plain_row )
+            {
+                ++yy_cp;
+                continue;
+            }
+            goto classify;
+        }
+
+        /* everything buffered is consumed: refill */
+        yy_c_buf_p = yy_e_buf_p;
+        if ( yy_e_buf_p >= YY_BUF_LIM )
+        {
+            /*
+             * Move the token begun so far, with the character before it,
+             * to the start of the buffer.  The token then starts at 1, even
+             * when it is still empty, so that every later look at the
+             * character before a token stays inside the buffer.
+             */
+            yy_n_chars = yy_e_buf_p - yy_b_buf_p + 1;
+            for ( yy_iii = 0; yy_iii <= yy_n_chars; ++yy_iii )
+                yy_ch_buf[yy_iii] = yy_ch_buf[yy_b_buf_p - 1 + yy_iii];
+            yy_acc_cp -= yy_b_buf_p - 1;
+
+            yy_b_buf_p = 1;
+            yy_e_buf_p = yy_n_chars;
+
+            /* a read at yy_e_buf_p + 1 must still fit */
+            if ( yy_e_buf_p > YY_BUF_LIM )
+                YY_FATAL_ERROR( "L0029: KESTREL input buffer overflowed" );
+
+            yy_c_buf_p = yy_e_buf_p;
+        }
+
+        /* the end was seen here or by input(): nothing more to read */
+        if ( yy_saw_eof )
+            goto saweof;
+
+        YY_INPUT( (yy_ch_buf + yy_c_buf_p + 1), yy_n_chars, YY_MAX_LINE );
+
+        if ( yy_n_chars == 0 )
+        {
+            yy_saw_eof = 1;
+            goto saweof;
+        }
+
+        yy_e_buf_p += yy_n_chars;
+        yy_cp = yy_ch_buf + yy_c_buf_p + 1;
+        yy_end = yy_ch_buf + yy_e_buf_p + 1;
+        *yy_end = 0;
+        yy_cur = yy_prev;
+    }
+
+%else
 get_next_token:
     YY_DO_BEFORE_SCAN;
 
@@ -411,6 +690,7 @@ get_next_token:
 
     goto find_match;
 
+%endif
 saweof:
     if ( yy_b_buf_p > yy_e_buf_p )
     {
@@ -422,7 +702,9 @@ saweof:
         {
             /* the start condition's <<EOF>> action, once */
             yy_eof_done = 1;
+%if general
             yy_lp = 0; /* REJECT has nothing to take back at the end */
+%endif
             yy_act = yy_eof_rule[(yy_start + 1) / 2];
             yy_act = yy_act == 0 ? YY_END_TOK : YY_EOF_RULE(yy_act);
         }
@@ -438,6 +720,21 @@ saweof:
         goto do_action;
     }
 
+%if fast
+find_match:
+    /* the longest prefix that a rule accepts, and that rule */
+    if ( yy_acc )
+    {
+        yy_c_buf_p = (int) (yy_acc_cp - yy_ch_buf);
+        yy_act = yy_rule[yy_acc >> yy_shift];
+        goto do_action;
+    }
+
+    /* no rule matched at all: never with tables made by kestrel */
+    yy_c_buf_p = yy_b_buf_p;
+    yy_act = YY_DO_DEFAULT;
+    goto do_action;
+%else
 find_match:
     /* back up to the longest prefix whose state accepts a rule */
     if ( yy_c_buf_p >= yy_b_buf_p )
@@ -464,6 +761,7 @@ find_rule:
     ++yy_c_buf_p;
     yy_act = YY_DO_DEFAULT;
     goto do_action;
+%endif
 }
 %if noyywrap
 

@@ -62,6 +62,23 @@ int read_decimal(std::string_view text) {
     return static_cast<std::int16_t>(value);
 }
 
+namespace {
+bool is_identifier_char(char c) {
+    return c == '_' || (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+} // namespace
+
+bool mentions_word(std::string_view text, std::string_view word) {
+    for (std::size_t at = text.find(word); at != std::string_view::npos;
+         at = text.find(word, at + 1)) {
+        const std::size_t after = at + word.size();
+        if ((at == 0 || !is_identifier_char(text[at - 1])) &&
+            (after == text.size() || !is_identifier_char(text[after])))
+            return true;
+    }
+    return false;
+}
+
 void write_line_directive(std::FILE *out, int line, const Settings &settings) {
     if (!settings.input_named || !settings.line_directives)
         return;
@@ -91,26 +108,28 @@ bool is_marker(const char *line) {
 
 // A skeleton's conditional line: "%if NAME" starts the lines written only
 // when the feature NAME is on, "%else" the lines written only when it is
-// off, "%endif" ends them.  Returns false for any other line.
+// off, "%endif" ends them.  Conditions nest: a line is written when every
+// open condition lets it through.  Returns false for any other line.
 bool take_condition(Skeleton &skeleton, std::string_view line) {
     while (!line.empty() && (line.back() == '\n' || line.back() == '\r'))
         line.remove_suffix(1);
     constexpr std::string_view kIf = "%if ";
+    std::vector<char> &open = skeleton.open_conditions;
     if (line.substr(0, kIf.size()) == kIf) {
         std::string_view name = line.substr(kIf.size());
-        skeleton.skipping = std::find(skeleton.features.begin(), skeleton.features.end(), name) ==
-                            skeleton.features.end();
-        return true;
+        open.push_back(std::find(skeleton.features.begin(), skeleton.features.end(), name) !=
+                       skeleton.features.end());
+    } else if (line == "%else") {
+        if (!open.empty())
+            open.back() = !open.back();
+    } else if (line == "%endif") {
+        if (!open.empty())
+            open.pop_back();
+    } else {
+        return false;
     }
-    if (line == "%else") {
-        skeleton.skipping = !skeleton.skipping;
-        return true;
-    }
-    if (line == "%endif") {
-        skeleton.skipping = false;
-        return true;
-    }
-    return false;
+    skeleton.skipping = std::find(open.begin(), open.end(), 0) != open.end();
+    return true;
 }
 
 // Copies pieces up to a line that begins with "%%".  Only a piece that starts

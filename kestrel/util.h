@@ -57,6 +57,10 @@ int decode_escape(std::string_view text, Diagnostics &diag);
 // the 16-bit token value does); 0 when the text starts with no digit.
 int read_decimal(std::string_view text);
 
+// True when the text holds the word as a C identifier of its own (not as
+// a part of a longer name).
+bool mentions_word(std::string_view text, std::string_view word);
+
 // "# line %d \"%s\"\n" with the line and the input file name, only when an
 // input file was named and line directives are on.
 void write_line_directive(std::FILE *out, int line, const Settings &settings);
@@ -69,13 +73,14 @@ void write_line_directive(std::FILE *out, int line, const Settings &settings);
 // Lines between "%if NAME" and "%endif" (or "%else") are the code of a
 // feature (yylineno, <<EOF>> rules ...) and are written only when the
 // feature is on; lines between "%else" and "%endif" only when it is off.
-// The conditional lines themselves are never written, and they do not nest.
+// The conditional lines themselves are never written; conditions nest.
 struct Skeleton {
     std::span<const char *const> lines; // built-in lines, each with its line end
     std::size_t cursor = 0;
-    std::FILE *file = nullptr;          // -p: read from here instead of `lines`
-    std::vector<std::string> features;  // the features that are on
-    bool skipping = false;              // inside the lines of a feature that is off
+    std::FILE *file = nullptr;         // -p: read from here instead of `lines`
+    std::vector<std::string> features; // the features that are on
+    std::vector<char> open_conditions; // per open %if: its lines are written
+    bool skipping = false;             // inside the lines of a feature that is off
 };
 
 // Copies skeleton lines to `out` up to the next line that begins with "%%"

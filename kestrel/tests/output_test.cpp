@@ -212,6 +212,39 @@ TEST(Output, SkeletonFileThroughKestrel) {
         shell("rm -rf '" + dir + "'");
 }
 
+// kestrel writes the fast engine unless some code can REJECT or the
+// general engine is asked for; the scanner compiles either way (REJECT
+// hidden in a macro of section 1 compiles only with the general engine).
+TEST(Output, EngineFollowsTheUseOfReject) {
+    struct Case {
+        const char *name;
+        std::string section1, action;
+        bool general_runtime, fast;
+    };
+    const Case cases[] = {
+        {"plain", "", "return 1;", false, true},
+        {"action", "", "REJECT;", false, false},
+        {"macro", "#define AGAIN REJECT\n", "AGAIN;", false, false},
+        {"longer_names", "#define NO_REJECT 1\nstatic int REJECTED;\n", "REJECTED = NO_REJECT;",
+         false, true},
+        {"asked_for", "", "return 1;", true, false},
+    };
+    const std::string dir = scratch_dir("engine");
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TestScanner s;
+        s.section1 = c.section1;
+        s.rules = {{"a", c.action}, {"ab", "return 2;"}};
+        s.section3 = kPrintTokensMain;
+        s.general_runtime = c.general_runtime;
+        ASSERT_EQ(build_with_kestrel(s, dir), "");
+        EXPECT_EQ(has_fast_engine(read_file(dir + "/scan.c")), c.fast);
+        EXPECT_EQ(compile("cc", dir + "/scan.c", "-include stdio.h", dir + "/scan"), "");
+    }
+    if (!HasFailure())
+        shell("rm -rf '" + dir + "'");
+}
+
 // The twelve pieces of the scanner file in their order, through kestrel.
 TEST(Output, PiecesInOrderThroughKestrel) {
     const std::string dir = scratch_dir("order");

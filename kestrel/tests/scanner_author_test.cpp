@@ -3,7 +3,9 @@
 // (an unclosed string reported at the end, include files read from a stack
 // of inputs), the line counter of %option yylineno over every way a
 // scanner consumes or gives back a newline, %option noyywrap, and two
-// prefixed scanners linked into one program.
+// prefixed scanners linked into one program.  The descriptions without
+// REJECT run with both engines; the two prefixed scanners get one engine
+// each.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -32,8 +34,8 @@ std::string generate(const std::string &dir, const std::string &name,
 
 // Generates and compiles dir/name; "" on success.
 std::string build(const std::string &dir, const std::string &name, const std::string &description,
-                  const std::string &flags = "") {
-    std::string failed = generate(dir, name, description);
+                  const std::string &flags = "", const std::string &options = "") {
+    std::string failed = generate(dir, name, description, options);
     if (!failed.empty())
         return failed;
     return compile("cc", dir + "/" + name + ".c", std::string(kSanitize) + " " + flags,
@@ -72,9 +74,12 @@ int main(void)
 }
 )";
 
+// The engines kestrel writes for a description without REJECT: the fast
+// one it chooses, and the general one it is asked for.
+const char *const kEngineOptions[] = {"", "--general-runtime"};
+
 TEST(ScannerAuthor, UnclosedStringIsReportedAtTheEndWithItsLine) {
     const std::string dir = scratch_dir("author_strings");
-    ASSERT_EQ(build(dir, "strings", kStrings), "");
     struct Run {
         std::string input, out;
     };
@@ -82,16 +87,21 @@ TEST(ScannerAuthor, UnclosedStringIsReportedAtTheEndWithItsLine) {
         {"x = \"ab\";\ny = \"multi\nline \\\" q\";\nz = \"open\nto the\nend\n",
          "string 1-1\nstring 2-3\n7: unclosed string from line 4\ntoken 1\n"
          "yylex 0 at line 7, again 0\n"},
-        {"x = \"ab\";\ny = 1;\n", "string 1-1\nend of input at line 3\nyylex 0 at line 3, again 0\n"},
+        {"x = \"ab\";\ny = 1;\n",
+         "string 1-1\nend of input at line 3\nyylex 0 at line 3, again 0\n"},
         {"\"", "1: unclosed string from line 1\ntoken 1\nyylex 0 at line 1, again 0\n"},
         {"", "end of input at line 1\nyylex 0 at line 1, again 0\n"},
     };
-    for (const Run &r : runs) {
-        SCOPED_TRACE(r.input);
-        const Outcome o = run_program(dir, "strings", r.input);
-        EXPECT_EQ(o.out, r.out);
-        EXPECT_EQ(o.err, "");
-        EXPECT_EQ(o.status, 0);
+    for (const char *engine : kEngineOptions) {
+        SCOPED_TRACE(engine);
+        ASSERT_EQ(build(dir, "strings", kStrings, "", engine), "");
+        for (const Run &r : runs) {
+            SCOPED_TRACE(r.input);
+            const Outcome o = run_program(dir, "strings", r.input);
+            EXPECT_EQ(o.out, r.out);
+            EXPECT_EQ(o.err, "");
+            EXPECT_EQ(o.status, 0);
+        }
     }
     if (!HasFailure())
         shell("rm -rf '" + dir + "'");
@@ -170,13 +180,15 @@ TEST(ScannerAuthor, IncludeFilesAreReadFromAStackOfInputs) {
                                  "1: five\n3: six\n306: last\ndone at line 306, depth 0\n";
     // The default reads and reads of 5 characters, so that refills fall
     // inside the include lines and the file names.
-    for (const char *flags : {"", "-DYY_MAX_LINE=5"}) {
-        SCOPED_TRACE(flags);
-        ASSERT_EQ(build(dir, "includes", kIncludes, flags), "");
-        const Outcome o = run_program(dir, "includes", "");
-        EXPECT_EQ(o.out, expected);
-        EXPECT_EQ(o.err, "");
-        EXPECT_EQ(o.status, 0);
+    for (const char *engine : kEngineOptions) {
+        for (const char *flags : {"", "-DYY_MAX_LINE=5"}) {
+            SCOPED_TRACE(std::string(engine) + " " + flags);
+            ASSERT_EQ(build(dir, "includes", kIncludes, flags, engine), "");
+            const Outcome o = run_program(dir, "includes", "");
+            EXPECT_EQ(o.out, expected);
+            EXPECT_EQ(o.err, "");
+            EXPECT_EQ(o.status, 0);
+        }
     }
     if (!HasFailure())
         shell("rm -rf '" + dir + "'");
@@ -255,13 +267,16 @@ int main(void)
 TEST(ScannerAuthor, NoyywrapEndsAtTheFirstEndOfFile) {
     const std::string dir = scratch_dir("author_wrap");
     write_file(dir + "/more.txt", "more\n");
-    ASSERT_EQ(build(dir, "wrap", kWrap), "");
-    EXPECT_EQ(run_program(dir, "wrap", "one\n").out, "word one|yywrap|word more|yywrap|end\n");
-    ASSERT_EQ(build(dir, "nowrap", std::string("%option noyywrap\n") + kWrap), "");
-    const Outcome o = run_program(dir, "nowrap", "one\n");
-    EXPECT_EQ(o.out, "word one|end\n");
-    EXPECT_EQ(o.err, "");
-    EXPECT_EQ(o.status, 0);
+    for (const char *engine : kEngineOptions) {
+        SCOPED_TRACE(engine);
+        ASSERT_EQ(build(dir, "wrap", kWrap, "", engine), "");
+        EXPECT_EQ(run_program(dir, "wrap", "one\n").out, "word one|yywrap|word more|yywrap|end\n");
+        ASSERT_EQ(build(dir, "nowrap", std::string("%option noyywrap\n") + kWrap, "", engine), "");
+        const Outcome o = run_program(dir, "nowrap", "one\n");
+        EXPECT_EQ(o.out, "word one|end\n");
+        EXPECT_EQ(o.err, "");
+        EXPECT_EQ(o.status, 0);
+    }
     if (!HasFailure())
         shell("rm -rf '" + dir + "'");
 }

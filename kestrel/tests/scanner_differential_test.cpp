@@ -133,6 +133,12 @@ TestRule random_rule(std::mt19937 &rng, int number, bool fold, ReferenceRule &re
     ref.line_start = rng() % 5 == 0;
     ref.trail = static_cast<int>(trail.size());
     auto flags = std::regex::extended;
+#ifdef __GLIBCXX__
+    // The library's breadth-first matcher: its time stays polynomial on
+    // patterns that match one text in many ways, such as (a|.)* over a
+    // long line.
+    flags |= std::regex_constants::__polynomial;
+#endif
     if (fold)
         flags |= std::regex::icase;
     ref.whole = std::regex("(" + posix_text(head) + ")" + trail, flags);
@@ -142,30 +148,105 @@ TestRule random_rule(std::mt19937 &rng, int number, bool fold, ReferenceRule &re
     return {pattern, "printf(\"" + std::to_string(number) + ":%d|\", yyleng);"};
 }
 
+// What the scanner must print when every rule prints "rule:length|" and
+// then REJECTs: at each position every rule whose text (head and trailing
+// context together) is exactly the next characters, the longest texts
+// first and the earlier rule first among equals; then the default rule
+// echoes the character and the scan goes on after it.
+std::string reference_rejecting(const std::vector<ReferenceRule> &rules, const std::string &input) {
+    std::string out;
+    for (std::size_t p = 0; p < input.size(); ++p) {
+        const bool at_line_start = p == 0 || input[p - 1] == '\n';
+        for (std::size_t length = input.size() - p; length > 0; --length) {
+            for (std::size_t r = 0; r < rules.size(); ++r) {
+                if ((at_line_start || !rules[r].line_start) &&
+                    std::regex_match(input.begin() + static_cast<long>(p),
+                                     input.begin() + static_cast<long>(p + length), rules[r].whole))
+                    out += std::to_string(r + 1) + ":" +
+                           std::to_string(static_cast<long>(length) - rules[r].trail) + "|";
+            }
+        }
+        out += input[p];
+    }
+    return out;
+}
+
+// One random round: its scanner, the reference's rules and the input.
+struct Round {
+    TestScanner scanner;
+    std::vector<ReferenceRule> rules;
+    std::string input;
+    std::string flags; // for the C compiler
+};
+
+// Rounds differ in -i, in NUL bytes among the input (taken as the character
+// 1, which the classes [^a\n] and . hold as they hold NUL), in the size of
+// the reads (down to one character, so that tokens cross refills) and in
+// the input length (past the buffer, so that the token begun so far is
+// moved to the buffer's start).
+Round random_round(std::mt19937 &rng, int round, const std::string &action_tail) {
+    Round d;
+    TestScanner &s = d.scanner;
+    s.section1 = "#include <stdio.h>\n";
+    s.section3 = "int main(void) { while ( yylex() ) { }\nreturn 0; }\n";
+    s.case_insensitive = round % 3 == 2; // -i: upper-case input matches too
+    const int count = 1 + static_cast<int>(rng() % 5);
+    for (int r = 1; r <= count; ++r) {
+        d.rules.emplace_back();
+        s.rules.push_back(random_rule(rng, r, s.case_insensitive, d.rules.back()));
+        s.rules.back().action += action_tail;
+    }
+    std::string alphabet = s.case_insensitive ? "aAbBc\n" : "aabbc\n";
+    if (round % 4 == 1)
+        alphabet += '\0';
+    const int reads[] = {0, 1, 2, 7};
+    if (reads[round % 4] != 0)
+        d.flags = "-DYY_MAX_LINE=" + std::to_string(reads[round % 4]);
+    const int length = action_tail.empty() && round % 10 == 9 ? 20000 : 300;
+    for (int i = 0; i < length; ++i)
+        d.input += alphabet[rng() % alphabet.size()];
+    return d;
+}
+
+// Builds the round's scanner with the engine kestrel chooses or with the
+// general one, runs it and compares with the expected output.
+void run_round(const Round &d, bool general, const std::string &expected, const std::string &dir) {
+    TestScanner s = d.scanner;
+    s.general_runtime = general;
+    SCOPED_TRACE(description_text(s) + "\n" + d.flags + (general ? " general engine" : "") +
+                 "\ninput: " + d.input.substr(0, 400));
+    ASSERT_EQ(build_with_kestrel(s, dir), "");
+    ASSERT_EQ(compile("cc", dir + "/scan.c", "-O1 " + d.flags, dir + "/scan"), "");
+    const Outcome o = run_program(dir, "scan", d.input);
+    EXPECT_EQ(o.out, expected);
+    EXPECT_EQ(o.status, 0);
+}
+
+// Both engines on the same rounds: the fast one, which kestrel writes for
+// these descriptions, and the general one.
 TEST(ScannerDifferential, LongestMatchAgreesWithTheReference) {
     std::mt19937 rng(20261222);
     const std::string dir = scratch_dir("differential");
-    for (int round = 0; round < 60; ++round) {
-        TestScanner s;
-        s.section1 = "#include <stdio.h>\n";
-        s.section3 = "int main(void) { while ( yylex() ) { }\nreturn 0; }\n";
-        s.case_insensitive = round % 3 == 2; // -i: upper-case input matches too
-        std::vector<ReferenceRule> rules;
-        const int count = 1 + static_cast<int>(rng() % 5);
-        for (int r = 1; r <= count; ++r) {
-            rules.emplace_back();
-            s.rules.push_back(random_rule(rng, r, s.case_insensitive, rules.back()));
-        }
-        const char *const alphabet = s.case_insensitive ? "aAbBc\n" : "aabbc\n";
-        std::string input;
-        for (int i = 0; i < 300; ++i)
-            input += alphabet[rng() % 6];
-        SCOPED_TRACE(description_text(s) + "\ninput: " + input);
-        ASSERT_EQ(build_with_kestrel(s, dir), "");
-        ASSERT_EQ(compile("cc", dir + "/scan.c", "-O1", dir + "/scan"), "");
-        const Outcome o = run_program(dir, "scan", input);
-        EXPECT_EQ(o.out, reference(rules, input));
-        EXPECT_EQ(o.status, 0);
+    for (int round = 0; round < 60 && !HasFailure(); ++round) {
+        const Round d = random_round(rng, round, "");
+        const std::string expected = reference(d.rules, d.input);
+        run_round(d, false, expected, dir);
+        run_round(d, true, expected, dir);
+    }
+    if (!HasFailure())
+        shell("rm -rf '" + dir + "'");
+}
+
+// REJECT chains: every rule REJECTs, so that every rule matching at a
+// position is taken, longest first, before the default rule.  Only the
+// general engine serves these descriptions.
+TEST(ScannerDifferential, RejectChainsAgreeWithTheReference) {
+    std::mt19937 rng(20261224);
+    const std::string dir = scratch_dir("differential_reject");
+    for (int round = 0; round < 30 && !HasFailure(); ++round) {
+        Round d = random_round(rng, round, " REJECT;");
+        d.input.resize(60);
+        run_round(d, false, reference_rejecting(d.rules, d.input), dir);
     }
     if (!HasFailure())
         shell("rm -rf '" + dir + "'");
@@ -173,7 +254,8 @@ TEST(ScannerDifferential, LongestMatchAgreesWithTheReference) {
 
 // The line counter of %option yylineno over the same kind of rule sets:
 // after each token it holds 1 plus the newlines consumed so far, trailing
-// context (never consumed) and the default rule's characters included.
+// context (never consumed) and the default rule's characters included;
+// with both engines.
 TEST(ScannerDifferential, LineCountAgreesWithTheReference) {
     std::mt19937 rng(20261224);
     const std::string dir = scratch_dir("differential_lines");
@@ -193,12 +275,16 @@ TEST(ScannerDifferential, LineCountAgreesWithTheReference) {
         std::string input;
         for (int i = 0; i < 300; ++i)
             input += "aabbc\n\n"[rng() % 7];
-        SCOPED_TRACE(description_text(s) + "\ninput: " + input);
-        ASSERT_EQ(build_with_kestrel(s, dir), "");
-        ASSERT_EQ(compile("cc", dir + "/scan.c", "-O1", dir + "/scan"), "");
-        const Outcome o = run_program(dir, "scan", input);
-        EXPECT_EQ(o.out, reference(rules, input, true));
-        EXPECT_EQ(o.status, 0);
+        for (const bool general : {false, true}) {
+            s.general_runtime = general;
+            SCOPED_TRACE(description_text(s) + (general ? "\ngeneral engine" : "") +
+                         "\ninput: " + input);
+            ASSERT_EQ(build_with_kestrel(s, dir), "");
+            ASSERT_EQ(compile("cc", dir + "/scan.c", "-O1", dir + "/scan"), "");
+            const Outcome o = run_program(dir, "scan", input);
+            EXPECT_EQ(o.out, reference(rules, input, true));
+            EXPECT_EQ(o.status, 0);
+        }
     }
     if (!HasFailure())
         shell("rm -rf '" + dir + "'");

@@ -51,9 +51,18 @@ struct TestScanner {
     std::vector<TestRule> rules;
     std::string section3; // usually main()
     bool case_insensitive = false;
-    bool suppress = false; // -s
-    std::string skeleton;  // -p: a skeleton file instead of the built-in one
+    bool suppress = false;        // -s
+    std::string skeleton;         // -p: a skeleton file instead of the built-in one
+    bool general_runtime = false; // --general-runtime
 };
+
+// The two engines of the built-in skeleton, told apart by the generated
+// text: the general one keeps a state per character in yy_st_buf, the fast
+// one builds its direct table on the first call.
+inline bool has_fast_engine(const std::string &scanner_text) {
+    return scanner_text.find("yy_build_tables();") != std::string::npos &&
+           scanner_text.find("yy_st_buf") == std::string::npos;
+}
 
 // A main that calls yylex until it returns 0 and prints each token value.
 inline const char *const kPrintTokensMain =
@@ -250,6 +259,7 @@ inline void build_with_phases(const TestScanner &sc, const std::string &path) {
     Run run;
     run.settings.case_insensitive = sc.case_insensitive;
     run.settings.suppress_default = sc.suppress;
+    run.settings.general_runtime = sc.general_runtime;
     run.skeleton.lines = builtin_skeleton_lines();
     if (!sc.skeleton.empty()) {
         run.files.skeleton = std::fopen(sc.skeleton.c_str(), "rb");
@@ -353,6 +363,8 @@ inline std::string build_with_kestrel(const TestScanner &sc, const std::string &
     std::string options = sc.case_insensitive ? " -i" : "";
     if (sc.suppress)
         options += " -s";
+    if (sc.general_runtime)
+        options += " --general-runtime";
     if (!sc.skeleton.empty())
         options += " '-p" + sc.skeleton + "'";
     const int status = shell("cd '" + dir + "' && '" KIT_BIN_DIR "/kestrel'" + options +

@@ -117,8 +117,8 @@ std::vector<LimitInput> inputs_of_length(int length) {
 
 // Writes the scanner, compiles it with the sanitizers and runs every input
 // of every length around the buffer sizes.
-void check_every_length(const TestScanner &scanner, const std::string &name,
-                        const std::string &flags) {
+void check_every_length_with(const TestScanner &scanner, const std::string &name,
+                             const std::string &flags) {
     const std::string dir = scratch_dir(name);
     ASSERT_EQ(build_with_kestrel(scanner, dir), "");
     ASSERT_EQ(compile("cc", dir + "/scan.c", std::string(kSanitize) + " " + flags, dir + "/scan"),
@@ -136,6 +136,16 @@ void check_every_length(const TestScanner &scanner, const std::string &name,
         shell("rm -rf '" + dir + "'");
 }
 
+// The same with the fast engine (the one kestrel chooses) and with the
+// general one.
+void check_every_length(TestScanner scanner, const std::string &name, const std::string &flags) {
+    for (const bool general : {false, true}) {
+        SCOPED_TRACE(general ? "general engine" : "fast engine");
+        scanner.general_runtime = general;
+        check_every_length_with(scanner, name + (general ? "_g" : ""), flags);
+    }
+}
+
 TEST(ScannerLimits, EveryLengthAroundTheBuffersEndsCleanly) {
     check_every_length(counting_scanner(), "limits", "");
 }
@@ -147,7 +157,8 @@ TEST(ScannerLimits, SmallReadSizeEndsCleanly) {
 }
 
 // unput before, at and after the first character, with the buffer moved to
-// make room, then the end of the input and yylex called again.
+// make room, then the end of the input and yylex called again; with both
+// engines.
 TEST(ScannerLimits, UnputTwiceOnShortInputs) {
     TestScanner s;
     s.section1 = "#include <stdio.h>\n";
@@ -156,21 +167,26 @@ TEST(ScannerLimits, UnputTwiceOnShortInputs) {
                {"\\n", "printf(\"|\");"}};
     s.section3 = "int main(void)\n{\n    while ( yylex() != 0 )\n        ;\n"
                  "    printf(\" %d\\n\", yylex() + yylex());\n    return 0;\n}\n";
-    const std::string dir = scratch_dir("unput_twice");
-    ASSERT_EQ(build_with_kestrel(s, dir), "");
-    ASSERT_EQ(compile("cc", dir + "/scan.c", kSanitize, dir + "/scan"), "");
     const struct {
         const char *input, *output;
-    } cases[] = {{"a", "a0cb 0\n"}, {"\na", "|a0cb 0\n"}, {"aa", "a0cba0cb 0\n"}, {"a\n", "a0cb| 0\n"}};
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.input);
-        const Outcome o = run_program(dir, "scan", c.input);
-        EXPECT_EQ(o.out, c.output);
-        EXPECT_EQ(o.err, "");
-        EXPECT_EQ(o.status, 0);
+    } cases[] = {
+        {"a", "a0cb 0\n"}, {"\na", "|a0cb 0\n"}, {"aa", "a0cba0cb 0\n"}, {"a\n", "a0cb| 0\n"}};
+    for (const bool general : {false, true}) {
+        SCOPED_TRACE(general ? "general engine" : "fast engine");
+        s.general_runtime = general;
+        const std::string dir = scratch_dir(general ? "unput_twice_g" : "unput_twice");
+        ASSERT_EQ(build_with_kestrel(s, dir), "");
+        ASSERT_EQ(compile("cc", dir + "/scan.c", kSanitize, dir + "/scan"), "");
+        for (const auto &c : cases) {
+            SCOPED_TRACE(c.input);
+            const Outcome o = run_program(dir, "scan", c.input);
+            EXPECT_EQ(o.out, c.output);
+            EXPECT_EQ(o.err, "");
+            EXPECT_EQ(o.status, 0);
+        }
+        if (!::testing::Test::HasFailure())
+            shell("rm -rf '" + dir + "'");
     }
-    if (!::testing::Test::HasFailure())
-        shell("rm -rf '" + dir + "'");
 }
 
 } // namespace

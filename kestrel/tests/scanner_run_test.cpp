@@ -203,16 +203,33 @@ void check_run(const RunCase &c, const std::string &dir) {
     EXPECT_EQ(o.status, c.status);
 }
 
+// Whether the case's code can REJECT, so that only the general engine
+// serves it.
+bool rejects(const TestScanner &s) {
+    for (const TestRule &rule : s.rules)
+        if (rule.action.find("REJECT") != std::string::npos)
+            return true;
+    return false;
+}
+
 // The scanner written by the output phase from rules built with the NFA
-// operations.
+// operations, with each engine of the built-in skeleton: the one kestrel
+// chooses, and the general one where that is the fast one.
 TEST(ScannerRun, Behaviour) {
     for (const RunCase &c : run_cases()) {
-        SCOPED_TRACE(c.name);
-        const std::string dir = scratch_dir(c.name);
-        build_with_phases(c.scanner, dir + "/scan.c");
-        check_run(c, dir);
-        if (!::testing::Test::HasFailure())
-            shell("rm -rf '" + dir + "'");
+        for (const bool general : {false, true}) {
+            if (general && rejects(c.scanner))
+                continue;
+            SCOPED_TRACE(std::string(c.name) + (general ? " (general engine)" : ""));
+            const std::string dir = scratch_dir(c.name + std::string(general ? "_g" : ""));
+            TestScanner s = c.scanner;
+            s.general_runtime = general;
+            build_with_phases(s, dir + "/scan.c");
+            EXPECT_EQ(has_fast_engine(read_file(dir + "/scan.c")), !general && !rejects(s));
+            check_run(c, dir);
+            if (!::testing::Test::HasFailure())
+                shell("rm -rf '" + dir + "'");
+        }
     }
 }
 

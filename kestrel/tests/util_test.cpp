@@ -198,6 +198,41 @@ TEST(SkeletonCopy, FileMarkerLineIsNotWrittenAndBytesPassUnchanged) {
     EXPECT_EQ(out3.text(), "last line without end");
 }
 
+// Conditional lines write a feature's lines when it is on, the %else lines
+// when it is off, and nest; the same from built-in lines and from a file.
+TEST(SkeletonCopy, ConditionalLinesFollowTheFeaturesAndNest) {
+    static const char *const lines[] = {"a\n",       "%if fast\n", "f\n",      "%if eof\n", "fe\n",
+                                        "%else\n",   "f-\n",       "%endif\n", "%else\n",   "g\n",
+                                        "%if eof\n", "ge\n",       "%endif\n", "%endif\n",  "z\n"};
+    const struct {
+        std::vector<std::string> features;
+        const char *text;
+    } cases[] = {{{"fast"}, "a\nf\nf-\nz\n"},
+                 {{"fast", "eof"}, "a\nf\nfe\nz\n"},
+                 {{"eof"}, "a\ng\nge\nz\n"},
+                 {{}, "a\ng\nz\n"}};
+    for (const auto &c : cases) {
+        Skeleton sk;
+        sk.lines = lines;
+        sk.features = c.features;
+        Scratch out;
+        copy_skeleton_section(sk, out.get());
+        EXPECT_EQ(out.text(), c.text);
+
+        std::string whole;
+        for (const char *line : lines)
+            whole += line;
+        Scratch file;
+        file.put(whole);
+        Skeleton from_file;
+        from_file.file = file.get();
+        from_file.features = c.features;
+        Scratch out2;
+        copy_skeleton_section(from_file, out2.get());
+        EXPECT_EQ(out2.text(), c.text);
+    }
+}
+
 TEST(SkeletonCopy, LongLinesAreCopiedWholeAndOnlyLineStartsAreMarkers) {
     std::string long_line = std::string(510, 'x') + "%%tail\n"; // "%%" at a piece boundary
     std::string marker = "%%" + std::string(600, 'm') + "\n";   // a marker longer than a piece

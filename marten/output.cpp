@@ -9,6 +9,7 @@
 #include "output.h"
 
 #include "pack.h"
+#include "prefix.h"
 
 #include <cstddef>
 #include <fcntl.h>
@@ -119,8 +120,8 @@ void write_header_opening(std::FILE *header, const std::string &header_name) {
     std::fprintf(header, "#ifndef %s\n#define %s\n", guard.c_str(), guard.c_str());
 }
 
-void write_header_closing(std::FILE *header) {
-    std::fputs("int yyparse(void);\n#endif\n", header);
+void write_header_closing(std::FILE *header, const std::string &prefix) {
+    std::fprintf(header, "int %s(void);\n#endif\n", prefixed_name(prefix, "yyparse").c_str());
 }
 
 // ---- trace tables ------------------------------------------------------------

@@ -53,7 +53,7 @@ class ReturnDirectives {
 // declaration of yyparse, after its last.
 std::string header_guard(const std::string &header_name);
 void write_header_opening(std::FILE *header, const std::string &header_name);
-void write_header_closing(std::FILE *header);
+void write_header_closing(std::FILE *header, const std::string &prefix = "");
 
 // With a trace requested: the symbol-name table svdnams (per rule its left
 // side, its right side and "$EOP") and the rule-position table svdprd.

@@ -13,6 +13,7 @@
 
 #include "lexer.h"
 #include "output.h"
+#include "prefix.h"
 #include "symbols.h"
 
 #include <cstring>
@@ -386,8 +387,11 @@ void GrammarReader::copy_union() {
     }
     std::fputs(" YYSTYPE;\n", io_.output);
     return_directive();
-    if (io_.header)
-        std::fputs(" YYSTYPE;\nextern YYSTYPE yylval;\n", io_.header);
+    if (io_.header) {
+        const std::string type = header_value_type(options_.prefix);
+        std::fprintf(io_.header, " %s;\nextern %s %s;\n", type.c_str(), type.c_str(),
+                     prefixed_name(options_.prefix, "yylval").c_str());
+    }
 }
 
 std::string GrammarReader::read_user_code() {
@@ -704,12 +708,15 @@ void read_grammar(const Settings &settings, RunFiles &files, ReturnDirectives &r
                   Diagnostics &diag, Grammar &grammar) {
     ReaderStreams streams{files.input, files.output.get(), files.header.get(), files.actions.get(),
                           &returns};
-    ReaderOptions options{settings.no_lines, settings.short_arrays, settings.trace_wanted()};
+    ReaderOptions options{settings.no_lines, settings.short_arrays, settings.trace_wanted(),
+                          settings.prefix};
+    if (!settings.prefix.empty())
+        write_prefix_macros(streams.output, settings.prefix);
     if (streams.header)
         write_header_opening(streams.header, files.header.name());
     read_grammar(streams, options, diag, grammar);
     if (streams.header)
-        write_header_closing(streams.header);
+        write_header_closing(streams.header, settings.prefix);
     files.actions.close_checked();
     files.close_input();
 }

@@ -14,6 +14,7 @@
 #include "run.h"
 
 #include <cstdio>
+#include <string>
 
 namespace marten {
 
@@ -32,6 +33,7 @@ struct ReaderOptions {
     bool no_lines = false;     // -n
     bool short_arrays = false; // -s
     bool trace = false;        // -t / -T
+    std::string prefix;        // --prefix: the header's names
 };
 
 // The whole phase on explicit streams; the streams stay open.  Errors are

@@ -7,6 +7,7 @@
 #include "run.h"
 
 #include "diagnostics.h"
+#include "prefix.h"
 
 #include <cerrno>
 #include <cstring>
@@ -89,35 +90,41 @@ bool apply_option(Settings &s, char letter, const std::string &value) {
 //
 // A long option is "--name" or "--name=value" and may stand anywhere on the
 // command line.  Each one is a row of kLongOptions: its name, whether it
-// takes a value, what it sets in Settings, and its line of the --help text.
-// --help and --version are answered before the banner (see
-// find_info_request), so their rows set nothing.
+// takes a value, what it sets in Settings (false for a value it refuses),
+// and its line of the --help text.  --help and --version are answered
+// before the banner (see find_info_request), so their rows set nothing.
 
 enum class LongValue { kNone, kOptional, kRequired };
 
 struct LongOption {
     const char *name;
     LongValue value;
-    void (*apply)(Settings &s, const std::string &value);
+    bool (*apply)(Settings &s, const std::string &value);
     const char *help; // its line of the --help text
 };
 
-void answered_before_the_banner(Settings &, const std::string &) {}
+bool answered_before_the_banner(Settings &, const std::string &) {
+    return true;
+}
 
 const LongOption kLongOptions[] = {
     {"help", LongValue::kNone, answered_before_the_banner,
      "--help   : display this help message and the long options\n"},
     {"version", LongValue::kNone, answered_before_the_banner,
      "--version: display the program name and the kit's version\n"},
-    {"explain", LongValue::kNone, [](Settings &s, const std::string &) { s.explain = true; },
+    {"explain", LongValue::kNone, [](Settings &s, const std::string &) { return s.explain = true; },
      "--explain: explain every unsettled conflict with a sample input\n"},
     {"graph", LongValue::kOptional,
      [](Settings &s, const std::string &value) {
          s.graph_mode = value.empty() ? kNameDerived : kNameGiven, s.graph_name = value;
+         return true;
      },
      "--graph[=f]: write the automaton as a Graphviz graph to f or grm.dot\n"},
     {"prefix", LongValue::kRequired,
-     [](Settings &s, const std::string &value) { s.prefix = value; },
+     [](Settings &s, const std::string &value) {
+         s.prefix = value;
+         return valid_prefix(value);
+     },
      "--prefix=p: use p instead of yy in the parser's external names\n"},
 };
 
@@ -137,8 +144,7 @@ bool apply_long_option(Settings &s, const std::string &arg) {
     if (!option || (has_value && option->value == LongValue::kNone) ||
         (!has_value && option->value == LongValue::kRequired))
         return false;
-    option->apply(s, has_value ? arg.substr(equals + 1) : std::string());
-    return true;
+    return option->apply(s, has_value ? arg.substr(equals + 1) : std::string());
 }
 
 bool is_long_option(const std::string &arg) {

@@ -1,5 +1,5 @@
 // The compile matrix of generated parsers: every grammar of the fixtures,
-// generated with and without -s, -t and -n, compiles without a single
+// generated with and without -s, -t, -n and --prefix, compiles without a single
 // warning under gcc and clang as C89 to C2x and as C++11, C++17 and C++20,
 // with and without YYDEBUG (verbose.y with the detailed syntax-error
 // messages of YYERROR_VERBOSE).
@@ -43,7 +43,7 @@ const Compiler kCompilers[] = {
 };
 
 const char *const kGrammars[] = {"sample.y", "calc.y", "plain.y", "nonassoc.y", "verbose.y"};
-const char *const kOptions[] = {"", "-s -t", "-t -n"};
+const char *const kOptions[] = {"", "-s -t", "-t -n", "--prefix=pfx -t"};
 
 class CompileMatrix : public ::testing::TestWithParam<std::tuple<const char *, const char *>> {};
 

@@ -1,0 +1,57 @@
+// prefix.cpp: the names that --prefix renames, in one table.
+#include "prefix.h"
+
+namespace marten {
+
+namespace {
+
+// Every external name of a parser file: what it calls, the values, the
+// tables, the driver's globals and the trace tables.
+const char *const kExternalNames[] = {
+    "yyparse",   "yylex",    "yyerror",  "yylval",  "yyval",  "yyv",    "yyexca",    "yyact",
+    "yypact",    "yypgo",    "yyr1",     "yyr2",    "yychk",  "yydef",  "mtyytoken", "mtyyerrct",
+    "mtyyerrfl", "yytfilep", "yytfilen", "svdnams", "svdprd", "redseq", "redcnt",
+};
+
+bool identifier_start(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
+}
+
+} // namespace
+
+bool valid_prefix(const std::string &prefix) {
+    if (prefix.empty() || !identifier_start(prefix[0]))
+        return false;
+    for (char c : prefix)
+        if (!identifier_start(c) && !(c >= '0' && c <= '9'))
+            return false;
+    return true;
+}
+
+std::string prefixed_name(const std::string &prefix, const std::string &name) {
+    if (prefix.empty())
+        return name;
+    if (name.compare(0, 2, "yy") == 0)
+        return prefix + name.substr(2);
+    if (name.compare(0, 4, "mtyy") == 0)
+        return prefix + "mt" + name.substr(4);
+    return prefix + name;
+}
+
+std::string header_value_type(const std::string &prefix) {
+    if (prefix.empty())
+        return "YYSTYPE";
+    std::string type;
+    for (char c : prefix)
+        type += c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+    return type + "STYPE";
+}
+
+void write_prefix_macros(std::FILE *out, const std::string &prefix) {
+    std::fprintf(out, "/* The parser's external names begin with %s (marten --prefix). */\n",
+                 prefix.c_str());
+    for (const char *name : kExternalNames)
+        std::fprintf(out, "#define %s %s\n", name, prefixed_name(prefix, name).c_str());
+}
+
+} // namespace marten

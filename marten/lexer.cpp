@@ -190,13 +190,13 @@ int Lexer::colon_lookahead() {
     }
 }
 
-int read_comment(std::FILE *in, Diagnostics &diag) {
+int read_comment(TextInput &in, Diagnostics &diag) {
     int lines = 0;
-    int c = std::getc(in);
+    int c = in.get();
     if (c == '*') {
         bool star = false;
         for (;;) {
-            c = std::getc(in);
+            c = in.get();
             if (c == EOF)
                 diag.fatal(YCode::kEofInComment);
             if (c == '/' && star)
@@ -208,7 +208,7 @@ int read_comment(std::FILE *in, Diagnostics &diag) {
     }
     if (c == '/') {
         for (;;) {
-            c = std::getc(in);
+            c = in.get();
             if (c == EOF)
                 diag.fatal(YCode::kEofInComment);
             if (c == '\n')

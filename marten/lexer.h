@@ -40,11 +40,45 @@ enum TokenKind : int {
 };
 inline constexpr int kTokenAction = '=';
 
+// A grammar description read as a text-mode read does: a carriage return
+// right before a newline is dropped, so that "\r\n" is one line end
+// everywhere (sections, marks, code blocks, actions, the user code) for the
+// reader and for the quick check alike; every other character, a lone '\r'
+// too, is read as it stands.  Characters given back with unget() are read
+// again in reverse order.
+class TextInput {
+  public:
+    explicit TextInput(std::FILE *in) : in_(in) {}
+    int get() {
+        if (pushed_count_ > 0)
+            return pushed_[--pushed_count_];
+        int c = std::getc(in_);
+        if (c != '\r')
+            return c;
+        int after = std::getc(in_);
+        if (after == '\n')
+            return after;
+        if (after != EOF)
+            std::ungetc(after, in_);
+        return c;
+    }
+    void unget(int c) {
+        if (c != EOF && pushed_count_ < kPushBack)
+            pushed_[pushed_count_++] = c;
+    }
+
+  private:
+    static constexpr int kPushBack = 4;
+    std::FILE *in_;
+    int pushed_[kPushBack] = {};
+    int pushed_count_ = 0;
+};
+
 // The comment reader, shared with the quick syntax check: called right
 // after a '/' has been read, it consumes a block or line comment and returns
 // the number of newlines in it.  Anything but '*' or '/' after the slash
 // reports Y5039, the end of the file inside the comment Y5040.
-int read_comment(std::FILE *in, Diagnostics &diag);
+int read_comment(TextInput &in, Diagnostics &diag);
 
 class Lexer {
   public:
@@ -60,8 +94,8 @@ class Lexer {
     int current_type() const { return current_type_; } // of kTokenTypeTag
 
     // Raw characters for the reader's copies.
-    int get() { return std::getc(in_); }
-    void unget(int c) { std::ungetc(c, in_); }
+    int get() { return in_.get(); }
+    void unget(int c) { in_.unget(c); }
     void count_line() { ++diag_.line; }
 
     // Called right after a '/' has been read: consumes a block or line
@@ -78,7 +112,7 @@ class Lexer {
     int colon_lookahead();
     void keep(int c);
 
-    std::FILE *in_;
+    TextInput in_;
     Diagnostics &diag_;
     Grammar &grammar_;
     int pending_newlines_ = 0;

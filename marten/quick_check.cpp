@@ -47,7 +47,7 @@ void QuickLexer::keep(int c) {
 
 int QuickLexer::next() {
     for (;;) {
-        int c = std::getc(in_);
+        int c = in_.get();
         if (is_space(c)) {
             if (c == '\n')
                 count_line();
@@ -60,7 +60,7 @@ int QuickLexer::next() {
         if (c == EOF)
             return kQuickEnd;
         if (c == '{') {
-            std::ungetc(c, in_);
+            in_.unget(c);
             skip_braced_block();
             return kQuickAction;
         }
@@ -81,8 +81,8 @@ int QuickLexer::read_word(int first, bool with_dot) {
     int c = first;
     do
         keep(c);
-    while (word_start(c = std::getc(in_)) || is_digit(c) || (with_dot && c == '.'));
-    std::ungetc(c, in_);
+    while (word_start(c = in_.get()) || is_digit(c) || (with_dot && c == '.'));
+    in_.unget(c);
     return kQuickIdentifier;
 }
 
@@ -91,8 +91,8 @@ int QuickLexer::read_number(int first) {
     int c = first;
     do
         keep(c);
-    while (is_digit(c = std::getc(in_)));
-    std::ungetc(c, in_);
+    while (is_digit(c = in_.get()));
+    in_.unget(c);
     return kQuickNumber;
 }
 
@@ -100,14 +100,14 @@ int QuickLexer::read_literal(int quote) {
     text_.clear();
     keep(' ');
     for (;;) {
-        int c = std::getc(in_);
+        int c = in_.get();
         if (c == '\n' || c == EOF)
             diag_.fatal(YCode::kMissingQuote);
         if (c == quote)
             return kQuickIdentifier;
         keep(c);
         if (c == '\\') {
-            c = std::getc(in_);
+            c = in_.get();
             if (c == '\n' || c == EOF)
                 diag_.fatal(YCode::kMissingQuote);
             keep(c);
@@ -118,7 +118,7 @@ int QuickLexer::read_literal(int quote) {
 // After '%': a code block, a mark, a keyword (compared case-sensitively) or
 // a word that is an identifier; anything else leaves the '%' alone.
 int QuickLexer::read_percent() {
-    int c = std::getc(in_);
+    int c = in_.get();
     if (c == '{') {
         skip_code_block();
         return kQuickCodeBlock;
@@ -128,7 +128,7 @@ int QuickLexer::read_percent() {
         return kQuickMark;
     }
     if (!word_start(c)) {
-        std::ungetc(c, in_);
+        in_.unget(c);
         return '%';
     }
     read_word(c, false);
@@ -146,7 +146,7 @@ int QuickLexer::read_percent() {
 void QuickLexer::skip_braced_block() {
     int depth = 0;
     for (;;) {
-        int c = std::getc(in_);
+        int c = in_.get();
         if (c == EOF)
             diag_.fatal(YCode::kEofInActionCode);
         if (c == '\n')
@@ -159,28 +159,28 @@ void QuickLexer::skip_braced_block() {
 }
 
 void QuickLexer::skip_code_block() {
-    int c = std::getc(in_);
+    int c = in_.get();
     if (c == '\n')
         count_line();
     else
-        std::ungetc(c, in_);
+        in_.unget(c);
     for (;;) {
-        c = std::getc(in_);
+        c = in_.get();
         if (c == EOF)
             diag_.fatal(YCode::kEofBeforeCodeEnd);
         if (c == '\n')
             count_line();
         if (c == '%' || c == '\\') {
-            int after = std::getc(in_);
+            int after = in_.get();
             if (after == '}')
                 return;
-            std::ungetc(after, in_);
+            in_.unget(after);
         }
     }
 }
 
 void QuickLexer::skip_rest() {
-    while (std::getc(in_) != EOF) {
+    while (in_.get() != EOF) {
     }
 }
 

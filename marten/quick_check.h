@@ -8,6 +8,7 @@
 #pragma once
 
 #include "diagnostics.h"
+#include "lexer.h"
 
 #include <cstdio>
 #include <string>
@@ -54,7 +55,7 @@ class QuickLexer {
     void skip_braced_block();
     void skip_code_block();
 
-    std::FILE *in_;
+    TextInput in_;
     Diagnostics &diag_;
     std::string text_;
     int marks_ = 0;

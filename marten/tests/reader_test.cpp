@@ -277,6 +277,20 @@ TEST(Reader, ShortArraysTraceAndErrorCode) {
     EXPECT_EQ(tagged.output.find("#ifndef YYSTYPE"), std::string::npos);
 }
 
+// CRLF is one line end, in the sections and in everything copied; a
+// carriage return not followed by a newline stays.
+TEST(Reader, CarriageReturnBeforeNewlineIsALineEnd) {
+    ReaderOptions options;
+    options.no_lines = true;
+    auto r = read_text("%{\r\nint a;\r\r\n%}\r\n%%\r\ns : 'x' { b = \"\r\"; }\r\n  ;\r\n"
+                       "%%\r\nint c;\r\n",
+                       options);
+    ASSERT_EQ(r.status, 0) << r.errors;
+    EXPECT_EQ(r.output.substr(0, 9), "int a;\r\n#");
+    EXPECT_EQ(r.output.substr(r.output.size() - 7), "int c;\n");
+    EXPECT_EQ(r.actions, "\ncase 1:{ b = \"\r\"; } break;");
+}
+
 TEST(Reader, StdioWatch) {
     struct Row {
         const char *text;

@@ -150,5 +150,42 @@ TEST(UserCode, StatementGrammarWithAPointerValueTypeCompilesAndRuns) {
     }
 }
 
+// ---- descriptions with CRLF line ends ----------------------------------------------
+
+std::string with_crlf(const std::string &text) {
+    std::string out;
+    for (char c : text) {
+        if (c == '\n')
+            out += '\r';
+        out += c;
+    }
+    return out;
+}
+
+// A description saved with CRLF line ends gives the very parser file of
+// its LF original (directives, copied code and all), which compiles and runs.
+TEST(UserCode, CrlfDescriptionGivesTheParserOfItsLfOriginal) {
+    for (const char *grammar : {"stmt.y", "calc.y"}) {
+        SCOPED_TRACE(grammar);
+        WorkDir lf, crlf;
+        std::string text = read_file(testing_support::grammar_path(grammar));
+        ASSERT_EQ(text.find('\r'), std::string::npos);
+        write_file(lf.file("g.y"), text);
+        write_file(crlf.file("g.y"), with_crlf(text));
+        for (const WorkDir *dir : {&lf, &crlf}) {
+            Result r = dir->run(testing_support::marten_program() + " -d g.y && " +
+                                testing_support::marten_program() + " -S g.y");
+            ASSERT_EQ(r.status, 0) << r.output;
+        }
+        EXPECT_EQ(read_file(crlf.file("g.c")), read_file(lf.file("g.c")));
+        EXPECT_EQ(read_file(crlf.file("yytab.h")), read_file(lf.file("yytab.h")));
+    }
+    WorkDir crlf;
+    write_file(crlf.file("g.y"), with_crlf(read_file(testing_support::grammar_path("stmt.y"))));
+    ASSERT_EQ(crlf.run(testing_support::marten_program() + " g.y").status, 0);
+    crlf.build("cc", "-std=c11 -pedantic", "g.c", "stmt");
+    EXPECT_EQ(crlf.run("./stmt", kProgram).output, kProgramTree);
+}
+
 } // namespace
 } // namespace marten

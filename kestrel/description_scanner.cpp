@@ -35,9 +35,8 @@ constexpr const char *kBreakLine = "\tYY_BREAK\n";
 
 } // namespace
 
-DescriptionScanner::DescriptionScanner(ScannerFiles files, Diagnostics &diag,
-                                       Settings &settings, NameTables &tables,
-                                       const CharClasses &classes)
+DescriptionScanner::DescriptionScanner(ScannerFiles files, Diagnostics &diag, Settings &settings,
+                                       NameTables &tables, const CharClasses &classes)
     : files_(files), diag_(diag), settings_(settings), tables_(tables), classes_(classes) {}
 
 DescriptionScanner::DescriptionScanner(Run &run, NameTables &tables, const CharClasses &classes)
@@ -63,6 +62,26 @@ int DescriptionScanner::peek(int offset) {
 // matched is first moved to the front; a token that fills half the buffer
 // doubles it, so that lines of any length are read in time linear in their
 // length.
+// Reads up to `size` bytes as a text-mode read does: a carriage return
+// before a newline is dropped (also when the pair falls across two reads),
+// so that descriptions with CRLF line ends read as LF ones; every other
+// byte stays as it is.  0 only at the end of the input.
+std::size_t DescriptionScanner::read_text(char *to, std::size_t size) {
+    std::size_t got = std::fread(to, 1, size, files_.input);
+    if (got > 0 && to[got - 1] == '\r') {
+        int next = std::getc(files_.input);
+        if (next == '\n')
+            to[got - 1] = '\n';
+        else if (next != EOF)
+            std::ungetc(next, files_.input);
+    }
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < got; ++i)
+        if (!(to[i] == '\r' && i + 1 < got && to[i + 1] == '\n'))
+            to[kept++] = to[i];
+    return kept;
+}
+
 void DescriptionScanner::refill() {
     int half = static_cast<int>(buffer_.size() / 2);
     if (data_end_ >= half - 1) {
@@ -75,7 +94,7 @@ void DescriptionScanner::refill() {
             half = static_cast<int>(buffer_.size() / 2);
         }
     }
-    std::size_t got = std::fread(buffer_.data() + data_end_, 1, half, files_.input);
+    std::size_t got = read_text(buffer_.data() + data_end_, half);
     if (std::ferror(files_.input))
         scanner_fatal(kReadFailed);
     if (got == 0)
@@ -582,7 +601,7 @@ int DescriptionScanner::read_rest() {
     if (!input_ended_) {
         std::array<char, kSection3Piece> piece;
         std::size_t got;
-        while ((got = std::fread(piece.data(), 1, piece.size(), files_.input)) > 0)
+        while ((got = read_text(piece.data(), piece.size())) > 0)
             section3_.append(piece.data(), got);
         input_ended_ = true;
     }

@@ -412,6 +412,41 @@ TEST(DescriptionScanner, MissingQuoteCountsTheLine) {
     EXPECT_EQ(s.diag.line, 4);
 }
 
+// ---- CRLF line ends -------------------------------------------------------------
+
+std::string with_crlf(const std::string &text) {
+    std::string out;
+    for (char c : text) {
+        if (c == '\n')
+            out += '\r';
+        out += c;
+    }
+    return out;
+}
+
+// A description with CRLF line ends reads as the same one with LF line ends,
+// also where a line end falls on the boundary of two reads; a carriage
+// return that ends no line stays.
+TEST(DescriptionScanner, CrlfLineEndsReadAsLf) {
+    const std::string body = "%{\nint a;\r/* kept */\n%}\nD [0-9]\n%s S\n%%\n  int p;\n"
+                             "<S>{D}+  { f(1,\n  2); }\n\"x\"  |\n[a-z]  g(\"\\r\");\n"
+                             "%%\nint tail;\n";
+    for (int pad = 500; pad < 520; ++pad) {
+        SCOPED_TRACE(pad);
+        const std::string lf = "  /*" + std::string(pad, '*') + "*/\n" + body;
+        Scan plain(lf), crlf(with_crlf(lf));
+        EXPECT_EQ(crlf.tokens(), plain.tokens());
+        crlf.scanner->copy_section3();
+        plain.scanner->copy_section3();
+        EXPECT_EQ(crlf.out.text(), plain.out.text());
+        EXPECT_EQ(crlf.actions.text(), plain.actions.text());
+        EXPECT_EQ(crlf.diag.line, plain.diag.line);
+    }
+    Scan lone("%{\nx\ry\n%}\n%%\n");
+    lone.tokens();
+    EXPECT_EQ(lone.out.text(), "x\ry\n");
+}
+
 // ---- The scanner's own fatal exits --------------------------------------------------
 
 namespace {

@@ -33,10 +33,12 @@ OptionWord read_word(std::string_view line, std::size_t &at) {
         return word;
     ++at;
     if (at < line.size() && line[at] == '"') {
-        std::size_t close = line.find('"', at + 1);
-        std::size_t end = close == std::string_view::npos ? line.size() : close;
-        word.value = std::string(line.substr(at + 1, end - at - 1));
-        at = close == std::string_view::npos ? line.size() : close + 1;
+        std::size_t start_quoted = ++at; // a quote left open ends at the line end
+        while (at < line.size() && line[at] != '"' && !is_line_end(line[at]))
+            ++at;
+        word.value = std::string(line.substr(start_quoted, at - start_quoted));
+        if (at < line.size() && line[at] == '"')
+            ++at;
         return word;
     }
     start = at;

@@ -18,8 +18,9 @@
 // <<EOF>> (rule 100, longer than the `<` of a condition list) is the token
 // T_EOF_RULE, the pattern of a rule for the end of the input; in section 1
 // a line "%option ..." (matched by rule 9 like every other command line)
-// sets the scanner's features instead of being ignored (options.h).  Every byte passes through as
-// it is; a pattern character with the high bit set stands for that byte.
+// sets the scanner's features instead of being ignored (options.h).  Every
+// byte passes through as it is; a pattern character with the high bit set
+// stands for that byte.
 //
 // The input sits in a buffer of 1024 characters refilled in reads of half
 // the buffer; a token that fills half of it (a long code line, with the

@@ -102,7 +102,8 @@ inline constexpr const char *kBadPrefix =
     "L0051: prefix needs a name of letters, digits and underscores";
 // Description errors found beyond the rule tables.
 inline constexpr const char *kMissingClassEnd = "L0052: missing ] of a character class";
-inline constexpr const char *kMissingConditionListEnd = "L0053: missing > of a start condition list";
+inline constexpr const char *kMissingConditionListEnd =
+    "L0053: missing > of a start condition list";
 inline constexpr const char *kNestedTooDeeply =
     "L0054: rule nested too deeply at line %d (the rule parser's stack holds %d entries)";
 

@@ -90,10 +90,12 @@ void generate_scanner(Run &run, Description &description, DescriptionScanner &sc
     build_dfa(description.nfa, description.classes, description.names.conditions,
               run.settings.case_insensitive, dfa, packer);
     scanner.read_section3();
-    run.skeleton.features = skeleton_features(run.settings.features, description.names.conditions.eof);
-    write_scanner(run,
-                  ScannerTables{dfa, packer, description.nfa.rule_count, &description.names.conditions.eof},
-                  run.diag.line, scanner.user_code(), [&scanner] { scanner.write_section3(); });
+    run.skeleton.features =
+        skeleton_features(run.settings.features, description.names.conditions.eof);
+    write_scanner(
+        run,
+        ScannerTables{dfa, packer, description.nfa.rule_count, &description.names.conditions.eof},
+        run.diag.line, scanner.user_code(), [&scanner] { scanner.write_section3(); });
 }
 
 int run(int argc, const char *const *argv) {

@@ -125,9 +125,9 @@ class RuleBuilder {
     int head_count_ = 0;
     int trail_count_ = 0;
 
-    int exclusive_decl_ = 0; // of the declaration line being read
+    int exclusive_decl_ = 0;             // of the declaration line being read
     bool group_matches_newline_ = false; // a rule running on into the next case can
-    int dot_class_ = 0;      // 0 until the first `.`
+    int dot_class_ = 0;                  // 0 until the first `.`
     bool class_sorted_ = true;
     int last_member_ = 0;
 };

@@ -121,14 +121,14 @@ int run(int argc, const char *const *argv) {
 } // namespace kestrel
 
 int main(int argc, char **argv) {
-    switch (kestrel::find_info_request(argc, argv)) {
-    case kestrel::InfoRequest::kHelp:
+    switch (kit::find_info_request(argc, argv)) {
+    case kit::InfoRequest::kHelp:
         kestrel::write_long_help(stdout);
         return std::fflush(stdout) == 0 ? 0 : 1;
-    case kestrel::InfoRequest::kVersion:
+    case kit::InfoRequest::kVersion:
         kestrel::write_version(stdout);
         return std::fflush(stdout) == 0 ? 0 : 1;
-    case kestrel::InfoRequest::kNone:
+    case kit::InfoRequest::kNone:
         break;
     }
     try {

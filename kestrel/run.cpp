@@ -132,35 +132,27 @@ void open_output(Run &run, kit::OutputFile &output, const std::string &name) {
 
 // ---- Long options --------------------------------------------------------------
 //
-// A long option is "--name" or "--name=value" and may stand anywhere on the
-// command line; they are taken out of the arguments before the option
-// letters are read.  Each one is a row of kLongOptions: its name, whether it
-// takes a value, what it sets in Settings, and its line of the --help text.
-// --help and --version are answered before the banner (see
-// find_info_request), so their rows set nothing.
+// Long options (support/long_options.h) are taken out of the arguments
+// before the option letters are read.
 
 namespace {
 
-enum class LongValue { kNone, kOptional, kRequired };
+using kit::LongValue;
+using LongOption = kit::LongOption<Settings>;
+constexpr auto answered_before_the_banner = kit::answered_before_the_run<Settings>;
 
-struct LongOption {
-    const char *name;
-    LongValue value;
-    void (*apply)(Settings &s, const std::string &value);
-    const char *help; // its line of the --help text
-};
-
-void answered_before_the_banner(Settings &, const std::string &) {}
-
-// --prefix=P: the scanner's external names begin with P instead of yy.
-void set_prefix(Settings &s, const std::string &prefix) {
+// --prefix=P: the scanner's external names begin with P instead of yy; a
+// prefix that is no name is its own fatal error.
+bool set_prefix(Settings &s, const std::string &prefix) {
     if (!valid_prefix(prefix))
         fatal(msg::kBadPrefix);
     s.features.prefix = prefix;
+    return true;
 }
 
-void use_general_runtime(Settings &s, const std::string &) {
+bool use_general_runtime(Settings &s, const std::string &) {
     s.general_runtime = true;
+    return true;
 }
 
 const LongOption kLongOptions[] = {
@@ -175,57 +167,24 @@ const LongOption kLongOptions[] = {
      "                   every character, also when no code names REJECT\n"},
 };
 
-const LongOption *find_long_option(const std::string &name) {
-    for (const LongOption &option : kLongOptions)
-        if (name == option.name)
-            return &option;
-    return nullptr;
-}
-
-// Applies "--name[=value]"; an unknown name, or a value that the option does
-// not take or misses, is fatal L0041 naming the argument.
-void apply_long_option(Settings &s, const std::string &arg) {
-    std::size_t equals = arg.find('=');
-    bool has_value = equals != std::string::npos;
-    const LongOption *option = find_long_option(arg.substr(2, has_value ? equals - 2 : equals));
-    if (!option || (has_value && option->value == LongValue::kNone) ||
-        (!has_value && option->value == LongValue::kRequired))
-        fatal_text(msg::kUnknownLongOption, arg.c_str());
-    option->apply(s, has_value ? arg.substr(equals + 1) : std::string());
-}
-
-bool is_long_option(const char *arg) {
-    return arg[0] == '-' && arg[1] == '-' && arg[2] != '\0';
-}
-
 } // namespace
 
-InfoRequest find_info_request(int argc, const char *const *argv) {
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--help") == 0)
-            return InfoRequest::kHelp;
-        if (std::strcmp(argv[i], "--version") == 0)
-            return InfoRequest::kVersion;
-    }
-    return InfoRequest::kNone;
-}
-
+// An unknown long option, or a value that the option does not take or
+// misses, is fatal L0041 naming the argument.
 std::vector<const char *> take_long_options(Settings &s, int argc, const char *const *argv) {
     std::vector<const char *> rest;
     for (int i = 0; i < argc; ++i) {
-        if (i > 0 && is_long_option(argv[i]))
-            apply_long_option(s, argv[i]);
-        else
+        if (i == 0 || !kit::is_long_option(argv[i]))
             rest.push_back(argv[i]);
+        else if (!kit::apply_long_option<Settings>(kLongOptions, s, argv[i]))
+            fatal_text(msg::kUnknownLongOption, argv[i]);
     }
     return rest;
 }
 
 void write_long_help(std::FILE *out) {
     write_usage(out);
-    std::fputs("Long options, in any position:\n", out);
-    for (const LongOption &option : kLongOptions)
-        std::fputs(option.help, out);
+    kit::write_long_options<Settings>(kLongOptions, out);
 }
 
 void write_version(std::FILE *out) {

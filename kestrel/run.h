@@ -23,6 +23,7 @@
 
 #include "diagnostics.h"
 #include "limits.h"
+#include "support/long_options.h"
 #include "support/output_file.h"
 #include "support/temp_file.h"
 #include "util.h"
@@ -113,11 +114,6 @@ void write_usage(std::FILE *out);
 void write_long_help(std::FILE *out);
 // --version: "kestrel <kit version>", on standard output.
 void write_version(std::FILE *out);
-
-// --help and --version are answered before anything else of the run, in
-// whatever position they stand; the first of them on the command line wins.
-enum class InfoRequest { kNone, kHelp, kVersion };
-InfoRequest find_info_request(int argc, const char *const *argv);
 
 // Applies every long option ("--name" or "--name=value", any position) to
 // the settings and returns the other arguments, argv[0] first.  An unknown

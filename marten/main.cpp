@@ -228,14 +228,14 @@ int run(int argc, const char *const *argv, RunFiles &files) {
 } // namespace marten
 
 int main(int argc, char **argv) {
-    switch (marten::find_info_request(argc, argv)) {
-    case marten::InfoRequest::kHelp:
+    switch (kit::find_info_request(argc, argv)) {
+    case kit::InfoRequest::kHelp:
         marten::write_long_help(stdout);
         return std::fflush(stdout) == 0 ? 0 : 1;
-    case marten::InfoRequest::kVersion:
+    case kit::InfoRequest::kVersion:
         marten::write_version(stdout);
         return std::fflush(stdout) == 0 ? 0 : 1;
-    case marten::InfoRequest::kNone:
+    case kit::InfoRequest::kNone:
         break;
     }
     marten::write_banner(stdout);

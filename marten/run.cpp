@@ -88,24 +88,12 @@ bool apply_option(Settings &s, char letter, const std::string &value) {
 
 // ---- long options ----------------------------------------------------------
 //
-// A long option is "--name" or "--name=value" and may stand anywhere on the
-// command line.  Each one is a row of kLongOptions: its name, whether it
-// takes a value, what it sets in Settings (false for a value it refuses),
-// and its line of the --help text.  --help and --version are answered
-// before the banner (see find_info_request), so their rows set nothing.
+// Long options (support/long_options.h) are read with the letters, left to
+// right; an unknown one, or a value its row refuses, is an illegal option.
 
-enum class LongValue { kNone, kOptional, kRequired };
-
-struct LongOption {
-    const char *name;
-    LongValue value;
-    bool (*apply)(Settings &s, const std::string &value);
-    const char *help; // its line of the --help text
-};
-
-bool answered_before_the_banner(Settings &, const std::string &) {
-    return true;
-}
+using kit::LongValue;
+using LongOption = kit::LongOption<Settings>;
+constexpr auto answered_before_the_banner = kit::answered_before_the_run<Settings>;
 
 const LongOption kLongOptions[] = {
     {"help", LongValue::kNone, answered_before_the_banner,
@@ -128,40 +116,7 @@ const LongOption kLongOptions[] = {
      "--prefix=p: use p instead of yy in the parser's external names\n"},
 };
 
-const LongOption *find_long_option(const std::string &name) {
-    for (const LongOption &option : kLongOptions)
-        if (name == option.name)
-            return &option;
-    return nullptr;
-}
-
-// Applies "--name[=value]"; false for an unknown name or a value that the
-// option does not take or misses.
-bool apply_long_option(Settings &s, const std::string &arg) {
-    std::size_t equals = arg.find('=');
-    bool has_value = equals != std::string::npos;
-    const LongOption *option = find_long_option(arg.substr(2, has_value ? equals - 2 : equals));
-    if (!option || (has_value && option->value == LongValue::kNone) ||
-        (!has_value && option->value == LongValue::kRequired))
-        return false;
-    return option->apply(s, has_value ? arg.substr(equals + 1) : std::string());
-}
-
-bool is_long_option(const std::string &arg) {
-    return arg.size() > 2 && arg[0] == '-' && arg[1] == '-';
-}
-
 } // namespace
-
-InfoRequest find_info_request(int argc, const char *const *argv) {
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--help") == 0)
-            return InfoRequest::kHelp;
-        if (std::strcmp(argv[i], "--version") == 0)
-            return InfoRequest::kVersion;
-    }
-    return InfoRequest::kNone;
-}
 
 Settings read_command_line(int argc, const char *const *argv) {
     Settings s;
@@ -172,8 +127,9 @@ Settings read_command_line(int argc, const char *const *argv) {
             split_input_name(s.input_name, s.base_name, s.extension);
             continue;
         }
-        bool known = is_long_option(arg) ? apply_long_option(s, arg)
-                                         : arg.size() > 1 && apply_option(s, arg[1], arg.substr(2));
+        bool known = kit::is_long_option(arg)
+                         ? kit::apply_long_option<Settings>(kLongOptions, s, arg)
+                         : arg.size() > 1 && apply_option(s, arg[1], arg.substr(2));
         if (!known) {
             std::fflush(stdout);
             std::fprintf(stderr, "illegal option: \"%s\"\n", arg.c_str());
@@ -260,9 +216,7 @@ void write_usage(std::FILE *out) {
 
 void write_long_help(std::FILE *out) {
     write_usage(out);
-    std::fputs("Long options, in any position:\n", out);
-    for (const LongOption &option : kLongOptions)
-        std::fputs(option.help, out);
+    kit::write_long_options<Settings>(kLongOptions, out);
 }
 
 void write_version(std::FILE *out) {

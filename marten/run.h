@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <string>
 
+#include "support/long_options.h"
 #include "support/output_file.h"
 #include "support/temp_file.h"
 
@@ -59,11 +60,6 @@ struct Settings {
     bool trace_wanted() const { return trace_mode != kNameNone; }
     bool graph_wanted() const { return graph_mode != kNameNone; }
 };
-
-// --help and --version are answered before anything else of the run, in
-// whatever position they stand; the first of them on the command line wins.
-enum class InfoRequest { kNone, kHelp, kVersion };
-InfoRequest find_info_request(int argc, const char *const *argv);
 
 // Reads the arguments left to right.  An illegal option or -C without a name
 // writes its message and throws RunFailure (status 1, nothing created).

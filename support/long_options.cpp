@@ -1,0 +1,22 @@
+// long_options.cpp: recognising long options and the --help/--version
+// requests.
+#include "support/long_options.h"
+
+namespace kit {
+
+bool is_long_option(std::string_view arg) {
+    return arg.size() > 2 && arg[0] == '-' && arg[1] == '-';
+}
+
+InfoRequest find_info_request(int argc, const char *const *argv) {
+    for (int i = 1; i < argc; ++i) {
+        std::string_view arg = argv[i];
+        if (arg == "--help")
+            return InfoRequest::kHelp;
+        if (arg == "--version")
+            return InfoRequest::kVersion;
+    }
+    return InfoRequest::kNone;
+}
+
+} // namespace kit

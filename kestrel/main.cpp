@@ -121,16 +121,10 @@ int run(int argc, const char *const *argv) {
 } // namespace kestrel
 
 int main(int argc, char **argv) {
-    switch (kit::find_info_request(argc, argv)) {
-    case kit::InfoRequest::kHelp:
-        kestrel::write_long_help(stdout);
-        return std::fflush(stdout) == 0 ? 0 : 1;
-    case kit::InfoRequest::kVersion:
-        kestrel::write_version(stdout);
-        return std::fflush(stdout) == 0 ? 0 : 1;
-    case kit::InfoRequest::kNone:
-        break;
-    }
+    int answered =
+        kit::answer_info_request(argc, argv, kestrel::write_long_help, kestrel::write_version);
+    if (answered >= 0)
+        return answered;
     try {
         return kestrel::run(argc, argv);
     } catch (const kestrel::RunExit &exit) {

@@ -228,16 +228,10 @@ int run(int argc, const char *const *argv, RunFiles &files) {
 } // namespace marten
 
 int main(int argc, char **argv) {
-    switch (kit::find_info_request(argc, argv)) {
-    case kit::InfoRequest::kHelp:
-        marten::write_long_help(stdout);
-        return std::fflush(stdout) == 0 ? 0 : 1;
-    case kit::InfoRequest::kVersion:
-        marten::write_version(stdout);
-        return std::fflush(stdout) == 0 ? 0 : 1;
-    case kit::InfoRequest::kNone:
-        break;
-    }
+    int answered =
+        kit::answer_info_request(argc, argv, marten::write_long_help, marten::write_version);
+    if (answered >= 0)
+        return answered;
     marten::write_banner(stdout);
     marten::RunFiles files;
     try {

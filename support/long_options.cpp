@@ -19,4 +19,19 @@ InfoRequest find_info_request(int argc, const char *const *argv) {
     return InfoRequest::kNone;
 }
 
+int answer_info_request(int argc, const char *const *argv, void (*write_help)(std::FILE *),
+                        void (*write_version)(std::FILE *)) {
+    switch (find_info_request(argc, argv)) {
+    case InfoRequest::kHelp:
+        write_help(stdout);
+        break;
+    case InfoRequest::kVersion:
+        write_version(stdout);
+        break;
+    case InfoRequest::kNone:
+        return -1;
+    }
+    return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;
+}
+
 } // namespace kit

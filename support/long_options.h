@@ -38,6 +38,11 @@ bool is_long_option(std::string_view arg);
 enum class InfoRequest { kNone, kHelp, kVersion };
 InfoRequest find_info_request(int argc, const char *const *argv);
 
+// Answers --help or --version on standard output and returns the exit
+// status (1 when the text could not be written); -1 when neither was asked.
+int answer_info_request(int argc, const char *const *argv, void (*write_help)(std::FILE *),
+                        void (*write_version)(std::FILE *));
+
 // Applies "--name[=value]" by its row; false for an unknown name, a value
 // that the option does not take or misses, or one that its row refuses.
 template <class Settings>

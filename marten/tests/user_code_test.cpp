@@ -162,9 +162,10 @@ std::string with_crlf(const std::string &text) {
     return out;
 }
 
-// A description saved with CRLF line ends gives the very parser file of
-// its LF original (directives, copied code and all), which compiles and runs.
-TEST(UserCode, CrlfDescriptionGivesTheParserOfItsLfOriginal) {
+// A description saved with CRLF line ends gives the very parser file of the
+// same description with LF line ends (directives, copied code and all),
+// which compiles and runs.
+TEST(UserCode, CrlfDescriptionGivesTheParserOfTheLfDescription) {
     for (const char *grammar : {"stmt.y", "calc.y"}) {
         SCOPED_TRACE(grammar);
         WorkDir lf, crlf;

@@ -31,8 +31,8 @@ constexpr int kNewPrototypePercent = 20; // at least this: the row becomes a pro
 
 // An entry of a row handed to place_row has to go into a slot unless it repeats
 // the default row, or it is "no transition" while there is no default row.
-bool needs_storing(int entry, int def) {
-    return entry != kSameAsDefault && (entry != 0 || def != kJamMarker);
+bool needs_storing(int entry, int default_state) {
+    return entry != kSameAsDefault && (entry != 0 || default_state != kJamMarker);
 }
 
 // Enlarges arrays of the packer; running out of memory is fatal.
@@ -48,7 +48,7 @@ void ensure_state(Packer &p, int s) {
             size += kDfaGrowStates;
         growing([&] {
             p.base.resize(size, 0);
-            p.deflt.resize(size, 0);
+            p.defaults.resize(size, 0);
         });
     }
 }
@@ -95,14 +95,14 @@ void grow_until(Packer &p, int slot) {
 
 // First fit: the lowest free slot b at or after lo such that every entry that
 // needs storing, shifted by b - lo, falls on a free slot.
-int first_fit(Packer &p, std::span<const int> row, int def, int lo, int hi) {
+int first_fit(Packer &p, std::span<const int> row, int default_state, int lo, int hi) {
     int b = p.lowest_free;
     while (b < lo)
         b = next_free_slot(p, b);
     if (b + hi - lo >= slot_count(p))
         grow_next_check(p);
     for (int i = lo; i <= hi; ++i) {
-        if (!needs_storing(row[i], def) || p.check[b + i - lo] == 0)
+        if (!needs_storing(row[i], default_state) || p.check[b + i - lo] == 0)
             continue;
         b = next_free_slot(p, b);
         if (b + hi - lo >= slot_count(p))
@@ -129,7 +129,7 @@ void search_rest(Packer &p, std::span<const int> row, int &best, int &best_diff,
 } // namespace
 
 Packer::Packer()
-    : base(kDfaInitialStates, 0), deflt(kDfaInitialStates, 0), next(kPackedInitial, 0),
+    : base(kDfaInitialStates, 0), defaults(kDfaInitialStates, 0), next(kPackedInitial, 0),
       check(kPackedInitial, 0), template_rows(kTemplateInitial, 0), protos(kMaxPrototypeSlots + 1),
       proto_save(kPrototypeSaveArea + 1, 0) {
     index_free_slots(*this, 0);
@@ -169,7 +169,7 @@ int proto_diff(const Packer &p, std::span<const int> row, int slot, Row &out) {
     return count;
 }
 
-void proto_add(Packer &p, std::span<const int> row, int owner, int cs) {
+void proto_add(Packer &p, std::span<const int> row, int owner, int common_target) {
     const int n = p.symbols;
     ++p.protos_added;
     int slot;
@@ -186,7 +186,7 @@ void proto_add(Packer &p, std::span<const int> row, int owner, int cs) {
         p.protos[p.proto_first].prev = slot;
     p.proto_first = slot;
     p.protos[slot].owner = owner;
-    p.protos[slot].common = cs;
+    p.protos[slot].common = common_target;
     std::copy(row.begin() + 1, row.begin() + 1 + n, p.proto_save.begin() + n * (slot - 1) + 1);
 }
 
@@ -205,83 +205,85 @@ void proto_to_front(Packer &p, int slot) {
     p.proto_first = slot;
 }
 
-void make_template(Packer &p, std::span<const int> row, int s, int cs) {
+void make_template(Packer &p, std::span<const int> row, int s, int common_target) {
     const int n = p.symbols;
     const int t = ++p.template_count;
     while (t * n + n >= static_cast<int>(p.template_rows.size()))
         growing([&] { p.template_rows.resize(p.template_rows.size() + kTemplateGrow, 0); });
     Row trow(n + 1, 0);
     for (int i = 1; i <= n; ++i)
-        trow[i] = row[i] == 0 ? 0 : cs;
+        trow[i] = row[i] == 0 ? 0 : common_target;
     std::copy(trow.begin() + 1, trow.end(), p.template_rows.begin() + t * n + 1);
-    proto_add(p, trow, -t, cs);
+    proto_add(p, trow, -t, common_target);
     Row diff;
     int d = proto_diff(p, row, p.proto_first, diff);
     place_row(p, diff, n, s, -t, d);
 }
 
-void pack_state(Packer &p, std::span<const int> row, int s, int tt, int cs, int cf) {
+void pack_state(Packer &p, std::span<const int> row, int state, int transitions, int common_target,
+                int common_count) {
     const int n = p.symbols;
-    if (tt * 100 < n * kSparseRowPercent) {
-        place_row(p, row, n, s, kJamMarker, tt);
+    if (transitions * 100 < n * kSparseRowPercent) {
+        place_row(p, row, n, state, kJamMarker, transitions);
         return;
     }
-    const bool check_common = cf * 100 > tt * kCommonTargetPercent;
+    const bool check_common = common_count * 100 > transitions * kCommonTargetPercent;
     int best = p.proto_first;
-    int best_diff = tt;
+    int best_diff = transitions;
     Row diff, spare;
     if (check_common) {
         int q = p.proto_first;
-        while (q != 0 && p.protos[q].common != cs)
+        while (q != 0 && p.protos[q].common != common_target)
             q = p.protos[q].next;
         if (q != 0) {
             best = q;
             best_diff = proto_diff(p, row, best, diff);
         }
     } else {
-        cs = 0; // a prototype of this row must never match a common-target search
+        common_target = 0; // a prototype of this row must never match a common-target search
         if (p.proto_first != 0)
             best_diff = proto_diff(p, row, p.proto_first, diff);
     }
-    if (best_diff * 100 > tt * kCloseEnoughPercent)
+    if (best_diff * 100 > transitions * kCloseEnoughPercent)
         search_rest(p, row, best, best_diff, diff, spare);
 
-    if (best_diff * 100 > tt * kPrototypeUsePercent) {
-        if (cf * 100 >= tt * kTemplatePercent) {
-            make_template(p, row, s, cs);
+    if (best_diff * 100 > transitions * kPrototypeUsePercent) {
+        if (common_count * 100 >= transitions * kTemplatePercent) {
+            make_template(p, row, state, common_target);
         } else {
-            proto_add(p, row, s, cs);
-            place_row(p, row, n, s, kJamMarker, tt);
+            proto_add(p, row, state, common_target);
+            place_row(p, row, n, state, kJamMarker, transitions);
         }
         return;
     }
-    place_row(p, diff, n, s, p.protos[best].owner, best_diff);
-    if (best_diff * 100 >= tt * kNewPrototypePercent)
-        proto_add(p, row, s, cs);
+    place_row(p, diff, n, state, p.protos[best].owner, best_diff);
+    if (best_diff * 100 >= transitions * kNewPrototypePercent)
+        proto_add(p, row, state, common_target);
     proto_to_front(p, best);
 }
 
-void place_row(Packer &p, std::span<const int> row, int n, int s, int def, int tt) {
+void place_row(Packer &p, std::span<const int> row, int n, int s, int default_state,
+               int transitions) {
     ensure_state(p, s);
-    if (tt == 0) {
-        p.base[s] = def == kJamMarker ? kJamMarker : 0;
-        p.deflt[s] = def;
+    if (transitions == 0) {
+        p.base[s] = default_state == kJamMarker ? kJamMarker : 0;
+        p.defaults[s] = default_state;
         return;
     }
     int lo = 1;
-    while (!needs_storing(row[lo], def))
+    while (!needs_storing(row[lo], default_state))
         ++lo;
-    if (tt == 1) {
-        defer_single(p, s, lo, row[lo], def);
+    if (transitions == 1) {
+        defer_single(p, s, lo, row[lo], default_state);
         return;
     }
     int hi = n;
-    while (!needs_storing(row[hi], def))
+    while (!needs_storing(row[hi], default_state))
         --hi;
 
     int b;
-    if (tt * 100 <= n * kSparseRowPercent)
-        b = first_fit(p, row, def, lo, hi);
+    if (transitions * 100 <= n * kSparseRowPercent)
+        b = first_fit(p, row, default_state, lo, hi);
     else
         b = std::max(p.highest_used + 1, lo);
     const int r = b - lo;
@@ -289,9 +291,9 @@ void place_row(Packer &p, std::span<const int> row, int n, int s, int def, int t
     grow_until(p, last);
 
     p.base[s] = r;
-    p.deflt[s] = def;
+    p.defaults[s] = default_state;
     for (int i = lo; i <= hi; ++i) {
-        if (needs_storing(row[i], def))
+        if (needs_storing(row[i], default_state))
             occupy(p, r + i, s, row[i]);
     }
     if (b == p.lowest_free) {
@@ -303,14 +305,14 @@ void place_row(Packer &p, std::span<const int> row, int n, int s, int def, int t
     p.highest_used = std::max(p.highest_used, last);
 }
 
-void defer_single(Packer &p, int s, int c, int target, int def) {
+void defer_single(Packer &p, int s, int c, int target, int default_state) {
     if (static_cast<int>(p.singles.size()) >= kSingleStackSize)
-        place_single(p, s, c, target, def);
+        place_single(p, s, c, target, default_state);
     else
-        p.singles.push_back({s, c, target, def});
+        p.singles.push_back({s, c, target, default_state});
 }
 
-void place_single(Packer &p, int s, int c, int target, int def) {
+void place_single(Packer &p, int s, int c, int target, int default_state) {
     ensure_state(p, s);
     if (p.lowest_free < c)
         p.lowest_free = c;
@@ -321,7 +323,7 @@ void place_single(Packer &p, int s, int c, int target, int def) {
     }
     const int slot = p.lowest_free;
     p.base[s] = slot - c;
-    p.deflt[s] = def;
+    p.defaults[s] = default_state;
     occupy(p, slot, s, target);
     if (slot > p.highest_used) {
         p.highest_used = slot;
@@ -352,7 +354,7 @@ void add_jam_state(Packer &p) {
     p.jam_state = jam;
     p.jam_base = p.highest_used;
     p.base[jam] = p.jam_base;
-    p.deflt[jam] = kJamOwnDefault;
+    p.defaults[jam] = kJamOwnDefault;
     p.highest_used += n;
     p.template_count += 1;
 }
@@ -364,7 +366,7 @@ void finish_tables(Packer &p, int dfa_states) {
     std::vector<Packer::Single> stack;
     stack.swap(p.singles);
     for (auto it = stack.rbegin(); it != stack.rend(); ++it)
-        place_single(p, it->state, it->symbol, it->target, it->deflt);
+        place_single(p, it->state, it->symbol, it->target, it->default_state);
     add_jam_state(p);
 }
 
@@ -377,7 +379,7 @@ std::string dump(const Packer &p) {
     const int last_state = p.dfa_states + p.template_count;
     for (int s = 1; s <= last_state && s < static_cast<int>(p.base.size()); ++s) {
         std::snprintf(line, sizeof line, "state %d: base %d default %d\n", s, p.base[s],
-                      p.deflt[s]);
+                      p.defaults[s]);
         out += line;
     }
     for (int i = 1; i <= p.highest_used; ++i) {

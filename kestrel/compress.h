@@ -15,7 +15,7 @@
 //   - the jam state's row of N slots closes the arrays, so that base[s] + c
 //     never points outside them.
 // Every threshold, capacity and tie-break below shapes the arrays that the
-// scanner file holds, so they are kept exactly.
+// scanner file holds.
 #pragma once
 
 #include <span>
@@ -34,7 +34,7 @@ struct Packer {
 
     // Indexed by state: DFA states 1..L, the jam state L + 1, templates L + 2...
     std::vector<int> base;
-    std::vector<int> deflt;
+    std::vector<int> defaults; // default row per state
     // Indexed by slot 1..; check 0 marks a free slot.
     std::vector<int> next;
     std::vector<int> check;
@@ -62,7 +62,7 @@ struct Packer {
     int protos_added = 0;
 
     struct Single {
-        int state, symbol, target, deflt;
+        int state, symbol, target, default_state;
     };
     std::vector<Single> singles; // deferred single-transition rows
 
@@ -74,16 +74,18 @@ struct Packer {
     Packer();
 };
 
-// The operations, named as the generator's developers know them.
+// The operations.
 void reset_tables(Packer &p);
-void pack_state(Packer &p, std::span<const int> row, int s, int tt, int cs, int cf);
-void place_row(Packer &p, std::span<const int> row, int n, int s, int def, int tt);
-void defer_single(Packer &p, int s, int c, int target, int def);
-void place_single(Packer &p, int s, int c, int target, int def);
-void proto_add(Packer &p, std::span<const int> row, int owner, int cs);
+void pack_state(Packer &p, std::span<const int> row, int state, int transitions, int common_target,
+                int common_count);
+void place_row(Packer &p, std::span<const int> row, int n, int s, int default_state,
+               int transitions);
+void defer_single(Packer &p, int s, int c, int target, int default_state);
+void place_single(Packer &p, int s, int c, int target, int default_state);
+void proto_add(Packer &p, std::span<const int> row, int owner, int common_target);
 int proto_diff(const Packer &p, std::span<const int> row, int slot, Row &out);
 void proto_to_front(Packer &p, int slot);
-void make_template(Packer &p, std::span<const int> row, int s, int cs);
+void make_template(Packer &p, std::span<const int> row, int s, int common_target);
 void place_templates(Packer &p, int dfa_states);
 void add_jam_state(Packer &p);
 void grow_next_check(Packer &p);

@@ -79,8 +79,7 @@ void build_dfa(const DfaInput &in, DfaTable &dfa, Packer &packer, std::string *r
 void build_dfa(Nfa &nfa, const CharClasses &classes, const StartConditions &conditions,
                bool case_insensitive, DfaTable &dfa, Packer &packer);
 
-// The pieces, named as the generator's developers know them.  A set is held in
-// a vector indexed from 0.
+// The pieces of the construction.  A set is held in a vector indexed from 0.
 struct Closure {
     std::vector<int> accepts;
     std::uint16_t hash = 0;

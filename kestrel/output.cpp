@@ -84,18 +84,18 @@ void write_bases_and_defaults(std::FILE *out, const ScannerTables &t) {
     const int jam = states + 1;
     const int last = states + p.template_count; // the jam state, then the templates
     std::vector<int> base(p.base.begin(), p.base.begin() + last + 1);
-    std::vector<int> deflt(p.deflt.begin(), p.deflt.begin() + last + 1);
+    std::vector<int> default_of(p.defaults.begin(), p.defaults.begin() + last + 1);
     for (int s = 1; s <= states; ++s) {
         if (base[s] == kJamMarker)
             base[s] = p.jam_base;
-        if (deflt[s] == kJamMarker)
-            deflt[s] = jam;
-        else if (deflt[s] < 0)
-            deflt[s] = states - deflt[s] + 1; // template t is state L + t + 1
+        if (default_of[s] == kJamMarker)
+            default_of[s] = jam;
+        else if (default_of[s] < 0)
+            default_of[s] = states - default_of[s] + 1; // template t is state L + t + 1
     }
     base[jam] = p.jam_base;
     for (int s = jam + 1; s <= last; ++s)
-        deflt[s] = jam;
+        default_of[s] = jam;
 
     const char *format = p.highest_used > kShortLimit ? kLongArray : kShortArray;
     declare(out, format, 'b', last + 1);
@@ -107,7 +107,7 @@ void write_bases_and_defaults(std::FILE *out, const ScannerTables &t) {
     declare(out, format, 'd', last + 1);
     ArrayWriter defaults(out);
     for (int s = 1; s <= last; ++s)
-        defaults.entry(deflt[s]);
+        defaults.entry(default_of[s]);
     defaults.end();
 }
 

@@ -1,6 +1,6 @@
 // diagnostics.cpp: the Y-code message table and the report forms.
 //
-// The texts are kept exactly as the messages read, trailing blanks and
+// The texts are spelled as the messages read, trailing blanks and
 // spellings included.  The plain form writes its text unchanged (so a
 // doubled percent sign shows doubled); the forms with arguments use the text
 // as a printf format.

@@ -111,19 +111,23 @@ void write_gotos(Lalr &x, ParseTables &t) {
     }
 }
 
-void hide_rules(Lalr &x, ParseTables &t, const TableSinks &sinks, std::FILE *out) {
+void report_never_reduced_rules(Lalr &x, ParseTables &t, const TableSinks &sinks, std::FILE *out) {
     const Grammar &g = x.grammar;
-    t.yyr1.assign(g.rule_count, 0);
     for (int r = 1; r < g.rule_count; ++r) {
-        if (!g.rule_info[r].reduced) {
-            ++t.never_reduced;
-            if (sinks.listing)
-                write_never_reduced(sinks.listing, item_text(g, g.rule_start[r], x.diag));
-        }
-        t.yyr1[r] = g.lhs(r) - kNonterminalBase;
+        if (g.rule_info[r].reduced)
+            continue;
+        ++t.never_reduced;
+        if (sinks.listing)
+            write_never_reduced(sinks.listing, item_text(g, g.rule_start[r], x.diag));
     }
     if (t.never_reduced != 0)
         std::fprintf(out, "number of never reduced rules = %d\n", t.never_reduced);
+}
+
+void fill_left_sides(const Grammar &g, ParseTables &t) {
+    t.yyr1.assign(g.rule_count, 0);
+    for (int r = 1; r < g.rule_count; ++r)
+        t.yyr1[r] = g.lhs(r) - kNonterminalBase;
 }
 
 void fill_rule_lengths(const Grammar &g, ParseTables &t) {

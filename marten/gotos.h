@@ -21,8 +21,12 @@ namespace marten {
 void write_gotos(Lalr &lalr, ParseTables &tables);
 // Column of nonterminal index n: target per state, 0 for none.
 void goto_column(const Lalr &lalr, int n, std::vector<int> &column);
-// Never-reduced rules (listing lines, the count on `out`) and yyr1.
-void hide_rules(Lalr &lalr, ParseTables &tables, const TableSinks &sinks, std::FILE *out = stdout);
+// The rules that no state reduces by: a listing line each and their count
+// on `out`.
+void report_never_reduced_rules(Lalr &lalr, ParseTables &tables, const TableSinks &sinks,
+                                std::FILE *out = stdout);
+// yyr1: the left side of each rule, as a nonterminal index.
+void fill_left_sides(const Grammar &grammar, ParseTables &tables);
 // yyr2 and yychk, as the parser file holds them.
 void fill_rule_lengths(const Grammar &grammar, ParseTables &tables);
 void fill_accessing_tokens(const Grammar &grammar, const Automaton &automaton, ParseTables &tables);

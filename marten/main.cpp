@@ -131,7 +131,8 @@ void lay_out_tables(const Settings &settings, RunFiles &files, RunTables &t, Dia
     show_automaton(settings, files, lalr, *t.tables);
     check_expected_conflicts(*t.grammar, *t.tables, diag);
     write_gotos(lalr, *t.tables);
-    hide_rules(lalr, *t.tables, sinks);
+    report_never_reduced_rules(lalr, *t.tables, sinks);
+    fill_left_sides(*t.grammar, *t.tables);
     fill_rule_lengths(*t.grammar, *t.tables);
     fill_accessing_tokens(*t.grammar, *t.automaton, *t.tables);
     diag.summary();

@@ -18,7 +18,9 @@
 //
 // The searches of the construction (an item in the working set, the entries
 // with a given symbol, the state with a given kernel, the lowest state to do)
-// go through indexes that give the same answers as the scans they replace.
+// go through indexes, so each answers in constant time; each answer is the
+// first match in the order the search defines (working-set order, state
+// order), on which the numbering of the states depends.
 #include "states.h"
 
 #include <algorithm>

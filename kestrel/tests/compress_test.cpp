@@ -48,14 +48,14 @@ TEST(Compress, StartStateBecomesTemplate) {
     pack(p, r, 1);
     EXPECT_EQ(p.template_count, 1);
     EXPECT_EQ(p.base[1], 0);
-    EXPECT_EQ(p.deflt[1], -1); // template 1, written as L + 2
+    EXPECT_EQ(p.defaults[1], -1); // template 1, written as L + 2
     int stored = 0;
     for (int i = 1; i <= p.highest_used; ++i)
         stored += p.check[i] == 1;
     EXPECT_EQ(stored, 70);
 
     pack(p, r, 2);
-    EXPECT_EQ(p.deflt[2], -1);
+    EXPECT_EQ(p.defaults[2], -1);
     EXPECT_EQ(p.base[2], 70);
     // The template is back in front, the line-start row is the next prototype.
     EXPECT_EQ(p.protos[p.proto_first].owner, -1);

@@ -211,8 +211,8 @@ TEST(Dfa, SampleCheckerScannerTables) {
     // state: it becomes template 1 and is stored as its 70 differences from
     // it; the line-start state with the same row uses the template too.
     EXPECT_EQ(packer.base[1], 0);
-    EXPECT_EQ(packer.deflt[1], -1);
-    EXPECT_EQ(packer.deflt[2], -1);
+    EXPECT_EQ(packer.defaults[1], -1);
+    EXPECT_EQ(packer.defaults[2], -1);
     int differences[3] = {0, 0, 0};
     for (int i = 1; i <= packer.highest_used; ++i)
         if (packer.check[i] == 1 || packer.check[i] == 2)

@@ -67,7 +67,7 @@ TEST(Output, TablesConvertTheMarkers) {
     dfa.start_state_count = 2;
     Packer p;
     p.base = {0, 0, kJamMarker, 2, 3, 1};
-    p.deflt = {0, kJamMarker, -1, 1, kJamOwnDefault, 0};
+    p.defaults = {0, kJamMarker, -1, 1, kJamOwnDefault, 0};
     p.next = {0, 3, 0, 5, 2};
     p.check = {0, 1, 3, 0, 5};
     p.highest_used = 4;
@@ -98,7 +98,7 @@ TEST(Output, ElementTypesFollowTheSizes) {
     dfa.accept_total = 1;
     Packer p;
     p.base = {0, 0, 0};
-    p.deflt = {0, kJamMarker, kJamOwnDefault};
+    p.defaults = {0, kJamMarker, kJamOwnDefault};
     p.next.assign(32769, 0);
     p.check.assign(32769, 0);
     p.template_count = 1;

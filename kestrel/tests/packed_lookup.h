@@ -13,17 +13,17 @@ namespace kestrel {
 inline int lookup(const Packer &p, int s, int c) {
     const int L = p.dfa_states;
     auto base = [&](int x) { return p.base[x] == kJamMarker ? p.jam_base : p.base[x]; };
-    auto deflt = [&](int x) {
+    auto default_of = [&](int x) {
         if (x > L + 1)
             return p.jam_state; // template states
-        int d = p.deflt[x];
+        int d = p.defaults[x];
         if (d == kJamMarker)
             return p.jam_state;
         return d < 0 ? L - d + 1 : d;
     };
     int guard = 0;
     while (p.check[base(s) + c] != s) {
-        s = deflt(s);
+        s = default_of(s);
         EXPECT_LT(++guard, 100) << "default chain loops";
         if (guard >= 100)
             return -1;

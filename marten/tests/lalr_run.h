@@ -80,7 +80,8 @@ inline std::unique_ptr<LalrRun> run_lalr(std::unique_ptr<Grammar> grammar,
         const TableSinks sinks{listing_file};
         write_actions(lalr, run->tables, sinks);
         write_gotos(lalr, run->tables);
-        hide_rules(lalr, run->tables, sinks, out.get());
+        report_never_reduced_rules(lalr, run->tables, sinks, out.get());
+        fill_left_sides(g, run->tables);
         fill_rule_lengths(g, run->tables);
         fill_accessing_tokens(g, *run->automaton, run->tables);
         diag.summary();

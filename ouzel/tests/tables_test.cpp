@@ -1,5 +1,5 @@
 // The tables that the build generated for ouzel, read back from the
-// generated C files and compared with the figures the sample is known for.
+// generated C files and compared with the sample's documented figures.
 #include <gtest/gtest.h>
 
 #include <fstream>

@@ -169,14 +169,72 @@ std::string read_actions(std::FILE *actions) {
     return text;
 }
 
+// A line of the action file without its line end; false at the end.
+bool next_line(std::string_view text, std::size_t &at, std::string_view &line) {
+    if (at >= text.size())
+        return false;
+    std::size_t end = text.find('\n', at);
+    if (end == std::string_view::npos)
+        end = text.size();
+    line = text.substr(at, end - at);
+    at = end + 1;
+    return true;
+}
+
+// True when the line holds nothing but blanks and semicolons.
+bool does_nothing(std::string_view line) {
+    return line.find_first_not_of(" \t\r;") == std::string_view::npos;
+}
+
+// The rules whose case does nothing: between its "case N:" line and the
+// break line there are only blanks, semicolons and line directives.  A
+// case that runs on into the next one, or holds any code (trailing
+// context, line counting, the user's action), does something.
+std::vector<int> quiet_rules(std::string_view actions) {
+    std::vector<int> quiet;
+    std::size_t at = actions.find("%% end of prolog\n");
+    if (at == std::string_view::npos)
+        return quiet;
+    at += std::string_view("%% end of prolog\n").size();
+    int open = 0; // the rule whose case is being read and still does nothing
+    std::string_view line;
+    while (next_line(actions, at, line)) {
+        int rule = 0;
+        char rest = 0;
+        const std::string text(line);
+        if (std::sscanf(text.c_str(), "case %d%c", &rule, &rest) == 2 && rest == ':' &&
+            text == "case " + std::to_string(rule) + ":") {
+            open = rule;
+        } else if (line == "\tYY_BREAK") {
+            if (open != 0)
+                quiet.push_back(open);
+            open = 0;
+        } else if (!does_nothing(line) && line.substr(0, 7) != "# line ") {
+            open = 0;
+        }
+    }
+    return quiet;
+}
+
+// "#define YY_QUIET_RULES 3, 7," for the fast engine, which scans on at
+// once after the tokens of these rules.
+void write_quiet_rules(std::FILE *out, const std::vector<int> &rules) {
+    if (rules.empty())
+        return;
+    std::fputs("#define YY_QUIET_RULES", out);
+    for (int rule : rules)
+        std::fprintf(out, " %d,", rule);
+    std::fputs("\n", out);
+}
+
 // The skeleton's engine: "fast" when nothing can REJECT, that is when no
 // action, no prologue line and none of the copied code (a macro there may
 // hide it) names it; "general" when something does or when the general
 // engine is asked for.  REJECT needs the state reached after every
 // character of the token, which only the general engine keeps.
-const char *engine_feature(const Run &run, std::string_view user_code, std::FILE *actions) {
+const char *engine_feature(const Run &run, std::string_view user_code, std::string_view actions) {
     if (run.settings.general_runtime || mentions_word(user_code, "REJECT") ||
-        mentions_word(read_actions(actions), "REJECT"))
+        mentions_word(actions, "REJECT"))
         return "general";
     return "fast";
 }
@@ -225,7 +283,11 @@ void write_scanner(Run &run, const ScannerTables &tables, int line, std::string_
     write_yywrap_choice(out, run.settings.features, user_code);
     run.files.actions.reopen_for_reading();
     std::FILE *actions = run.files.actions.file();
-    run.skeleton.features.push_back(engine_feature(run, user_code, actions));
+    const std::string action_text = read_actions(actions);
+    const char *engine = engine_feature(run, user_code, action_text);
+    if (std::string_view(engine) == "fast")
+        write_quiet_rules(out, quiet_rules(action_text));
+    run.skeleton.features.push_back(engine);
     copy_skeleton_section(run.skeleton, out);
     copy_action_section(actions, out); // the user's declarations
     copy_skeleton_section(run.skeleton, out);

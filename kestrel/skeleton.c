@@ -337,19 +337,30 @@ static void unput(unsigned char yy_c)
 }
 
 %if fast
-/* The direct transition table and what the scanning loop reads with it. */
+/*
+ * The direct transition table and what the scanning loop reads with it.
+ * An entry holds the address of the target's row, so that a transition is
+ * a single load.  kestrel defines YY_QUIET_RULES as the list of the rules
+ * whose action does nothing (a ";" alone): for their tokens yylex sets
+ * yytext and yyleng and scans on at once, without the action switch.
+ */
 #define YY_ROWS (YY_JAM + 1)    /* the stop row, the sentinel row, the states */
 #define YY_SENTINEL_ROW 1
 #define YY_KEY_SLOTS 521        /* a prime above twice the number of bytes */
+#ifndef YY_QUIET_RULES
+#define YY_QUIET_RULES
+#endif
 
+typedef const void *yy_cell;        /* the address of a row */
 static int yy_ec[256];              /* the class of each input byte */
-static int yy_nxt[YY_ROWS * 256];   /* row offset + class -> row offset */
-static int yy_row[YY_JAM + 1];      /* the row offset of each state */
-static int yy_rule[YY_ROWS];        /* the first rule of an accepting row */
+static yy_cell yy_nxt[YY_ROWS * 256]; /* row + class -> the target's row */
+static int yy_row[YY_JAM + 1];      /* the offset of each state's row */
+static int yy_rule[YY_ROWS];        /* an accepting row's first rule, < 0 if quiet */
 static int yy_shift;                /* row length 1 << yy_shift */
-static int yy_accept_row;           /* first accepting row's offset */
-static int yy_go_on_row;            /* first accepting row that goes on */
-static int yy_plain_row;            /* first row that neither accepts nor stops */
+static const yy_cell *yy_accept_row; /* the first accepting row */
+static const yy_cell *yy_go_on_row;  /* the first accepting row that goes on */
+static const yy_cell *yy_plain_row;  /* the first row that neither accepts nor stops */
+static const int yy_quiet_rules[] = { YY_QUIET_RULES 0 };
 
 /* The target of state yy_s on symbol yy_sym, from the packed tables. */
 static int yy_packed_next(int yy_s, int yy_sym)
@@ -411,6 +422,17 @@ static int yy_kind(int yy_s)
     return ( yy_stops ? 3 : 2 );
 }
 
+/* The first rule of an accepting state, negative when its action is quiet. */
+static int yy_row_rule(int yy_s)
+{
+    int yy_r = a[(int) l[yy_s]], yy_q;
+
+    for ( yy_q = 0; yy_quiet_rules[yy_q] != 0; ++yy_q )
+        if ( yy_quiet_rules[yy_q] == yy_r )
+            return ( -yy_r );
+    return ( yy_r );
+}
+
 /* Gives every state its row, in the order of the kinds. */
 static void yy_number_rows(void)
 {
@@ -419,16 +441,16 @@ static void yy_number_rows(void)
     for ( yy_kind_wanted = 0; yy_kind_wanted < 3; ++yy_kind_wanted )
     {
         if ( yy_kind_wanted == 0 )
-            yy_accept_row = yy_next_row << yy_shift;
+            yy_accept_row = yy_nxt + (yy_next_row << yy_shift);
         else if ( yy_kind_wanted == 1 )
-            yy_go_on_row = yy_next_row << yy_shift;
+            yy_go_on_row = yy_nxt + (yy_next_row << yy_shift);
         else
-            yy_plain_row = yy_next_row << yy_shift;
+            yy_plain_row = yy_nxt + (yy_next_row << yy_shift);
 
         for ( yy_s = 1; yy_s < YY_JAM; ++yy_s )
             if ( yy_kind(yy_s) == yy_kind_wanted )
             {
-                yy_rule[yy_next_row] = yy_kind_wanted < 2 ? a[(int) l[yy_s]] : 0;
+                yy_rule[yy_next_row] = yy_kind_wanted < 2 ? yy_row_rule(yy_s) : 0;
                 yy_row[yy_s] = yy_next_row++ << yy_shift;
             }
     }
@@ -449,9 +471,10 @@ static void yy_fill_rows(int yy_classes)
     {
         if ( yy_row[yy_s] == 0 )
             continue;
-        yy_nxt[yy_row[yy_s]] = YY_SENTINEL_ROW << yy_shift;
+        yy_nxt[yy_row[yy_s]] = yy_nxt + (YY_SENTINEL_ROW << yy_shift);
         for ( yy_k = 1; yy_k < yy_classes; ++yy_k )
-            yy_nxt[yy_row[yy_s] + yy_k] = yy_row[yy_packed_next(yy_s, yy_member[yy_k])];
+            yy_nxt[yy_row[yy_s] + yy_k] =
+                yy_nxt + yy_row[yy_packed_next(yy_s, yy_member[yy_k])];
     }
 }
 
@@ -469,11 +492,14 @@ static void yy_build_tables(void)
 YY_DECL
 {
 %if fast
-    YY_REGISTER int yy_cur;             /* offset of the current row */
+    YY_REGISTER const yy_cell *yy_cur;  /* the current state's row */
     YY_REGISTER unsigned char *yy_cp;   /* the next character */
+    const yy_cell *yy_next;             /* the row of the state entered */
+    const yy_cell *yy_prev;             /* the row before the current one */
+    const yy_cell *yy_acc;              /* the last accepting row, or the stop row */
     unsigned char *yy_end;              /* the sentinel's position */
     unsigned char *yy_acc_cp;           /* last character of the match */
-    int yy_prev, yy_acc, yy_act, yy_n_chars, yy_iii;
+    int yy_act, yy_n_chars, yy_iii;
 
 %else
     YY_REGISTER int yy_curst;
@@ -524,23 +550,30 @@ do_action:
 get_next_token:
     YY_DO_BEFORE_SCAN;
 
+scan_on:
     /* a token right after a newline starts in the line-start state */
-    yy_cur = yy_start;
-    if ( yy_ch_buf[yy_c_buf_p] == '\n' )
-        ++yy_cur;
-    yy_cur = yy_row[yy_cur];
+    yy_cur = yy_nxt + yy_row[yy_start + (yy_ch_buf[yy_c_buf_p] == '\n')];
 
     yy_b_buf_p = yy_c_buf_p + 1;
     yy_cp = yy_ch_buf + yy_b_buf_p;
     yy_end = yy_ch_buf + yy_e_buf_p + 1;
     *yy_end = 0;
-    yy_acc = 0;
+    yy_acc = yy_nxt;
     yy_acc_cp = yy_cp;
 
     for ( ; ; )
     {
+        yy_next = (const yy_cell *) yy_cur[yy_ec[*yy_cp]];
+        if ( yy_next == yy_cur )
+        {
+            /* the same state again: nothing but the position changes */
+            if ( yy_cur < yy_plain_row )
+                yy_acc_cp = yy_cp;
+            ++yy_cp;
+            continue;
+        }
         yy_prev = yy_cur;
-        yy_cur = yy_nxt[yy_cur + yy_ec[*yy_cp]];
+        yy_cur = yy_next;
         if ( yy_cur >= yy_plain_row )
         {
             ++yy_cp;
@@ -559,13 +592,13 @@ classify:
             yy_acc_cp = yy_cp;
             goto find_match;
         }
-        if ( yy_cur == 0 )
+        if ( yy_cur == yy_nxt )
             goto find_match;
 
         if ( yy_cp != yy_end )
         {
             /* a NUL byte of the input is taken as the symbol 1 */
-            yy_cur = yy_nxt[yy_prev + yy_ec[1]];
+            yy_cur = (const yy_cell *) yy_prev[yy_ec[1]];
             if ( yy_cur >= yy_plain_row )
             {
                 ++yy_cp;
@@ -723,11 +756,22 @@ saweof:
 %if fast
 find_match:
     /* the longest prefix that a rule accepts, and that rule */
-    if ( yy_acc )
+    if ( yy_acc != yy_nxt )
     {
         yy_c_buf_p = (int) (yy_acc_cp - yy_ch_buf);
-        yy_act = yy_rule[yy_acc >> yy_shift];
-        goto do_action;
+        yy_act = yy_rule[(yy_acc - yy_nxt) >> yy_shift];
+        if ( yy_act > 0 )
+            goto do_action;
+
+        /*
+         * A quiet rule: yytext and yyleng are what the action would see;
+         * no NUL is put after the token, since the next scan would take it
+         * away again at once.
+         */
+        yytext = (char *) &yy_ch_buf[yy_b_buf_p];
+        yyleng = YY_LENG;
+        yy_hold_char = yy_ch_buf[yy_c_buf_p + 1];
+        goto scan_on;
     }
 
     /* no rule matched at all: never with tables made by kestrel */

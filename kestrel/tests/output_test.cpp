@@ -245,6 +245,27 @@ TEST(Output, EngineFollowsTheUseOfReject) {
         shell("rm -rf '" + dir + "'");
 }
 
+// The fast engine scans on at once after a token whose case does nothing;
+// kestrel lists those rules.  Code of any kind (braces, trailing context,
+// a case that runs on into the next) keeps a rule off the list, and the
+// scanner prints what it printed with every action run.
+TEST(Output, QuietRulesAreTheCasesThatDoNothing) {
+    TestScanner s;
+    s.section1 = "#include <stdio.h>\n";
+    s.rules = {{"a", " ; "},   {"b", "{ }"}, {"c/d", ";"},
+               {"e", "|"},     {"f", ";"},   {"[gh]+", "printf(\"<%s:%d>\", yytext, yyleng);"},
+               {"\" \"", ";;"}};
+    s.section3 = "int main(void) { while ( yylex() ) { }\nreturn 0; }\n";
+    const std::string dir = scratch_dir("quiet");
+    ASSERT_EQ(build_with_kestrel(s, dir), "");
+    const std::string text = read_file(dir + "/scan.c");
+    EXPECT_NE(text.find("#define YY_QUIET_RULES 1, 5, 7,\n"), std::string::npos);
+    ASSERT_EQ(compile("cc", dir + "/scan.c", "", dir + "/scan"), "");
+    EXPECT_EQ(run_program(dir, "scan", "agg bhcd e f hg x\n").out, "<gg:2><h:1>d<hg:2>x\n");
+    if (!HasFailure())
+        shell("rm -rf '" + dir + "'");
+}
+
 // The twelve pieces of the scanner file in their order, through kestrel.
 TEST(Output, PiecesInOrderThroughKestrel) {
     const std::string dir = scratch_dir("order");

@@ -24,6 +24,7 @@
 // completes the bracket.  Each search visits a bounded number of nodes.
 #include "explain.h"
 
+#include <algorithm>
 #include <deque>
 #include <string>
 #include <unordered_map>
@@ -53,6 +54,14 @@ struct Step {
     int cost = 0;      // symbols of input stepped back over
     int parent = -1;
     bool unshift = false;
+};
+
+// An action of a conflict: the rule it reduces by (0 for the shift), the
+// item in the conflict state, and its label in the report.
+struct Action {
+    int rule;
+    int item;
+    std::string label;
 };
 
 class Explainer {
@@ -89,6 +98,9 @@ class Explainer {
     std::string derivation(const std::vector<Step> &chain, int t, std::vector<std::string> &input);
     void write_example(std::FILE *out, const std::vector<std::string> &input, int t) const;
     void write_items(std::FILE *out, int state, int t, int rule);
+    std::vector<Action> write_actions(const Conflict &c, std::FILE *out);
+    bool find_chains(const Conflict &c, const std::vector<Action> &actions,
+                     std::vector<std::vector<Step>> &chains);
     int reduce_item(int state, int rule) const;
     int shift_item(int state, int t) const;
 
@@ -268,11 +280,10 @@ std::string Explainer::derivation(const std::vector<Step> &chain, int t,
                                   std::vector<std::string> &input) {
     struct Level {
         int rule = 0;
-        std::vector<std::string> parts;
-        int item = 0; // the dot before the open nonterminal
-        std::string rest;
+        std::vector<std::string> parts; // the symbols read in the rule so far
+        std::string rest;               // after the open nonterminal
     };
-    std::vector<Level> levels{{0, {}, 0, {}}};
+    std::vector<Level> levels{{0, {}, {}}};
     for (size_t i = 0; i + 1 < chain.size(); ++i) {
         const Step &outer = chain[i], &inner = chain[i + 1];
         if (outer.unshift) { // forward, the symbol after outer's dot is read
@@ -290,7 +301,6 @@ std::string Explainer::derivation(const std::vector<Step> &chain, int t,
         }
         // outer opens the rule of inner at its dot
         Level &open = levels.back();
-        open.item = outer.item;
         const bool satisfied = inner.need && !outer.need;
         const bool empty_rest = inner.need && outer.need;
         if (satisfied) {
@@ -302,7 +312,7 @@ std::string Explainer::derivation(const std::vector<Step> &chain, int t,
                                           : written_name(g_, g_.store[p]));
             open.rest = join(rest);
         }
-        levels.push_back({graph_.item_rule[inner.item], {}, 0, {}});
+        levels.push_back({graph_.item_rule[inner.item], {}, {}});
     }
     // The innermost rule: its symbols so far, the conflict point, its rest.
     const int item = chain.back().item;
@@ -352,79 +362,83 @@ void Explainer::write_items(std::FILE *out, int state, int t, int rule) {
             std::fprintf(out, "  %s\n", item_text(g_, item, diag_).c_str());
 }
 
-void Explainer::explain(const Conflict &c, std::FILE *out) {
+// The actions of a conflict with their items, the taken one first.
+std::vector<Action> Explainer::write_actions(const Conflict &c, std::FILE *out) {
     const int t = c.terminal;
-    const std::string name = written_name(g_, t);
-    std::fprintf(out, "state %d: %s conflict on %s\n", c.state,
-                 c.reduce_reduce ? "reduce/reduce" : "shift/reduce", name.c_str());
-    // The two actions as (rule, item); rule 0 is the shift.
-    struct Action {
-        int rule;
-        int item;
-        std::string label;
-    };
     std::vector<Action> actions;
     if (c.reduce_reduce) {
-        const int low = c.first < c.rule ? c.first : c.rule;
-        const int high = c.first < c.rule ? c.rule : c.first;
+        const int low = std::min(c.first, c.rule), high = std::max(c.first, c.rule);
         std::fprintf(out, "  reduce by rule %d (taken):\n", low);
         write_items(out, c.state, t, low);
         std::fprintf(out, "  reduce by rule %d:\n", high);
         write_items(out, c.state, t, high);
         actions.push_back({low, reduce_item(c.state, low), "rule " + std::to_string(low)});
         actions.push_back({high, reduce_item(c.state, high), "rule " + std::to_string(high)});
+        return actions;
+    }
+    if (c.first == kActionAccept || c.first == kActionError) {
+        std::fprintf(out, "  %s (taken)\n", c.first == kActionAccept ? "accept" : "error");
     } else {
-        if (c.first == kActionAccept || c.first == kActionError) {
-            std::fprintf(out, "  %s (taken)\n", c.first == kActionAccept ? "accept" : "error");
-        } else {
-            std::fprintf(out, "  shift, and go to state %d (taken):\n", c.first);
-            write_items(out, c.state, t, 0);
-            actions.push_back({0, shift_item(c.state, t), "shift"});
-        }
-        std::fprintf(out, "  reduce by rule %d:\n", c.rule);
-        write_items(out, c.state, t, c.rule);
-        actions.push_back({c.rule, reduce_item(c.state, c.rule), "reduce"});
+        std::fprintf(out, "  shift, and go to state %d (taken):\n", c.first);
+        write_items(out, c.state, t, 0);
+        actions.push_back({0, shift_item(c.state, t), "shift"});
     }
-    // The reduction's chain (with its lookahead) fixes the input; the other
-    // action follows the same states.
-    std::vector<size_t> order;
-    for (size_t k = actions.size(); k-- > 0;)
-        order.push_back(k);
-    std::vector<std::vector<Step>> chains(actions.size());
-    const size_t lead = order[0];
-    chains[lead] = search(c.state, actions[lead].item, actions[lead].rule ? t : -1, nullptr);
-    std::vector<int> path;
-    // The states of the lead chain, from state 0 to the conflict state.
-    if (!chains[lead].empty()) {
-        path.push_back(0);
-        for (size_t i = 0; i + 1 < chains[lead].size(); ++i)
-            if (chains[lead][i].unshift)
-                path.push_back(chains[lead][i + 1].state);
+    std::fprintf(out, "  reduce by rule %d:\n", c.rule);
+    write_items(out, c.state, t, c.rule);
+    actions.push_back({c.rule, reduce_item(c.state, c.rule), "reduce"});
+    return actions;
+}
+
+// The chains of the actions.  The last action is a reduction: its chain
+// (with the lookahead) fixes the states of the input, and the others are
+// searched along them; true when they all share that input.
+bool Explainer::find_chains(const Conflict &c, const std::vector<Action> &actions,
+                            std::vector<std::vector<Step>> &chains) {
+    const int t = c.terminal;
+    auto lookahead = [&](const Action &a) { return a.rule != 0 ? t : -1; };
+    const size_t lead = actions.size() - 1;
+    chains.assign(actions.size(), {});
+    chains[lead] = search(c.state, actions[lead].item, lookahead(actions[lead]), nullptr);
+    if (chains[lead].empty()) {
+        for (size_t k = 0; k < lead; ++k)
+            chains[k] = search(c.state, actions[k].item, lookahead(actions[k]), nullptr);
+        return false;
     }
-    bool shared = !chains[lead].empty();
-    for (size_t k = 1; k < order.size(); ++k) {
-        const Action &a = actions[order[k]];
-        chains[order[k]] =
-            shared ? search(c.state, a.item, a.rule ? t : -1, &path) : std::vector<Step>{};
-        if (chains[order[k]].empty()) {
+    std::vector<int> path{0}; // the lead chain's states, from state 0 to the conflict
+    for (size_t i = 0; i + 1 < chains[lead].size(); ++i)
+        if (chains[lead][i].unshift)
+            path.push_back(chains[lead][i + 1].state);
+    bool shared = true;
+    for (size_t k = 0; k < lead; ++k) {
+        chains[k] = search(c.state, actions[k].item, lookahead(actions[k]), &path);
+        if (chains[k].empty()) {
             shared = false;
-            chains[order[k]] = search(c.state, a.item, a.rule ? t : -1, nullptr);
+            chains[k] = search(c.state, actions[k].item, lookahead(actions[k]), nullptr);
         }
     }
-    std::vector<std::string> texts(actions.size()), inputs_text;
-    std::vector<std::vector<std::string>> inputs(actions.size());
-    for (size_t k = 0; k < actions.size(); ++k)
-        if (!chains[k].empty())
-            texts[k] = derivation(chains[k], t, inputs[k]);
+    return shared;
+}
+
+void Explainer::explain(const Conflict &c, std::FILE *out) {
+    const int t = c.terminal;
+    std::fprintf(out, "state %d: %s conflict on %s\n", c.state,
+                 c.reduce_reduce ? "reduce/reduce" : "shift/reduce", written_name(g_, t).c_str());
+    const std::vector<Action> actions = write_actions(c, out);
+    std::vector<std::vector<Step>> chains;
+    const bool shared = find_chains(c, actions, chains);
+    bool example_written = false;
     for (size_t k = 0; k < actions.size(); ++k) {
         if (chains[k].empty()) {
             std::fprintf(out, "  %s: no example within the search bound\n",
                          actions[k].label.c_str());
             continue;
         }
-        if (k == 0 || !shared)
-            write_example(out, inputs[k], t);
-        std::fprintf(out, "  %s derivation: %s\n", actions[k].label.c_str(), texts[k].c_str());
+        std::vector<std::string> input;
+        const std::string text = derivation(chains[k], t, input);
+        if (!shared || !example_written)
+            write_example(out, input, t);
+        example_written = true;
+        std::fprintf(out, "  %s derivation: %s\n", actions[k].label.c_str(), text.c_str());
     }
     std::fputc('\n', out);
 }

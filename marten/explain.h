@@ -13,10 +13,12 @@
 //     reduce by rule 1:
 //                stmt :  IF X THEN stmt^    (rule 1)
 //     example: IF X THEN IF X THEN stmt . ELSE ...
-//     shift derivation:  [stmt IF X THEN [stmt IF X THEN stmt . ELSE stmt]]
+//     shift derivation: [stmt IF X THEN [stmt IF X THEN stmt . ELSE stmt]]
 //     reduce derivation: [stmt IF X THEN [stmt IF X THEN stmt .] ELSE stmt]
 //
 // A bracket is a nonterminal with what it derives; "[x]" derives nothing.
+// A reduce/reduce conflict labels its derivations "rule N"; where no single
+// input shows both actions, each gets an example of its own.
 #pragma once
 
 #include "actions.h"

@@ -287,6 +287,15 @@ TEST(GeneratedParser, DeepInputGrowsTheStacksAndGivesThemBack) {
     dir.build("c++", "-x c++ -std=c++17 -pedantic", "nest.c counting.c", "nest");
     EXPECT_EQ(dir.run("./nest", else_if_chain(5000)).output,
               "depth 5000\nresult 0, nothing allocated, all given back\n");
+    // Under the address and undefined-behaviour sanitizers: every move of
+    // the stacks, the values read across it, and the error path.
+    dir.build("cc", "-std=c99 -g -fsanitize=address,undefined -fno-sanitize-recover=all",
+              "nest.c counting.c", "nest");
+    EXPECT_EQ(dir.run("./nest", else_if_chain(5000)).output,
+              "depth 5000\nresult 0, nothing allocated, all given back\n");
+    Result bad = dir.run("./nest", std::string(3000, 'i') + "xx");
+    EXPECT_EQ(bad.output, "syntax error\nresult 1, nothing allocated, all given back\n");
+    EXPECT_EQ(bad.status, 1);
 }
 
 TEST(GeneratedParser, UserYymaxdepthIsTheHardLimit) {

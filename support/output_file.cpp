@@ -53,7 +53,11 @@ bool OutputFile::open_directly(const std::string &target) {
 
 bool OutputFile::open_beside(const std::string &place, unsigned mode) {
     place_ = place;
-    if (!temp_.create_unique(directory_of(place), base_of(place) + ".")) {
+    const std::string directory = directory_of(place);
+    bool created = temp_.create_unique(directory, base_of(place) + ".");
+    if (!created && errno == ENAMETOOLONG) // a name at the length limit
+        created = temp_.create_unique(directory, "output.");
+    if (!created) {
         error_ = errno;
         return false;
     }

@@ -6,10 +6,12 @@
 // temporary file: the previous file of that name stays as it was and no
 // half-written file is ever seen under the target's name.
 //
-// Where a rename cannot stand for the write, the target is written directly:
-// a target that exists and is no regular file (/dev/null, /dev/stdout, a
-// pipe), a link that leads nowhere yet, and a writable file in a folder
-// where no file can be created beside it.  A link to a file replaces the file
+// The temporary file is named after the target with six letters appended
+// ("scan.c.AbC123"; "output.AbC123" when the target's name is at the length
+// limit).  Where a rename cannot stand for the write, the target is written
+// directly: a target that exists and is no regular file (/dev/null,
+// /dev/stdout, a pipe), a link that leads nowhere yet, and a writable file in
+// a folder where no file can be created beside it.  A link to a file replaces the file
 // it leads to and keeps the link.  A new file gets the permissions that the
 // user's umask gives; a replaced file keeps its own.
 #pragma once

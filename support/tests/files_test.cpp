@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <string>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -195,6 +196,18 @@ TEST(OutputFile, PermissionsOfAReplacedFileAreKeptANewFileFollowsTheUmask) {
     EXPECT_EQ(fs::status("fresh.c").permissions(), fs::perms(0644));
 }
 
+TEST(OutputFile, ANameAtTheLengthLimitIsReplacedToo) {
+    ScratchDir dir;
+    const std::string name(255, 'n');
+    write_file(name, "old");
+    kit::OutputFile out;
+    ASSERT_TRUE(out.open(name));
+    std::fputs("new", out.get());
+    ASSERT_TRUE(out.commit());
+    EXPECT_EQ(read_file(name), "new");
+    EXPECT_EQ(dir.listing(), name);
+}
+
 TEST(OutputFile, ALinkKeepsLeadingToTheReplacedFile) {
     ScratchDir dir;
     fs::create_directory("real");
@@ -229,4 +242,48 @@ TEST(OutputFile, AFolderOrAMissingFolderCannotBeOpened) {
     EXPECT_FALSE(missing.open("none/scan.c"));
     EXPECT_EQ(missing.error(), ENOENT);
     EXPECT_EQ(dir.listing(), "sub");
+}
+
+namespace {
+
+// Runs `work` as a user without the powers of root, which writes wherever
+// it likes: in a child process that gives them up when the test runs as
+// root.  The result is what `work` returned.
+template <class Work> bool as_plain_user(Work work) {
+    if (::geteuid() != 0)
+        return work();
+    pid_t child = ::fork();
+    if (child == 0) {
+        bool ok = ::setgid(65534) == 0 && ::setuid(65534) == 0 && work();
+        std::_Exit(ok ? 0 : 1);
+    }
+    int status = 0;
+    return child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status) &&
+           WEXITSTATUS(status) == 0;
+}
+
+} // namespace
+
+TEST(OutputFile, AWritableFileInAFolderThatRefusesNewFilesIsWrittenInPlace) {
+    ScratchDir dir;
+    ::chmod(dir.path().c_str(), 0755);
+    fs::create_directory("locked");
+    write_file("locked/scan.c", "old");
+    if (::geteuid() == 0) {
+        ASSERT_EQ(::chown("locked/scan.c", 65534, 65534), 0);
+    }
+    ::chmod("locked/scan.c", 0644);
+    ::chmod("locked", 0555);
+    const std::string target = dir.path() + "/locked/scan.c";
+    EXPECT_TRUE(as_plain_user([&] {
+        kit::OutputFile out, fresh;
+        if (!out.open(target) || fresh.open(dir.path() + "/locked/new.c"))
+            return false;
+        std::fputs("new", out.get());
+        return out.commit();
+    }));
+    ::chmod("locked", 0755);
+    EXPECT_EQ(read_file("locked/scan.c"), "new");
+    EXPECT_FALSE(fs::exists("locked/new.c"));
+    EXPECT_EQ(std::distance(fs::directory_iterator("locked"), fs::directory_iterator()), 1);
 }

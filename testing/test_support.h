@@ -4,6 +4,7 @@
 #define KIT_TESTING_TEST_SUPPORT_H
 
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -52,6 +53,24 @@ inline std::string read_file(const std::string &path) {
 inline void write_file(const std::string &path, std::string_view text) {
     std::ofstream out(path, std::ios::binary);
     out.write(text.data(), static_cast<std::streamsize>(text.size()));
+}
+
+// The expected text of a golden file, `path` relative to the source tree.
+// Run the tests with KIT_REGENERATE_GOLDEN=1 in the environment to write
+// `actual` into the file instead: after a deliberate change of output, one
+// run regenerates every golden file and the version-control diff shows
+// what changed.  A golden file that is missing reads as empty, so that its
+// test fails until it is generated.
+inline std::string golden(const std::string &path, std::string_view actual) {
+#ifdef KIT_SOURCE_DIR
+    const std::string full = std::string(KIT_SOURCE_DIR) + "/" + path;
+#else
+    const std::string full = path;
+#endif
+    const char *regenerate = std::getenv("KIT_REGENERATE_GOLDEN");
+    if (regenerate && std::string_view(regenerate) == "1")
+        write_file(full, actual);
+    return read_file(full);
 }
 
 } // namespace kit_test

@@ -74,7 +74,7 @@ TEST(SampleChecker, TablesAndTheWholeListing) {
     EXPECT_EQ(run->tables.exceptions, (std::vector<int>{-1, 1, 0, -1, -2, 0}));
     EXPECT_EQ(run->tables.production_count, 22);
     EXPECT_EQ(run->listing,
-              kit_test::read_file(KIT_SOURCE_DIR "/marten/tests/golden/ouzel_listing.txt"));
+              kit_test::golden("marten/tests/golden/ouzel_listing.txt", run->listing));
     // The exception table as the parser file holds it.
     Capture out;
     write_exception_table(out.get(), run->tables, "const int");

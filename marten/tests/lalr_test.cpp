@@ -4,6 +4,7 @@
 #include "lalr_run.h"
 #include "sample_tables.h"
 #include "test_grammar.h"
+#include "testing/test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -43,99 +44,22 @@ TEST(WorkedExample, SampleCheckerTables) {
     EXPECT_EQ(run->out, "");
 }
 
-// Heading, conflicts heading and the start of the rule block of one state.
-std::string state_head(int state, const std::string &conflicts = "") {
-    return "\n+-------------------------     STATE " + std::to_string(state) +
-           "     -------------------------+\n\n+ CONFLICTS:\n" + conflicts + "\n\n+ RULES:\n\n";
-}
-
 const char *const kDanglingElse = R"(%token IF ELSE C X
 %%
 s : IF C s | IF C s ELSE s | X ;
 )";
 
+// The whole listing, the rows handed to the packer and the tables of a
+// grammar with one shift/reduce conflict, against golden files
+// (KIT_REGENERATE_GOLDEN=1 rewrites them).
 TEST(Listing, DanglingElseInFull) {
     auto run = run_text(kDanglingElse);
     ASSERT_EQ(run->status, 0) << run->err;
-    const std::string expected =
-        "\n\n-*-=-*-=-*-=-*-=-*-      LALR PARSING TABLE      -*-=-*-=-*-=-*-=-*-\n\n" +
-        state_head(0) +
-        "        $accept : ^s $end \n"
-        "\n+ ACTIONS AND GOTOS:\n"
-        "\n             IF : shift & new state 2"
-        "\n              X : shift & new state 3"
-        "\n                : error\n\n"
-        "              s : goto state 1\n" +
-        state_head(1) +
-        "        $accept :  s^$end \n"
-        "\n+ ACTIONS AND GOTOS:\n"
-        "\n           $end : accept"
-        "\n                : error\n\n" +
-        state_head(2) +
-        "              s :  IF^C s \n"
-        "              s :  IF^C s ELSE s \n"
-        "\n+ ACTIONS AND GOTOS:\n"
-        "\n              C : shift & new state 4"
-        "\n                : error\n\n" +
-        state_head(3) +
-        "              s :  X^    (rule 3)\n"
-        "\n+ ACTIONS AND GOTOS:\n"
-        "\n                : reduce by rule 3\n\n" +
-        state_head(4) +
-        "              s :  IF C^s \n"
-        "              s :  IF C^s ELSE s \n"
-        "\n+ ACTIONS AND GOTOS:\n"
-        "\n             IF : shift & new state 2"
-        "\n              X : shift & new state 3"
-        "\n                : error\n\n"
-        "              s : goto state 5\n" +
-        state_head(5, "\n? sft/red (shift & new state 6, rule 1) on ELSE") +
-        "              s :  IF C s^    (rule 1)\n"
-        "              s :  IF C s^ELSE s \n"
-        "\n+ ACTIONS AND GOTOS:\n"
-        "\n           ELSE : shift & new state 6"
-        "\n                : reduce by rule 1\n\n" +
-        state_head(6) +
-        "              s :  IF C s ELSE^s \n"
-        "\n+ ACTIONS AND GOTOS:\n"
-        "\n             IF : shift & new state 2"
-        "\n              X : shift & new state 3"
-        "\n                : error\n\n"
-        "              s : goto state 7\n" +
-        state_head(7) +
-        "              s :  IF C s ELSE s^    (rule 2)\n"
-        "\n+ ACTIONS AND GOTOS:\n"
-        "\n                : reduce by rule 2\n\n"
-        "\n====================      SUMMARY      ====================\n\n"
-        "grammar description file = test.y\n"
-        "number of terminals used =      6; limit =    800\n"
-        "number of nonterminals   =      1; limit =    600\n"
-        "number of grammar rules  =      4; limit =   1000\n"
-        "number of states         =      8; limit =   1200\n"
-        "number of s/r errors     =      1\n"
-        "number of r/r errors     =      0\n"
-        "number of working set    =      5; limit =    600\n"
-        "memory for rules & stats =     67; limit =  16000\n"
-        "memory for actions       =      2; limit =  16000\n"
-        "number of lookahead sets =      4; limit =   1000\n"
-        "number of extra closures =      3\n"
-        "number of shift entries  =      8\n"
-        "number of exception ents =      1\n"
-        "number of goto entries   =      3\n"
-        "number of goto defaults  =      0\n";
-    EXPECT_EQ(run->listing, expected);
+    EXPECT_EQ(run->listing,
+              kit_test::golden("marten/tests/golden/dangling_else.lrt", run->listing));
     EXPECT_EQ(run->out, "number of s/r errors     =      1\n");
-    EXPECT_EQ(run->table, "257,2,260,3,\n\n259,4,\n\n257,2,260,3,\n258,6,\n257,2,260,3,\n\n"
-                          "$\n4,5,6,7,1\n");
-    EXPECT_EQ(dump(run->tables), "yyexca -1 1 0 -1 -2 0 0\n"
-                                 "YYNPROD 4\n"
-                                 "yydef 0 -2 0 3 0 1 0 2\n"
-                                 "yyr1 0 1 1 1\n"
-                                 "yyr2 0 3 5 1\n"
-                                 "yychk -4096 -1 257 260 259 -1 258 -1\n"
-                                 "conflicts s/r 1 r/r 0\n"
-                                 "entries shift 8 exception 1 goto 3 goto-defaults 0\n"
-                                 "never reduced 0\n");
+    const std::string tables = dump(run->tables.rows) + dump(run->tables);
+    EXPECT_EQ(tables, kit_test::golden("marten/tests/golden/dangling_else_tables.txt", tables));
 }
 
 TEST(Listing, ProgressDotsOnePerPassOfTheMainLoop) {

@@ -1,7 +1,7 @@
 #!/bin/sh
 # Growth of kestrel's generation time with the size of the DFA: the
 # descriptions (a|b)*a(a|b){n} have about 2^(n+1) DFA states.  Prints the
-# median of three runs for n = 12 and n = 15 (eight times the states) and
+# median of five runs for n = 12 and n = 15 (eight times the states) and
 # their ratio, which stays near 8 while packing is linear in the table size
 # (a scan over the used slots makes it 64); then the time to stop with L0070
 # at the DFA-state limit for n = 20.  Exits with 1 when the ratio reaches 16,
@@ -16,16 +16,16 @@ trap 'rm -rf "$work"' EXIT INT TERM
 
 describe() { printf '%%%%\n(a|b)*a(a|b){%d}\treturn 1;\n' "$1" > "$work/e$1.l"; }
 
-# Median wall time in microseconds of three runs of kestrel on e<n>.l.
+# Median wall time in microseconds of five runs of kestrel on e<n>.l.
 median_us() {
     times=""
-    for run in 1 2 3; do
+    for run in 1 2 3 4 5; do
         start=$(date +%s%N)
         (cd "$work" && "$kestrel" -Ce$1.c e$1.l 2> e$1.err) || true
         end=$(date +%s%N)
         times="$times $(( (end - start) / 1000 ))"
     done
-    printf '%s\n' $times | sort -n | sed -n 2p
+    printf '%s\n' $times | sort -n | sed -n 3p
 }
 
 for n in 12 15 20; do describe $n; done

@@ -1,10 +1,13 @@
 /* gen_input: writes a deterministic C-like text of about the given number
    of megabytes (default 64) for the scanning bench: keywords, identifiers,
    decimal and hex numbers, strings with escapes, both comment forms and
-   operators, in lines of statement-like token runs.  The same argument
-   always gives the same bytes (a fixed linear congruential generator). */
+   operators, in lines of statement-like token runs.  A second argument
+   picks the mix of token kinds: "mixed" (the default), "keywords" or
+   "names" (identifiers and numbers).  The same arguments always give the
+   same bytes (a fixed linear congruential generator). */
 #include <stdio.h>
 #include <stdlib.h>
+#include <string.h>
 
 static unsigned long seed = 12345;
 
@@ -105,19 +108,33 @@ static void comment(void)
     put(" **/");
 }
 
+/*
+ * The share of each token kind, in percent, by input mix: the C-like mix,
+ * a keyword-heavy text and an identifier/number-heavy text.  A row gives
+ * the upper bounds for keywords, identifiers, numbers, strings and
+ * comments; operators take the rest.
+ */
+static const unsigned mixes[][5] = {
+    {22, 50, 62, 67, 70}, /* mixed */
+    {70, 80, 85, 87, 88}, /* keywords */
+    {2, 55, 90, 91, 92},  /* names: identifiers and numbers */
+};
+static const char *const mix_names[] = {"mixed", "keywords", "names"};
+static const unsigned *mix = mixes[0];
+
 /* One token; a separator follows where two tokens could run together. */
 static void token(void)
 {
     unsigned r = next(100);
-    if ( r < 22 )
+    if ( r < mix[0] )
         put(keywords[next(sizeof keywords / sizeof keywords[0])]);
-    else if ( r < 50 )
+    else if ( r < mix[1] )
         identifier();
-    else if ( r < 62 )
+    else if ( r < mix[2] )
         number();
-    else if ( r < 67 )
+    else if ( r < mix[3] )
         string();
-    else if ( r < 70 )
+    else if ( r < mix[4] )
         comment();
     else
         put(operators[next(sizeof operators / sizeof operators[0])]);
@@ -127,6 +144,10 @@ static void token(void)
 int main(int argc, char **argv)
 {
     long target = (argc > 1 ? atol(argv[1]) : 64) * 1024L * 1024L;
+    unsigned m;
+    for ( m = 0; argc > 2 && m < sizeof mix_names / sizeof mix_names[0]; ++m )
+        if ( strcmp(argv[2], mix_names[m]) == 0 )
+            mix = mixes[m];
     while ( written < target )
         token();
     return fflush(stdout) != 0;

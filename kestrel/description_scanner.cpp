@@ -15,6 +15,7 @@
 #include "diagnostics.h"
 #include "options.h"
 #include "output.h"
+#include "output_lines.h"
 #include "run.h"
 #include "symtab.h"
 #include "util.h"
@@ -40,7 +41,8 @@ DescriptionScanner::DescriptionScanner(ScannerFiles files, Diagnostics &diag, Se
     : files_(files), diag_(diag), settings_(settings), tables_(tables), classes_(classes) {}
 
 DescriptionScanner::DescriptionScanner(Run &run, NameTables &tables, const CharClasses &classes)
-    : DescriptionScanner(ScannerFiles{run.files.input, run.files.out, run.files.actions.file()},
+    : DescriptionScanner(ScannerFiles{run.files.input, run.files.out, run.files.actions.file(),
+                                      run.files.lines.active() ? &run.files.lines : nullptr},
                          run.diag, run.settings, tables, classes) {}
 
 int DescriptionScanner::line() const {
@@ -201,7 +203,11 @@ int DescriptionScanner::apply_section1(int rule) {
     case 7:
         return T_BLANKS;
     case 8:
-        line_directive();
+        // What follows is the kit's text: the tables and the skeleton.
+        if (files_.lines)
+            files_.lines->write_back_directive();
+        else
+            line_directive();
         state_ = ScanState::Prologue;
         return T_SECTION_END;
     case 9:
@@ -241,6 +247,7 @@ int DescriptionScanner::apply_section1_lines(int rule) {
     switch (rule) {
     case 20:
         count_line();
+        back_directive();
         state_ = ScanState::Section1;
         break;
     case 21:
@@ -443,7 +450,7 @@ int DescriptionScanner::apply_action(int rule) {
         copy_to_actions(text_);
         count_line();
         if (brace_level_ == 0) {
-            copy_to_actions(kBreakLine);
+            end_action();
             state_ = ScanState::Section2;
         }
         break;
@@ -563,7 +570,7 @@ void DescriptionScanner::end_at_input_end() {
         return;
     }
     copy_to_actions("\n");
-    copy_to_actions(kBreakLine);
+    end_action();
     state_ = ScanState::Section2;
 }
 
@@ -651,6 +658,22 @@ void DescriptionScanner::copy_to_actions(std::string_view text) {
 
 void DescriptionScanner::count_line() {
     ++diag_.line;
+}
+
+// After copied code, a directive back into the generated file, when the
+// output's lines are counted.
+void DescriptionScanner::back_directive() {
+    if (files_.lines)
+        files_.lines->write_back_directive();
+}
+
+// The break line that closes an action's case; before it, when the output's
+// lines are counted, the mark where the output phase writes the directive
+// back into the generated file.
+void DescriptionScanner::end_action() {
+    if (files_.lines)
+        copy_to_actions(kBackDirectiveMark);
+    copy_to_actions(kBreakLine);
 }
 
 void DescriptionScanner::line_directive() {

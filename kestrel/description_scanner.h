@@ -46,6 +46,7 @@ struct Settings;
 struct NameTables;
 struct CharClasses;
 struct Run;
+class OutputLines;
 
 // Token codes; the rule grammar's tables use the same numbers (it declares
 // its named tokens in this order, from 257), so this header is included
@@ -93,6 +94,8 @@ struct ScannerFiles {
     std::FILE *input = nullptr;   // the description
     std::FILE *output = nullptr;  // the scanner output file
     std::FILE *actions = nullptr; // the temporary action file
+    // The output's line count when directives lead back into it, else null.
+    OutputLines *lines = nullptr;
 };
 
 class DescriptionScanner {
@@ -198,6 +201,8 @@ class DescriptionScanner {
     void copy_to_actions(std::string_view text);
     void count_line();
     void line_directive();
+    void back_directive();
+    void end_action();
     int decoded_char();
     int member_char(int c);
 

@@ -90,5 +90,8 @@ inline constexpr int kArrayLinesPerBlock = 10; // a blank line after every tenth
 
 // Line prefix that separates the parts of a skeleton and of the action file.
 inline constexpr const char *kSectionMarker = "%%";
+// A line of the action file where the output phase writes the line
+// directive back into the generated file.
+inline constexpr const char *kBackDirectiveMark = "%%line\n";
 
 } // namespace kestrel

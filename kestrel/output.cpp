@@ -190,6 +190,13 @@ bool does_nothing(std::string_view line) {
 // break line there are only blanks, semicolons and line directives.  A
 // case that runs on into the next one, or holds any code (trailing
 // context, line counting, the user's action), does something.
+// The action file's mark for the directive back into the scanner file (a
+// line of the kit's, like the directives).
+bool is_back_directive_mark(std::string_view line) {
+    std::string_view mark = kBackDirectiveMark;
+    return line == mark.substr(0, mark.size() - 1);
+}
+
 std::vector<int> quiet_rules(std::string_view actions) {
     std::vector<int> quiet;
     std::size_t at = actions.find("%% end of prolog\n");
@@ -209,7 +216,8 @@ std::vector<int> quiet_rules(std::string_view actions) {
             if (open != 0)
                 quiet.push_back(open);
             open = 0;
-        } else if (!does_nothing(line) && line.substr(0, 7) != "# line ") {
+        } else if (!does_nothing(line) && line.substr(0, 7) != "# line " &&
+                   !is_back_directive_mark(line)) {
             open = 0;
         }
     }
@@ -289,9 +297,12 @@ void write_scanner(Run &run, const ScannerTables &tables, int line, std::string_
         write_quiet_rules(out, quiet_rules(action_text));
     run.skeleton.features.push_back(engine);
     copy_skeleton_section(run.skeleton, out);
+    OutputLines *lines = run.files.lines.active() ? &run.files.lines : nullptr;
     copy_action_section(actions, out); // the user's declarations
     copy_skeleton_section(run.skeleton, out);
-    copy_action_section(actions, out); // the rules' cases
+    copy_action_section(actions, out, lines); // the rules' cases
+    if (lines)
+        lines->write_back_directive(); // after the default rule's case
     copy_skeleton_section(run.skeleton, out);
     write_line_directive(out, line, run.settings);
     copy_section3();

@@ -273,6 +273,20 @@ void open_skeleton(Run &run) {
 
 } // namespace
 
+namespace {
+
+// Line directives lead back into the generated file after copied code: the
+// output's lines are counted from its start.
+void count_output_lines(Run &run) {
+    const Settings &s = run.settings;
+    if (s.help_seen || !s.input_named || !s.line_directives)
+        return;
+    if (std::FILE *counted = run.files.lines.wrap(run.files.out, s.output_name))
+        run.files.out = counted;
+}
+
+} // namespace
+
 bool start_run(Run &run, int all_argc, const char *const *all_argv) {
     if (all_argc <= 1) {
         write_usage(stdout);
@@ -290,6 +304,7 @@ bool start_run(Run &run, int all_argc, const char *const *all_argv) {
     open_input(run, first, argc, argv);
     choose_output(run);
     open_skeleton(run);
+    count_output_lines(run);
     if (!run.settings.help_seen)
         run.files.actions.create();
     run.diag.line = 1;
@@ -297,6 +312,8 @@ bool start_run(Run &run, int all_argc, const char *const *all_argv) {
 }
 
 void close_outputs(Run &run) {
+    if (!run.files.lines.close())
+        fatal_text(msg::kOutputWriteFailed, run.settings.output_name.c_str());
     if (std::fflush(stdout) != 0 || std::ferror(stdout))
         fatal(msg::kStdoutWriteFailed);
     for (kit::OutputFile *output : {&run.files.named, &run.files.chosen})

@@ -23,6 +23,7 @@
 
 #include "diagnostics.h"
 #include "limits.h"
+#include "output_lines.h"
 #include "support/long_options.h"
 #include "support/output_file.h"
 #include "support/temp_file.h"
@@ -93,7 +94,10 @@ struct Files {
     // empty and `chosen` ("tmp") receives it.
     kit::OutputFile named;
     kit::OutputFile chosen;  // the output when no option named one
-    std::FILE *out = stdout; // the scanner output: one of the two above
+    std::FILE *out = stdout; // the scanner output: one of the two above, or `lines`
+    // With line directives, the output's lines are counted through a stream
+    // in front of it (closed before the files above).
+    OutputLines lines;
 };
 
 struct Run {

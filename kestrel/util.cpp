@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "limits.h"
+#include "output_lines.h"
 #include "run.h"
 #include "support/escape.h"
 
@@ -136,10 +137,15 @@ bool take_condition(Skeleton &skeleton, std::string_view line) {
 // a line can be a marker, so a long line that happens to hold "%%" at a piece
 // boundary is copied whole.  A skeleton's conditional lines are not written,
 // nor the lines they leave out.
-void copy_file_section(std::FILE *in, std::FILE *out, Skeleton *conditions) {
+void copy_file_section(std::FILE *in, std::FILE *out, Skeleton *conditions,
+                       OutputLines *lines = nullptr) {
     std::string piece;
     bool line_start = true;
     while (read_piece(in, piece)) {
+        if (lines && line_start && piece == kBackDirectiveMark) {
+            lines->write_back_directive();
+            continue;
+        }
         bool condition = line_start && conditions && take_condition(*conditions, piece);
         if (condition || (line_start && piece.size() >= 2 && is_marker(piece.c_str()))) {
             while (piece.back() != '\n' && read_piece(in, piece)) {
@@ -170,8 +176,8 @@ void copy_skeleton_section(Skeleton &skeleton, std::FILE *out) {
     }
 }
 
-void copy_action_section(std::FILE *actions, std::FILE *out) {
-    copy_file_section(actions, out, nullptr);
+void copy_action_section(std::FILE *actions, std::FILE *out, OutputLines *lines) {
+    copy_file_section(actions, out, nullptr, lines);
 }
 
 // ---- Number arrays ----------------------------------------------------------

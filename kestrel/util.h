@@ -24,6 +24,8 @@
 
 namespace kestrel {
 
+class OutputLines;
+
 struct Settings;
 
 // ---- Work tables ----------------------------------------------------------
@@ -88,8 +90,11 @@ struct Skeleton {
 // of the features that are off.
 void copy_skeleton_section(Skeleton &skeleton, std::FILE *out);
 
-// The same over the temporary action file, opened for reading.
-void copy_action_section(std::FILE *actions, std::FILE *out);
+// The same over the temporary action file, opened for reading; its lines
+// that mark the end of copied code (kBackDirectiveMark) become the line
+// directive back into the generated file when `lines` counts the output,
+// and are left out otherwise.
+void copy_action_section(std::FILE *actions, std::FILE *out, OutputLines *lines = nullptr);
 
 // ---- Number arrays ----------------------------------------------------------
 

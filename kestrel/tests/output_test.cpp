@@ -290,7 +290,8 @@ TEST(Output, PiecesInOrderThroughKestrel) {
         "if ( yy_init )",                   // 8
         "switch ( yy_act )",                // 8
         "case 1:\n",                        // 9
-        "/* action */\n\tYY_BREAK\n",       // 9
+        "/* action */\n# line ",            // 9 and the way back
+        "\"scan.c\"\n\tYY_BREAK\n",         // 9
         "case 2:\n",                        // 9
         "YY_DEFAULT_ACTION;\n\tYY_BREAK\n", // 9
         "case YY_NEW_FILE:",                // 10

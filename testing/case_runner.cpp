@@ -30,6 +30,12 @@
 // header may end in " noeol": the block's last line end is then not part
 // of it.  Every case is independent; a failing case prints what
 // differed and the runner exits with status 1.
+//
+// A first case named "defaults" is no case of its own: its directives are
+// the table's defaults, and every case that has no directive of the same
+// kind ("$", "stdout", "stderr", "exit", ...: the word after "--- ", so that
+// "stdout contains" replaces a default "stdout") gets them, so that rows say
+// only what differs.
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -69,6 +75,24 @@ std::string strip_suffix(std::string s, const std::string &suffix, bool &had) {
     if (had)
         s.erase(s.size() - suffix.size());
     return s;
+}
+
+bool has_kind(const Case &c, const std::string &kind) {
+    for (const Directive &d : c.directives)
+        if (d.kind == kind)
+            return true;
+    return false;
+}
+
+void apply_defaults(std::vector<Case> &cases) {
+    if (cases.empty() || cases.front().name != "defaults")
+        return;
+    const Case defaults = cases.front();
+    cases.erase(cases.begin());
+    for (Case &c : cases)
+        for (const Directive &d : defaults.directives)
+            if (!has_kind(c, d.kind))
+                c.directives.push_back(d);
 }
 
 std::vector<Case> parse_table(const std::string &path) {
@@ -128,6 +152,7 @@ std::vector<Case> parse_table(const std::string &path) {
         current->lines.push_back(line);
     }
     finish_block();
+    apply_defaults(cases);
     return cases;
 }
 

@@ -11,18 +11,20 @@
 int FUZZ_ENTRY(int argc, char **argv);
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***) {
-    kit_fuzz::enter_scratch_folder();
+    kit_fuzz::make_scratch_folder();
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
-    kit_fuzz::write_input(FUZZ_INPUT, data, size);
     static const char *const words[] = {"program", FUZZ_ARGS, FUZZ_INPUT};
     std::vector<std::string> args(std::begin(words), std::end(words));
     std::vector<char *> argv;
     for (std::string &arg : args)
         argv.push_back(arg.data());
     argv.push_back(nullptr);
-    FUZZ_ENTRY(static_cast<int>(args.size()), argv.data());
+    kit_fuzz::in_scratch_folder([&] {
+        kit_fuzz::write_input(FUZZ_INPUT, data, size);
+        FUZZ_ENTRY(static_cast<int>(args.size()), argv.data());
+    });
     return 0;
 }

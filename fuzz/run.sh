@@ -2,7 +2,8 @@
 # run.sh <fuzz build folder> <libFuzzer limit>...: runs every fuzz target
 # on its corpus (gathered by seeds.sh into <build>/corpus) with the limits
 # given (for example -max_total_time=1800 or -runs=2000), FUZZ_JOBS targets
-# at a time, and prints one line of figures per target.  A target that
+# at a time (FUZZ_TARGETS names a subset), and prints one line of figures
+# per target.  A target that
 # finds a fault leaves its reproducer in <build>/findings and makes the run
 # fail.
 set -e
@@ -33,7 +34,7 @@ run_target() {
     echo $? > "$build/logs/$target.status"
 }
 
-targets="fuzz_marten_run fuzz_marten_check fuzz_kestrel_run fuzz_pair fuzz_pair_reject"
+targets=${FUZZ_TARGETS:-"fuzz_marten_run fuzz_marten_check fuzz_kestrel_run fuzz_pair fuzz_pair_reject"}
 running=0
 for target in $targets; do
     (set +e; run_target "$target" "$@") &

@@ -1,8 +1,9 @@
 // scratch.h: what the generator fuzz targets share.  Each target runs a
 // whole generator in-process on the fuzz input, written as the input file
-// of the run into a private scratch folder that is the working folder, so
-// that the files the run writes land there and are overwritten by the next
-// input.  The generators' standard output (banner, progress) goes to
+// of the run into a private scratch folder that is the working folder
+// during the run (and only then: libFuzzer's own paths, such as a corpus
+// named relative to where it was started, keep their meaning), so that the
+// files the run writes land there and are overwritten by the next input.  The generators' standard output (banner, progress) goes to
 // /dev/null; their messages on standard error are left to libFuzzer's
 // -close_fd_mask.
 #ifndef KIT_FUZZ_SCRATCH_H
@@ -14,6 +15,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace kit_fuzz {
@@ -36,17 +38,29 @@ inline void remove_scratch_folder() {
     std::filesystem::remove_all(scratch_folder(), ignored);
 }
 
-inline void enter_scratch_folder() {
+inline void make_scratch_folder() {
     std::string &templ = scratch_folder();
     templ = scratch_parent() + "/kit_fuzz.XXXXXX";
-    if (mkdtemp(templ.data()) == nullptr || chdir(templ.c_str()) != 0 ||
-        setenv("TMPDIR", templ.c_str(), 1) != 0) {
+    if (mkdtemp(templ.data()) == nullptr || setenv("TMPDIR", templ.c_str(), 1) != 0) {
         std::perror("kit_fuzz: scratch folder");
         std::abort();
     }
     std::atexit(remove_scratch_folder);
     if (std::freopen("/dev/null", "w", stdout) == nullptr)
         std::abort();
+}
+
+// Runs one input with the scratch folder as the working folder.
+template <typename Run> void in_scratch_folder(Run run) {
+    const int home = open(".", O_RDONLY | O_DIRECTORY);
+    if (home < 0 || chdir(scratch_folder().c_str()) != 0) {
+        std::perror("kit_fuzz: scratch folder");
+        std::abort();
+    }
+    run();
+    if (fchdir(home) != 0)
+        std::abort();
+    close(home);
 }
 
 inline void write_input(const char *name, const std::uint8_t *data, std::size_t size) {

@@ -3,10 +3,16 @@
 // The slot search of place_row is first fit over free slots for sparse rows and
 // plain appending for dense ones.  First fit walks an index of free slots
 // (each used slot links towards the next free one, the links shortened as
-// they are followed), so it passes over a run of used slots in one step and
-// packing stays near-linear in the size of the table; the prototype queue is a doubly linked MRU
-// list over at most kMaxPrototypeSlots slots whose rows are saved in a fixed
-// save area, so with 256 symbols only the 7 most recent rows are compared.
+// they are followed), so it passes over a run of used slots in one step, and
+// it remembers per row shape where the last row of that shape went: the
+// slots below that fail for the shape for good, since no slot is ever freed.
+// Large automata repeat a few shapes over and over (a keyword trie beside an
+// identifier class, an explosion over two letters), so packing stays
+// near-linear in the size of the table and the rows land exactly where a
+// search from the lowest free slot puts them.  The prototype queue is a
+// doubly linked MRU list over at most kMaxPrototypeSlots slots whose rows are
+// saved in a fixed save area, so with 256 symbols only the 7 most recent rows
+// are compared.
 #include "compress.h"
 
 #include "diagnostics.h"
@@ -72,6 +78,12 @@ int first_free_at(Packer &p, int slot) {
 
 // The slot after b that is free, stopping at the end of the arrays.
 int next_free_slot(Packer &p, int b) {
+    if (p.scan_for_free_slots) {
+        ++b;
+        while (b < slot_count(p) && p.check[b] != 0)
+            ++b;
+        return b;
+    }
     return first_free_at(p, b + 1);
 }
 
@@ -93,10 +105,27 @@ void grow_until(Packer &p, int slot) {
         grow_next_check(p);
 }
 
-// First fit: the lowest free slot b at or after lo such that every entry that
-// needs storing, shifted by b - lo, falls on a free slot.
+// The symbols of the row whose entries need storing.
+std::vector<int> row_shape(std::span<const int> row, int default_state, int lo, int hi) {
+    std::vector<int> shape;
+    for (int i = lo; i <= hi; ++i)
+        if (needs_storing(row[i], default_state))
+            shape.push_back(i);
+    return shape;
+}
+
+// First fit: the lowest free slot b at or after lo and the lowest free slot
+// such that every entry that needs storing, shifted by b - lo, falls on a
+// free slot.  A search for a shape met before starts past the slot found
+// for it last time.
 int first_fit(Packer &p, std::span<const int> row, int default_state, int lo, int hi) {
     int b = p.lowest_free;
+    int *known_start = nullptr;
+    if (!p.scan_for_free_slots) {
+        known_start = &p.fit_start[row_shape(row, default_state, lo, hi)];
+        if (b < *known_start)
+            b = *known_start;
+    }
     while (b < lo)
         b = next_free_slot(p, b);
     if (b + hi - lo >= slot_count(p))
@@ -109,6 +138,8 @@ int first_fit(Packer &p, std::span<const int> row, int default_state, int lo, in
             grow_next_check(p);
         i = lo - 1; // test the whole row again at the new slot
     }
+    if (known_start)
+        *known_start = b + 1;
     return b;
 }
 
@@ -140,6 +171,7 @@ void reset_tables(Packer &p) {
     index_free_slots(p, 0);
     p.highest_used = 0;
     p.lowest_free = 1;
+    p.fit_start.clear();
     p.template_count = 0;
 }
 

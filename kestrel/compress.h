@@ -18,6 +18,7 @@
 // scanner file holds.
 #pragma once
 
+#include <map>
 #include <span>
 #include <string>
 #include <vector>
@@ -45,6 +46,14 @@ struct Packer {
     std::vector<int> free_link;
     int lowest_free = 1;
     int highest_used = 0;
+    // Where first fit may start for a row of a given shape (the symbols whose
+    // entries need storing): every slot below it failed for that shape
+    // before, and slots are never freed, so they fail again.
+    std::map<std::vector<int>, int> fit_start;
+    // Set by the tests only: first fit tries every free slot from the lowest
+    // free one, finding each by scanning check slot by slot, the plain search
+    // that the index and the shape starts must agree with.
+    bool scan_for_free_slots = false;
 
     int template_count = 0;
     std::vector<int> template_rows; // template t: entries t*N + 1 .. t*N + N

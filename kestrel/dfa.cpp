@@ -193,6 +193,9 @@ std::pair<int, bool> dfa_state_for_set(DfaTable &dfa, std::vector<int> &set,
     std::sort(accepts.begin(), accepts.end());
     if (dfa.last_state() >= kMaxDfaStates)
         fatal_number(msg::kTooManyDfaStates, kMaxDfaStates);
+    dfa.set_entries += static_cast<long>(set.size());
+    if (dfa.set_entries > kMaxDfaSetEntries)
+        fatal_number(msg::kTooManySetEntries, kMaxDfaSetEntries);
     kit::with_memory(
         [&] {
             DfaTable::State st;

@@ -61,6 +61,7 @@ struct DfaTable {
     };
     std::vector<State> states{1}; // states 1..L; entry 0 unused
     int accept_total = 0;
+    long set_entries = 0;      // NFA states in the sets of all states
     int start_state_count = 0; // 2S
 
     int last_state() const { return static_cast<int>(states.size()) - 1; }

@@ -84,6 +84,8 @@ inline constexpr const char *kTransitionCheckFailed =
 inline constexpr const char *kBadTransitionCharacter = "L0039: bad transition character detected";
 inline constexpr const char *kTooManyDfaStates =
     "L0070: input rules are too complicated (> %d DFA states)";
+inline constexpr const char *kTooManySetEntries =
+    "L0071: input rules are too complicated (> %d NFA states in all DFA states together)";
 // The run.
 inline constexpr const char *kSeparateFlagC = "L0040: -C flag must be given separately";
 inline constexpr const char *kSeparateFlagP = "L0040: -p flag must be given separately";

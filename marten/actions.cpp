@@ -20,26 +20,29 @@ int assoc_of(std::uint16_t prec) {
     return prec & kAssocMask;
 }
 
+void resolve_by_precedence(Lalr &x, ParseTables &t, StateRow &row, const TableSinks &sinks, int r,
+                           int k);
+
 // Shifts on terminals and gotos on nonterminals, in working-set order.
-void fill_shifts_and_gotos(Lalr &x, ParseTables &t, int i) {
+void fill_shifts_and_gotos(Lalr &x, StateRow &row, int i) {
     const Grammar &g = x.grammar;
     Automaton &a = x.automaton;
     const int terminals = g.terminal_count;
     for (int j = 0; j < a.closure_size(); ++j) {
         int c = item_symbol(g, a.closure_item(j));
-        if (c > kEndSymbol && c < kNonterminalBase && t.row[c] == 0) {
+        if (c > kEndSymbol && c < kNonterminalBase && row.actions[c] == 0) {
             for (int v = j; v >= 0; v = a.closure_next_same(v))
                 add_item(x, a.closure_item(v) + 1, nullptr);
-            t.row[c] = find_or_add_state(x, c);
-        } else if (c > kAcceptSymbol && t.row[terminals + c - kNonterminalBase] == 0) {
+            row.actions[c] = find_or_add_state(x, c);
+        } else if (c > kAcceptSymbol && row.actions[terminals + c - kNonterminalBase] == 0) {
             int n = c - kNonterminalBase;
-            t.row[terminals + n] = a.action_area[a.goto_offset[i] + n];
+            row.actions[terminals + n] = a.action_area[a.goto_offset[i] + n];
         }
     }
 }
 
 // Reductions of every reduce item on the terminals of its lookahead set.
-void fill_reductions(Lalr &x, ParseTables &t, const TableSinks &sinks) {
+void fill_reductions(Lalr &x, ParseTables &t, StateRow &row, const TableSinks &sinks) {
     const Grammar &g = x.grammar;
     Automaton &a = x.automaton;
     for (int j = 0; j < a.closure_size(); ++j) {
@@ -51,49 +54,46 @@ void fill_reductions(Lalr &x, ParseTables &t, const TableSinks &sinks) {
         for (int k = 1; k <= g.terminal_count; ++k) {
             if (!set_has(set, k))
                 continue;
-            int &entry = t.row[k];
+            int &entry = row.actions[k];
             if (entry == 0) {
                 entry = -r;
             } else if (entry < 0) {
                 int earlier = -entry;
                 if (sinks.listing)
                     write_rr_conflict(sinks.listing, earlier, r, display_name(g, k));
-                t.conflicts.push_back({t.current_state, k, true, earlier, r});
+                t.conflicts.push_back({row.state, k, true, earlier, r});
                 if (earlier > r)
                     entry = -r;
                 ++t.rr_conflicts;
             } else {
-                resolve_by_precedence(x, t, sinks, r, k);
+                resolve_by_precedence(x, t, row, sinks, r, k);
             }
         }
     }
 }
 
-} // namespace
-
-void resolve_by_precedence(Lalr &x, ParseTables &t, const TableSinks &sinks, int r, int k) {
+void resolve_by_precedence(Lalr &x, ParseTables &t, StateRow &row, const TableSinks &sinks, int r,
+                           int k) {
     const Grammar &g = x.grammar;
     const int rule_level = level_of(g.rule_info[r].prec);
     const int terminal_level = level_of(g.terminal_prec[k]);
     if (rule_level == 0 || terminal_level == 0) {
         if (sinks.listing)
-            write_sr_conflict(sinks.listing, t.row[k], r, display_name(g, k));
-        t.conflicts.push_back({t.current_state, k, false, t.row[k], r});
+            write_sr_conflict(sinks.listing, row.actions[k], r, display_name(g, k));
+        t.conflicts.push_back({row.state, k, false, row.actions[k], r});
         ++t.sr_conflicts;
         return;
     }
     if (terminal_level < rule_level) {
-        t.row[k] = -r;
+        row.actions[k] = -r;
     } else if (terminal_level == rule_level) {
         int assoc = assoc_of(g.terminal_prec[k]);
         if (assoc == kAssocLeft)
-            t.row[k] = -r;
+            row.actions[k] = -r;
         if (assoc == kAssocNonassoc)
-            t.row[k] = kActionError;
+            row.actions[k] = kActionError;
     }
 }
-
-namespace {
 
 // The default reduction: the rule on most terminals, ties to the rule whose
 // lowest terminal comes first; marks every rule of the row as reduced.
@@ -128,22 +128,20 @@ int exception_code(int action) {
     return action == kActionAccept ? kExceptionAccept : kExceptionError;
 }
 
-} // namespace
-
-void write_state_actions(Lalr &x, ParseTables &t, const TableSinks &sinks, int i) {
+void write_state_actions(Lalr &x, ParseTables &t, StateRow &row, const TableSinks &sinks, int i) {
     Grammar &g = x.grammar;
     const int terminals = g.terminal_count;
-    const int best = choose_default(g, t.row, terminals, t.rule_tally);
+    const int best = choose_default(g, row.actions, terminals, row.rule_tally);
     if (best != 0)
-        std::replace(t.row.begin() + 1, t.row.begin() + terminals + 1, -best, 0);
-    t.current_default = best;
+        std::replace(row.actions.begin() + 1, row.actions.begin() + terminals + 1, -best, 0);
+    row.default_rule = best;
     if (sinks.listing)
-        write_state_block(sinks.listing, x, t, i);
+        write_state_block(sinks.listing, x, row);
     t.default_action[i] = best;
     std::vector<int> &shifts = t.rows.shifts.emplace_back();
     bool any_exception = false;
     for (int p = 1; p <= terminals; ++p) {
-        const int action = t.row[p];
+        const int action = row.actions[p];
         if (action == 0)
             continue;
         if (action > 0 && action <= kMaxShiftTarget) {
@@ -168,6 +166,8 @@ void write_state_actions(Lalr &x, ParseTables &t, const TableSinks &sinks, int i
     }
 }
 
+} // namespace
+
 void write_actions(Lalr &x, ParseTables &t, const TableSinks &sinks) {
     Grammar &g = x.grammar;
     Automaton &a = x.automaton;
@@ -176,8 +176,9 @@ void write_actions(Lalr &x, ParseTables &t, const TableSinks &sinks) {
     t.rows.shifts.clear();
     t.conflicts.clear();
     t.default_action.assign(a.state_count, 0);
-    t.row.assign(terminals + g.nonterminal_top + 1, 0);
-    t.rule_tally.assign(g.rule_count, 0);
+    StateRow row;
+    row.actions.assign(terminals + g.nonterminal_top + 1, 0);
+    row.rule_tally.assign(g.rule_count, 0);
     if (sinks.listing)
         write_listing_title(sinks.listing);
     for (int i = 0; i < a.state_count; ++i) {
@@ -186,13 +187,13 @@ void write_actions(Lalr &x, ParseTables &t, const TableSinks &sinks) {
         a.use_lookaheads(a.status[i] == kStatusDoneWithClosureReduce);
         close_state(x, i);
         a.use_lookaheads(false);
-        std::fill(t.row.begin(), t.row.end(), 0);
-        t.current_state = i;
-        fill_shifts_and_gotos(x, t, i);
+        std::fill(row.actions.begin(), row.actions.end(), 0);
+        row.state = i;
+        fill_shifts_and_gotos(x, row, i);
         if (i == 1)
-            t.row[kEndSymbol] = kActionAccept;
-        fill_reductions(x, t, sinks);
-        write_state_actions(x, t, sinks, i);
+            row.actions[kEndSymbol] = kActionAccept;
+        fill_reductions(x, t, row, sinks);
+        write_state_actions(x, t, row, sinks, i);
     }
     t.production_count = g.rule_count;
 }

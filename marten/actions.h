@@ -63,6 +63,16 @@ struct Conflict {
     int rule = 0;
 };
 
+// The action pass's work on one state: its action row (per terminal, then
+// per nonterminal index its goto), the default reduction chosen for it, and
+// the per-rule tally that the choice counts with.
+struct StateRow {
+    int state = 0;
+    std::vector<int> actions;
+    int default_rule = 0;
+    std::vector<int> rule_tally;
+};
+
 struct ParseTables {
     // yyexca without its closing 0, as pairs: (-1, state), (token value,
     // code)..., (-2, default rule) for each state with exceptions.
@@ -70,10 +80,6 @@ struct ParseTables {
     int production_count = 0; // YYNPROD: rules, rule 0 included
 
     std::vector<int> default_action; // yydef, per state
-    std::vector<int> row;            // action row of the state being processed
-    int current_default = 0;
-    std::vector<int> rule_tally; // terminals per rule in the row (default choice)
-    int current_state = 0;       // the state whose row is being filled
     std::vector<Conflict> conflicts;
 
     std::vector<int> yyr1, yyr2, yychk; // filled by gotos.h
@@ -96,9 +102,6 @@ struct TableSinks {
 
 // The whole action pass, states in order.
 void write_actions(Lalr &lalr, ParseTables &tables, const TableSinks &sinks);
-void resolve_by_precedence(Lalr &lalr, ParseTables &tables, const TableSinks &sinks, int rule,
-                           int terminal);
-void write_state_actions(Lalr &lalr, ParseTables &tables, const TableSinks &sinks, int state);
 
 // %expect N: when the grammar names a count of unsettled shift/reduce
 // conflicts and the action pass found another, Y5060 (at the line of the

@@ -54,23 +54,23 @@ void write_action(std::FILE *listing, int action) {
 
 } // namespace
 
-void write_state_block(std::FILE *listing, Lalr &x, const ParseTables &t, int s) {
+void write_state_block(std::FILE *listing, Lalr &x, const StateRow &row) {
     const Grammar &g = x.grammar;
     const int terminals = g.terminal_count;
-    write_items(listing, x, s);
+    write_items(listing, x, row.state);
     std::fputs("\n+ ACTIONS AND GOTOS:\n", listing);
     for (int k = 1; k <= terminals; ++k) {
-        if (t.row[k] == 0)
+        if (row.actions[k] == 0)
             continue;
         std::fprintf(listing, "\n%15s : ", display_name(g, k));
-        write_action(listing, t.row[k]);
+        write_action(listing, row.actions[k]);
     }
-    if (t.current_default != 0)
-        std::fprintf(listing, "\n                : reduce by rule %d\n\n", t.current_default);
+    if (row.default_rule != 0)
+        std::fprintf(listing, "\n                : reduce by rule %d\n\n", row.default_rule);
     else
         std::fputs("\n                : error\n\n", listing);
     for (int n = 1; n <= g.nonterminal_top; ++n) {
-        int target = t.row[terminals + n];
+        int target = row.actions[terminals + n];
         if (target != 0)
             std::fprintf(listing, "%15s : goto state %d\n", display_name(g, kNonterminalBase + n),
                          target);

@@ -24,7 +24,7 @@ void write_rr_conflict(std::FILE *listing, int earlier_rule, int rule, const cha
 void write_sr_conflict(std::FILE *listing, int action, int rule, const char *terminal);
 // Items, actions and gotos of a state, from the action row as it stands
 // after the default entries were cleared.
-void write_state_block(std::FILE *listing, Lalr &lalr, const ParseTables &tables, int state);
+void write_state_block(std::FILE *listing, Lalr &lalr, const StateRow &row);
 void write_never_reduced(std::FILE *listing, const std::string &rule_text);
 
 // The summary block (listing, when there is one) and the conflict counts

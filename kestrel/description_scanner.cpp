@@ -554,11 +554,20 @@ int DescriptionScanner::name_substitution() {
 // among the declarations before the action switch.  An action whose braces
 // are balanced gets its line end and break line, or its case would run on
 // into the next one, the default rule's, which the parser adds after the
-// end; one whose braces never close is a syntax error.
+// end; one whose braces never close is a syntax error, and so is a string
+// of an action or a comment among the rules that the input ends in.
 void DescriptionScanner::end_at_input_end() {
     if (state_ == ScanState::Prologue) {
         copy_to_actions(kEndOfPrologue);
         state_ = ScanState::Section2;
+        return;
+    }
+    if (state_ == ScanState::ActionString) {
+        diag_.syntax_error(msg::kMissingQuote);
+        return;
+    }
+    if (state_ == ScanState::ActionComment || state_ == ScanState::Section2Comment) {
+        diag_.syntax_error(msg::kMissingCommentEnd);
         return;
     }
     bool in_action = state_ == ScanState::Action || state_ == ScanState::BracedAction;

@@ -106,6 +106,7 @@ inline constexpr const char *kBadPrefix =
 inline constexpr const char *kMissingClassEnd = "L0052: missing ] of a character class";
 inline constexpr const char *kMissingConditionListEnd =
     "L0053: missing > of a start condition list";
+inline constexpr const char *kMissingCommentEnd = "L0055: missing */ of a comment";
 inline constexpr const char *kNestedTooDeeply =
     "L0054: rule nested too deeply at line %d (the rule parser's stack holds %d entries)";
 

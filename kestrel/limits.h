@@ -54,7 +54,7 @@ inline constexpr int kMaxDfaStates = 100000;
 // The most NFA states that the sets of all DFA states may hold together.  A
 // description whose DFA states each stand for thousands of NFA states (such
 // as (a{1,100}){1,100}) ends with L0071 before the sets fill hundreds of
-// megabytes; the 16391 states of (a|b)*a(a|b){13} hold about 400000.
+// megabytes; the 16389 states of (a|b)*a(a|b){13} hold about 400000.
 inline constexpr int kMaxDfaSetEntries = 8000000;
 
 // ---- Table compression ---------------------------------------------------

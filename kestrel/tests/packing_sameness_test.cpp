@@ -117,7 +117,7 @@ TEST(PackingSameness, RandomRuleSetsAndKeywordLists) {
     }
 }
 
-// Large automata: the 16391 states of (a|b)*a(a|b){13}, a keyword list of
+// Large automata: the 16389 states of (a|b)*a(a|b){13}, a keyword list of
 // 800 words over the whole lower-case alphabet beside an identifier rule (a
 // trie whose rows all have the identifier's shape), and a token set of a
 // programming language with identifiers, numbers, strings and operators.

@@ -119,6 +119,20 @@ std::string reference(const std::vector<ReferenceRule> &rules, const std::string
     return out;
 }
 
+// The reference's syntax: POSIX extended expressions, folded under -i.
+std::regex::flag_type reference_flags(bool fold) {
+    auto flags = std::regex::extended;
+#ifdef __GLIBCXX__
+    // The library's breadth-first matcher: its time stays polynomial on
+    // patterns that match one text in many ways, such as (a|.)* over a
+    // long line.
+    flags |= std::regex_constants::__polynomial;
+#endif
+    if (fold)
+        flags |= std::regex::icase;
+    return flags;
+}
+
 // A random rule: sometimes only at line start, sometimes with a trailing
 // context of one or two characters (its head then matches at least one
 // character, so that no token is empty).
@@ -132,16 +146,7 @@ TestRule random_rule(std::mt19937 &rng, int number, bool fold, ReferenceRule &re
     }
     ref.line_start = rng() % 5 == 0;
     ref.trail = static_cast<int>(trail.size());
-    auto flags = std::regex::extended;
-#ifdef __GLIBCXX__
-    // The library's breadth-first matcher: its time stays polynomial on
-    // patterns that match one text in many ways, such as (a|.)* over a
-    // long line.
-    flags |= std::regex_constants::__polynomial;
-#endif
-    if (fold)
-        flags |= std::regex::icase;
-    ref.whole = std::regex("(" + posix_text(head) + ")" + trail, flags);
+    ref.whole = std::regex("(" + posix_text(head) + ")" + trail, reference_flags(fold));
     std::string pattern = (ref.line_start ? "^" : "") + head;
     if (!trail.empty())
         pattern += "/" + trail;
@@ -285,6 +290,37 @@ TEST(ScannerDifferential, LineCountAgreesWithTheReference) {
             EXPECT_EQ(o.out, reference(rules, input, true));
             EXPECT_EQ(o.status, 0);
         }
+    }
+    if (!HasFailure())
+        shell("rm -rf '" + dir + "'");
+}
+
+// A DFA of 16389 states, (a|b)*a(a|b){13}: the scanner finds the longest
+// match at every position of lines of a and b, as the reference does.
+TEST(ScannerDifferential, LargeDfaAgreesWithTheReference) {
+    std::mt19937 rng(13);
+    const std::string dir = scratch_dir("differential_large");
+    TestScanner s;
+    s.section1 = "#include <stdio.h>\n";
+    s.section3 = "int main(void) { while ( yylex() ) { }\nreturn 0; }\n";
+    s.rules.push_back({"(a|b)*a(a|b){13}", "printf(\"1:%d|\", yyleng);"});
+    std::vector<ReferenceRule> rules(1);
+    rules[0].whole = std::regex("((a|b)*a(a|b){13})", reference_flags(false));
+    std::string input;
+    while (input.size() < 4000) {
+        for (int n = static_cast<int>(rng() % 40); n > 0; --n)
+            input += rng() % 3 == 0 ? 'a' : 'b';
+        input += '\n';
+    }
+    for (const bool general : {false, true}) {
+        s.general_runtime = general;
+        SCOPED_TRACE(general ? "general engine" : "fast engine");
+        ASSERT_EQ(build_with_kestrel(s, dir), "");
+        ASSERT_NE(read_file(dir + "/scan.c").find("#define YY_JAM 16390\n"), std::string::npos);
+        ASSERT_EQ(compile("cc", dir + "/scan.c", "-O1", dir + "/scan"), "");
+        const Outcome o = run_program(dir, "scan", input);
+        EXPECT_EQ(o.out, reference(rules, input));
+        EXPECT_EQ(o.status, 0);
     }
     if (!HasFailure())
         shell("rm -rf '" + dir + "'");

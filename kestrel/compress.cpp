@@ -1,11 +1,11 @@
 // Transition table compression (see compress.h for the scheme).
 //
 // The slot search of place_row is first fit over free slots for sparse rows and
-// plain appending for dense ones.  First fit walks an index of free slots
-// (each used slot links towards the next free one, the links shortened as
-// they are followed), so it passes over a run of used slots in one step, and
-// it remembers per row shape where the last row of that shape went: the
-// slots below that fail for the shape for good, since no slot is ever freed.
+// plain appending for dense ones.  First fit tests 64 candidate slots at a
+// time in a map of the used slots (one bit a slot, each entry of the row
+// ruling out the candidates whose slot for it is used), and it remembers per
+// row shape where the last row of that shape went: the slots below that fail
+// for the shape for good, since no slot is ever freed.
 // Large automata repeat a few shapes over and over (a keyword trie beside an
 // identifier class, an explosion over two letters), so packing stays
 // near-linear in the size of the table and the rows land exactly where a
@@ -20,6 +20,8 @@
 #include "support/memory.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <cstdio>
 
 namespace kestrel {
@@ -63,41 +65,50 @@ int slot_count(const Packer &p) {
     return static_cast<int>(p.check.size());
 }
 
-// The first free slot at or after `slot`; slot_count(p) when every slot from
-// there to the end of the arrays is used.
-int first_free_at(Packer &p, int slot) {
-    std::vector<int> &link = p.free_link;
-    if (slot >= static_cast<int>(link.size()))
-        return slot;
-    while (link[slot] != slot) {
-        link[slot] = link[link[slot]]; // halve the path for the next search
-        slot = link[slot];
-    }
-    return slot;
-}
-
-// The slot after b that is free, stopping at the end of the arrays.
-int next_free_slot(Packer &p, int b) {
-    if (p.scan_for_free_slots) {
+// The slot after b that is free, stopping at the end of the arrays (the
+// plain search).
+int next_free_slot(const Packer &p, int b) {
+    ++b;
+    while (b < slot_count(p) && p.check[b] != 0)
         ++b;
-        while (b < slot_count(p) && p.check[b] != 0)
-            ++b;
-        return b;
-    }
-    return first_free_at(p, b + 1);
+    return b;
 }
 
 void occupy(Packer &p, int slot, int state, int target) {
     p.next[slot] = target;
     p.check[slot] = state;
-    p.free_link[slot] = slot + 1;
+    p.used_bits[static_cast<std::size_t>(slot) / 64] |= std::uint64_t{1} << (slot % 64);
 }
 
-void index_free_slots(Packer &p, std::size_t from) {
-    const std::size_t size = p.check.size() + 1;
-    p.free_link.resize(size);
-    for (std::size_t i = from; i < size; ++i)
-        p.free_link[i] = static_cast<int>(i);
+// The used-slot map covers every slot of the arrays, one bit a slot.
+void map_slots(Packer &p) {
+    p.used_bits.resize(p.check.size() / 64 + 1, 0);
+}
+
+// The used-slot bits of the 64 slots from `slot` on; slots past the arrays
+// are free.
+std::uint64_t used_from(const Packer &p, int slot) {
+    const std::size_t word = static_cast<std::size_t>(slot) / 64;
+    const int shift = slot % 64;
+    const std::vector<std::uint64_t> &bits = p.used_bits;
+    const std::uint64_t low = word < bits.size() ? bits[word] : 0;
+    if (shift == 0)
+        return low;
+    const std::uint64_t high = word + 1 < bits.size() ? bits[word + 1] : 0;
+    return (low >> shift) | (high << (64 - shift));
+}
+
+// The lowest slot b at or after `from` such that slot b + (i - shape[0]) is
+// free for every symbol i of the shape: 64 candidates at a time, each shape
+// entry ruling out the candidates whose slot for it is used.
+int fit_in_map(const Packer &p, const std::vector<int> &shape, int from) {
+    for (int b = from;; b += 64) {
+        std::uint64_t ruled_out = 0;
+        for (int i : shape)
+            ruled_out |= used_from(p, b + i - shape.front());
+        if (~ruled_out != 0)
+            return b + std::countr_zero(~ruled_out);
+    }
 }
 
 void grow_until(Packer &p, int slot) {
@@ -114,32 +125,34 @@ std::vector<int> row_shape(std::span<const int> row, int default_state, int lo, 
     return shape;
 }
 
-// First fit: the lowest free slot b at or after lo and the lowest free slot
-// such that every entry that needs storing, shifted by b - lo, falls on a
-// free slot.  A search for a shape met before starts past the slot found
-// for it last time.
-int first_fit(Packer &p, std::span<const int> row, int default_state, int lo, int hi) {
+// The plain first fit: from the lowest free slot (or the first free slot at
+// or after lo), try each next free slot until every entry that needs
+// storing, shifted by b - lo, falls on a free slot.
+int first_fit_by_scan(Packer &p, std::span<const int> row, int default_state, int lo, int hi) {
     int b = p.lowest_free;
-    int *known_start = nullptr;
-    if (!p.scan_for_free_slots) {
-        known_start = &p.fit_start[row_shape(row, default_state, lo, hi)];
-        if (b < *known_start)
-            b = *known_start;
-    }
     while (b < lo)
         b = next_free_slot(p, b);
-    if (b + hi - lo >= slot_count(p))
-        grow_next_check(p);
     for (int i = lo; i <= hi; ++i) {
-        if (!needs_storing(row[i], default_state) || p.check[b + i - lo] == 0)
+        if (!needs_storing(row[i], default_state) || b + i - lo >= slot_count(p) ||
+            p.check[b + i - lo] == 0)
             continue;
         b = next_free_slot(p, b);
-        if (b + hi - lo >= slot_count(p))
-            grow_next_check(p);
         i = lo - 1; // test the whole row again at the new slot
     }
-    if (known_start)
-        *known_start = b + 1;
+    return b;
+}
+
+// First fit: the lowest slot b at or after lo and the lowest free slot such
+// that every entry that needs storing, shifted by b - lo, falls on a free
+// slot, found in the used-slot map.  A search for a shape met before starts
+// past the slot found for it last time.
+int first_fit(Packer &p, std::span<const int> row, int default_state, int lo, int hi) {
+    if (p.scan_for_free_slots)
+        return first_fit_by_scan(p, row, default_state, lo, hi);
+    const std::vector<int> shape = row_shape(row, default_state, lo, hi);
+    int &known_start = p.fit_start[shape];
+    const int b = fit_in_map(p, shape, std::max({p.lowest_free, lo, known_start}));
+    known_start = b + 1;
     return b;
 }
 
@@ -163,12 +176,12 @@ Packer::Packer()
     : base(kDfaInitialStates, 0), defaults(kDfaInitialStates, 0), next(kPackedInitial, 0),
       check(kPackedInitial, 0), template_rows(kTemplateInitial, 0), protos(kMaxPrototypeSlots + 1),
       proto_save(kPrototypeSaveArea + 1, 0) {
-    index_free_slots(*this, 0);
+    map_slots(*this);
 }
 
 void reset_tables(Packer &p) {
     std::fill(p.check.begin(), p.check.end(), 0);
-    index_free_slots(p, 0);
+    std::fill(p.used_bits.begin(), p.used_bits.end(), 0);
     p.highest_used = 0;
     p.lowest_free = 1;
     p.fit_start.clear();
@@ -181,7 +194,7 @@ void grow_next_check(Packer &p) {
     growing([&] {
         p.next.resize(size, 0);
         p.check.resize(size, 0);
-        index_free_slots(p, old_size);
+        map_slots(p);
     });
 }
 

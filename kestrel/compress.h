@@ -18,6 +18,7 @@
 // scanner file holds.
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <span>
 #include <string>
@@ -39,11 +40,8 @@ struct Packer {
     // Indexed by slot 1..; check 0 marks a free slot.
     std::vector<int> next;
     std::vector<int> check;
-    // The index of free slots: entry i is i for a free slot and a later slot
-    // for a used one, so that following the entries finds the first free slot
-    // at or after i; the entry past the last slot stands for the free space
-    // beyond the arrays.
-    std::vector<int> free_link;
+    // The used-slot map: bit s % 64 of word s / 64 is set when slot s is used.
+    std::vector<std::uint64_t> used_bits;
     int lowest_free = 1;
     int highest_used = 0;
     // Where first fit may start for a row of a given shape (the symbols whose
@@ -52,7 +50,7 @@ struct Packer {
     std::map<std::vector<int>, int> fit_start;
     // Set by the tests only: first fit tries every free slot from the lowest
     // free one, finding each by scanning check slot by slot, the plain search
-    // that the index and the shape starts must agree with.
+    // that the used-slot map and the shape starts must agree with.
     bool scan_for_free_slots = false;
 
     int template_count = 0;

@@ -1,6 +1,7 @@
-// The index of free slots against the plain search: first fit that walks
-// the index and first fit that scans check slot by slot must place every row
-// at the same slot, so the packed arrays (base, default, next, check, the jam
+// The used-slot map against the plain search: first fit in the map (with
+// its starts remembered per row shape) and first fit that tries each free
+// slot in turn, scanning check slot by slot, must place every row at the
+// same slot, so the packed arrays (base, default, next, check, the jam
 // state and its base) are the same for every description.  Compared on random
 // row sequences fed to the packer, on random rule sets and keyword lists
 // through the subset construction, and on large automata.

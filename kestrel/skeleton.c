@@ -264,9 +264,13 @@ static int input(void)
             YY_INIT;
         }
 
-        /* read at the very start of the buffer */
-        yy_b_buf_p = 0;
-        YY_INPUT( yy_ch_buf, yy_n_chars, YY_MAX_LINE );
+        /*
+         * read at the start of the buffer, after the character consumed
+         * last, which stays the character before the next token
+         */
+        yy_ch_buf[0] = yy_ch_buf[yy_c_buf_p];
+        yy_b_buf_p = 1;
+        YY_INPUT( (yy_ch_buf + 1), yy_n_chars, YY_MAX_LINE );
 
         if ( yy_n_chars == 0 )
         {
@@ -277,8 +281,8 @@ static int input(void)
             return ( input() );
         }
 
-        yy_c_buf_p = -1;
-        yy_e_buf_p = yy_n_chars - 1;
+        yy_c_buf_p = 0;
+        yy_e_buf_p = yy_n_chars;
     }
 
     yy_c = yy_ch_buf[++yy_c_buf_p];

@@ -189,5 +189,43 @@ TEST(ScannerLimits, UnputTwiceOnShortInputs) {
     }
 }
 
+// yyless(0) in an action whose input() calls refilled the buffer: the
+// token then starts at the buffer's first position, and the scan after it
+// asks whether the character before that position ends a line.  input()
+// keeps that character in front of what it reads, so the scan goes on from
+// inside the buffer and a following line still starts a line (^a).
+TEST(ScannerLimits, YylessZeroAfterInputRefilledTheBuffer) {
+    TestScanner s;
+    s.section1 = "#include <stdio.h>\n";
+    s.inclusive = {"AFTER"};
+    s.rules = {{"<INITIAL>\"<\"", "{ int ch;\n"
+                                  "  while ( (ch = input()) != '>' && ch != EOF )\n"
+                                  "      ;\n"
+                                  "  yyless(0); BEGIN AFTER; printf(\"[tag]\"); }"},
+               {"^a", "printf(\"A\");"},
+               {".|\\n", "printf(\"%s\", yytext);"}};
+    s.section3 = "int main(void)\n{\n    while ( yylex() != 0 )\n        ;\n"
+                 "    printf(\" %d\\n\", yylex() + yylex());\n    return 0;\n}\n";
+    for (const bool general : {false, true}) {
+        SCOPED_TRACE(general ? "general engine" : "fast engine");
+        s.general_runtime = general;
+        const std::string dir = scratch_dir(general ? "yyless_refill_g" : "yyless_refill");
+        ASSERT_EQ(build_with_kestrel(s, dir), "");
+        ASSERT_EQ(compile("cc", dir + "/scan.c", kSanitize, dir + "/scan"), "");
+        for (int length : lengths_around_the_buffers()) {
+            SCOPED_TRACE(length);
+            const std::string tail = ">x\nab\n";
+            const Outcome o = run_program(dir, "scan", "<" + std::string(length, 'z') + tail);
+            const std::string shown = ">x\nAb\n 0\n";
+            ASSERT_GE(o.out.size(), shown.size());
+            EXPECT_EQ(o.out.substr(o.out.size() - shown.size()), shown);
+            EXPECT_EQ(o.err, "");
+            EXPECT_EQ(o.status, 0);
+        }
+        if (!::testing::Test::HasFailure())
+            shell("rm -rf '" + dir + "'");
+    }
+}
+
 } // namespace
 } // namespace kestrel

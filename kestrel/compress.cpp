@@ -48,49 +48,56 @@ template <class Grow> void growing(Grow grow) {
     kit::with_memory(grow, [] { fatal_internal(msg::kArrayReallocMemory); });
 }
 
+// The symbols of the row whose entries need storing.
+std::vector<int> row_shape(std::span<const int> row, int default_state, int lo, int hi) {
+    std::vector<int> shape;
+    for (int i = lo; i <= hi; ++i)
+        if (needs_storing(row[i], default_state))
+            shape.push_back(i);
+    return shape;
+}
+
+} // namespace
+
 // base and default grow with the DFA state table.
-void ensure_state(Packer &p, int s) {
-    if (s >= static_cast<int>(p.base.size())) {
-        std::size_t size = p.base.size();
+void Packer::ensure_state(int s) {
+    if (s >= static_cast<int>(tables_.base.size())) {
+        std::size_t size = tables_.base.size();
         while (static_cast<int>(size) <= s)
             size += kDfaGrowStates;
         growing([&] {
-            p.base.resize(size, 0);
-            p.defaults.resize(size, 0);
+            tables_.base.resize(size, 0);
+            tables_.defaults.resize(size, 0);
         });
     }
 }
 
-int slot_count(const Packer &p) {
-    return static_cast<int>(p.check.size());
-}
-
 // The slot after b that is free, stopping at the end of the arrays (the
 // plain search).
-int next_free_slot(const Packer &p, int b) {
+int Packer::next_free_slot(int b) const {
     ++b;
-    while (b < slot_count(p) && p.check[b] != 0)
+    while (b < slot_count() && tables_.check[b] != 0)
         ++b;
     return b;
 }
 
-void occupy(Packer &p, int slot, int state, int target) {
-    p.next[slot] = target;
-    p.check[slot] = state;
-    p.used_bits[static_cast<std::size_t>(slot) / 64] |= std::uint64_t{1} << (slot % 64);
+void Packer::occupy(int slot, int state, int target) {
+    tables_.next[slot] = target;
+    tables_.check[slot] = state;
+    used_bits_[static_cast<std::size_t>(slot) / 64] |= std::uint64_t{1} << (slot % 64);
 }
 
 // The used-slot map covers every slot of the arrays, one bit a slot.
-void map_slots(Packer &p) {
-    p.used_bits.resize(p.check.size() / 64 + 1, 0);
+void Packer::map_slots() {
+    used_bits_.resize(tables_.check.size() / 64 + 1, 0);
 }
 
 // The used-slot bits of the 64 slots from `slot` on; slots past the arrays
 // are free.
-std::uint64_t used_from(const Packer &p, int slot) {
+std::uint64_t Packer::used_from(int slot) const {
     const std::size_t word = static_cast<std::size_t>(slot) / 64;
     const int shift = slot % 64;
-    const std::vector<std::uint64_t> &bits = p.used_bits;
+    const std::vector<std::uint64_t> &bits = used_bits_;
     const std::uint64_t low = word < bits.size() ? bits[word] : 0;
     if (shift == 0)
         return low;
@@ -101,42 +108,33 @@ std::uint64_t used_from(const Packer &p, int slot) {
 // The lowest slot b at or after `from` such that slot b + (i - shape[0]) is
 // free for every symbol i of the shape: 64 candidates at a time, each shape
 // entry ruling out the candidates whose slot for it is used.
-int fit_in_map(const Packer &p, const std::vector<int> &shape, int from) {
+int Packer::fit_in_map(const std::vector<int> &shape, int from) const {
     for (int b = from;; b += 64) {
         std::uint64_t ruled_out = 0;
         for (int i : shape)
-            ruled_out |= used_from(p, b + i - shape.front());
+            ruled_out |= used_from(b + i - shape.front());
         if (~ruled_out != 0)
             return b + std::countr_zero(~ruled_out);
     }
 }
 
-void grow_until(Packer &p, int slot) {
-    while (slot >= slot_count(p))
-        grow_next_check(p);
-}
-
-// The symbols of the row whose entries need storing.
-std::vector<int> row_shape(std::span<const int> row, int default_state, int lo, int hi) {
-    std::vector<int> shape;
-    for (int i = lo; i <= hi; ++i)
-        if (needs_storing(row[i], default_state))
-            shape.push_back(i);
-    return shape;
+void Packer::grow_until(int slot) {
+    while (slot >= slot_count())
+        grow_next_check();
 }
 
 // The plain first fit: from the lowest free slot (or the first free slot at
 // or after lo), try each next free slot until every entry that needs
 // storing, shifted by b - lo, falls on a free slot.
-int first_fit_by_scan(Packer &p, std::span<const int> row, int default_state, int lo, int hi) {
-    int b = p.lowest_free;
+int Packer::first_fit_by_scan(std::span<const int> row, int default_state, int lo, int hi) const {
+    int b = lowest_free_;
     while (b < lo)
-        b = next_free_slot(p, b);
+        b = next_free_slot(b);
     for (int i = lo; i <= hi; ++i) {
-        if (!needs_storing(row[i], default_state) || b + i - lo >= slot_count(p) ||
-            p.check[b + i - lo] == 0)
+        if (!needs_storing(row[i], default_state) || b + i - lo >= slot_count() ||
+            tables_.check[b + i - lo] == 0)
             continue;
-        b = next_free_slot(p, b);
+        b = next_free_slot(b);
         i = lo - 1; // test the whole row again at the new slot
     }
     return b;
@@ -146,22 +144,22 @@ int first_fit_by_scan(Packer &p, std::span<const int> row, int default_state, in
 // that every entry that needs storing, shifted by b - lo, falls on a free
 // slot, found in the used-slot map.  A search for a shape met before starts
 // past the slot found for it last time.
-int first_fit(Packer &p, std::span<const int> row, int default_state, int lo, int hi) {
-    if (p.scan_for_free_slots)
-        return first_fit_by_scan(p, row, default_state, lo, hi);
+int Packer::first_fit(std::span<const int> row, int default_state, int lo, int hi) {
+    if (search_ == FreeSlotSearch::scan)
+        return first_fit_by_scan(row, default_state, lo, hi);
     const std::vector<int> shape = row_shape(row, default_state, lo, hi);
-    int &known_start = p.fit_start[shape];
-    const int b = fit_in_map(p, shape, std::max({p.lowest_free, lo, known_start}));
+    int &known_start = fit_start_[shape];
+    const int b = fit_in_map(shape, std::max({lowest_free_, lo, known_start}));
     known_start = b + 1;
     return b;
 }
 
 // The difference row of `row` against the prototype in `slot`, swapped into
 // `best` when it is closer than best_diff (ties keep the earlier prototype).
-void search_rest(Packer &p, std::span<const int> row, int &best, int &best_diff, Row &diff,
-                 Row &spare) {
-    for (int q = best; q != 0; q = p.protos[q].next) {
-        int d = proto_diff(p, row, q, spare);
+void Packer::search_rest(std::span<const int> row, int &best, int &best_diff, Row &diff,
+                         Row &spare) const {
+    for (int q = best; q != 0; q = protos_[q].next) {
+        int d = proto_diff(row, q, spare);
         if (d < best_diff) {
             std::swap(diff, spare);
             best = q;
@@ -170,37 +168,46 @@ void search_rest(Packer &p, std::span<const int> row, int &best, int &best_diff,
     }
 }
 
-} // namespace
-
-Packer::Packer()
-    : base(kDfaInitialStates, 0), defaults(kDfaInitialStates, 0), next(kPackedInitial, 0),
-      check(kPackedInitial, 0), template_rows(kTemplateInitial, 0), protos(kMaxPrototypeSlots + 1),
-      proto_save(kPrototypeSaveArea + 1, 0) {
-    map_slots(*this);
+Packer::Packer(FreeSlotSearch search)
+    : search_(search), template_rows_(kTemplateInitial, 0), protos_(kMaxPrototypeSlots + 1),
+      proto_save_(kPrototypeSaveArea + 1, 0) {
+    tables_.base.assign(kDfaInitialStates, 0);
+    tables_.defaults.assign(kDfaInitialStates, 0);
+    tables_.next.assign(kPackedInitial, 0);
+    tables_.check.assign(kPackedInitial, 0);
+    map_slots();
 }
 
-void reset_tables(Packer &p) {
-    std::fill(p.check.begin(), p.check.end(), 0);
-    std::fill(p.used_bits.begin(), p.used_bits.end(), 0);
-    p.highest_used = 0;
-    p.lowest_free = 1;
-    p.fit_start.clear();
-    p.template_count = 0;
+std::vector<std::pair<int, int>> Packer::prototype_queue() const {
+    std::vector<std::pair<int, int>> queue;
+    for (int q = proto_first_; q != 0; q = protos_[q].next)
+        queue.emplace_back(q, protos_[q].owner);
+    return queue;
 }
 
-void grow_next_check(Packer &p) {
-    const std::size_t old_size = p.check.size();
+void Packer::start(int symbols) {
+    symbols_ = symbols;
+    std::fill(tables_.check.begin(), tables_.check.end(), 0);
+    std::fill(used_bits_.begin(), used_bits_.end(), 0);
+    tables_.highest_used = 0;
+    lowest_free_ = 1;
+    fit_start_.clear();
+    tables_.template_count = 0;
+}
+
+void Packer::grow_next_check() {
+    const std::size_t old_size = tables_.check.size();
     const std::size_t size = old_size + kPackedGrow;
     growing([&] {
-        p.next.resize(size, 0);
-        p.check.resize(size, 0);
-        map_slots(p);
+        tables_.next.resize(size, 0);
+        tables_.check.resize(size, 0);
+        map_slots();
     });
 }
 
-int proto_diff(const Packer &p, std::span<const int> row, int slot, Row &out) {
-    const int n = p.symbols;
-    const int *saved = &p.proto_save[n * (slot - 1)];
+int Packer::proto_diff(std::span<const int> row, int slot, Row &out) const {
+    const int n = symbols_;
+    const int *saved = &proto_save_[n * (slot - 1)];
     out.assign(n + 1, 0);
     int count = 0;
     for (int i = 1; i <= n; ++i) {
@@ -214,208 +221,207 @@ int proto_diff(const Packer &p, std::span<const int> row, int slot, Row &out) {
     return count;
 }
 
-void proto_add(Packer &p, std::span<const int> row, int owner, int common_target) {
-    const int n = p.symbols;
-    ++p.protos_added;
+void Packer::proto_add(std::span<const int> row, int owner, int common_target) {
+    const int n = symbols_;
+    ++protos_added_;
     int slot;
-    if (p.protos_added > kMaxPrototypeSlots || n * p.protos_added >= kPrototypeSaveArea) {
+    if (protos_added_ > kMaxPrototypeSlots || n * protos_added_ >= kPrototypeSaveArea) {
         // Full: the least recently used prototype gives up its slot.
-        slot = p.proto_last;
-        p.proto_last = p.protos[slot].prev;
-        p.protos[p.proto_last].next = 0;
+        slot = proto_last_;
+        proto_last_ = protos_[slot].prev;
+        protos_[proto_last_].next = 0;
     } else {
-        slot = p.protos_added;
+        slot = protos_added_;
     }
-    p.protos[slot].next = p.proto_first;
-    if (p.proto_first != 0)
-        p.protos[p.proto_first].prev = slot;
-    p.proto_first = slot;
-    p.protos[slot].owner = owner;
-    p.protos[slot].common = common_target;
-    std::copy(row.begin() + 1, row.begin() + 1 + n, p.proto_save.begin() + n * (slot - 1) + 1);
+    protos_[slot].next = proto_first_;
+    if (proto_first_ != 0)
+        protos_[proto_first_].prev = slot;
+    proto_first_ = slot;
+    protos_[slot].owner = owner;
+    protos_[slot].common = common_target;
+    std::copy(row.begin() + 1, row.begin() + 1 + n, proto_save_.begin() + n * (slot - 1) + 1);
 }
 
-void proto_to_front(Packer &p, int slot) {
-    if (p.proto_first == slot)
+void Packer::proto_to_front(int slot) {
+    if (proto_first_ == slot)
         return;
-    Packer::Prototype &q = p.protos[slot];
-    if (p.proto_last == slot)
-        p.proto_last = q.prev;
-    p.protos[q.prev].next = q.next;
+    Prototype &q = protos_[slot];
+    if (proto_last_ == slot)
+        proto_last_ = q.prev;
+    protos_[q.prev].next = q.next;
     if (q.next != 0)
-        p.protos[q.next].prev = q.prev;
+        protos_[q.next].prev = q.prev;
     q.prev = 0;
-    q.next = p.proto_first;
-    p.protos[p.proto_first].prev = slot;
-    p.proto_first = slot;
+    q.next = proto_first_;
+    protos_[proto_first_].prev = slot;
+    proto_first_ = slot;
 }
 
-void make_template(Packer &p, std::span<const int> row, int s, int common_target) {
-    const int n = p.symbols;
-    const int t = ++p.template_count;
-    while (t * n + n >= static_cast<int>(p.template_rows.size()))
-        growing([&] { p.template_rows.resize(p.template_rows.size() + kTemplateGrow, 0); });
+void Packer::make_template(std::span<const int> row, int s, int common_target) {
+    const int n = symbols_;
+    const int t = ++tables_.template_count;
+    while (t * n + n >= static_cast<int>(template_rows_.size()))
+        growing([&] { template_rows_.resize(template_rows_.size() + kTemplateGrow, 0); });
     Row trow(n + 1, 0);
     for (int i = 1; i <= n; ++i)
         trow[i] = row[i] == 0 ? 0 : common_target;
-    std::copy(trow.begin() + 1, trow.end(), p.template_rows.begin() + t * n + 1);
-    proto_add(p, trow, -t, common_target);
+    std::copy(trow.begin() + 1, trow.end(), template_rows_.begin() + t * n + 1);
+    proto_add(trow, -t, common_target);
     Row diff;
-    int d = proto_diff(p, row, p.proto_first, diff);
-    place_row(p, diff, n, s, -t, d);
+    int d = proto_diff(row, proto_first_, diff);
+    place_row(diff, s, -t, d);
 }
 
-void pack_state(Packer &p, std::span<const int> row, int state, int transitions, int common_target,
-                int common_count) {
-    const int n = p.symbols;
+void Packer::pack_state(std::span<const int> row, int state, int transitions, int common_target,
+                        int common_count) {
+    const int n = symbols_;
     if (transitions * 100 < n * kSparseRowPercent) {
-        place_row(p, row, n, state, kJamMarker, transitions);
+        place_row(row, state, kJamMarker, transitions);
         return;
     }
     const bool check_common = common_count * 100 > transitions * kCommonTargetPercent;
-    int best = p.proto_first;
+    int best = proto_first_;
     int best_diff = transitions;
     Row diff, spare;
     if (check_common) {
-        int q = p.proto_first;
-        while (q != 0 && p.protos[q].common != common_target)
-            q = p.protos[q].next;
+        int q = proto_first_;
+        while (q != 0 && protos_[q].common != common_target)
+            q = protos_[q].next;
         if (q != 0) {
             best = q;
-            best_diff = proto_diff(p, row, best, diff);
+            best_diff = proto_diff(row, best, diff);
         }
     } else {
         common_target = 0; // a prototype of this row must never match a common-target search
-        if (p.proto_first != 0)
-            best_diff = proto_diff(p, row, p.proto_first, diff);
+        if (proto_first_ != 0)
+            best_diff = proto_diff(row, proto_first_, diff);
     }
     if (best_diff * 100 > transitions * kCloseEnoughPercent)
-        search_rest(p, row, best, best_diff, diff, spare);
+        search_rest(row, best, best_diff, diff, spare);
 
     if (best_diff * 100 > transitions * kPrototypeUsePercent) {
         if (common_count * 100 >= transitions * kTemplatePercent) {
-            make_template(p, row, state, common_target);
+            make_template(row, state, common_target);
         } else {
-            proto_add(p, row, state, common_target);
-            place_row(p, row, n, state, kJamMarker, transitions);
+            proto_add(row, state, common_target);
+            place_row(row, state, kJamMarker, transitions);
         }
         return;
     }
-    place_row(p, diff, n, state, p.protos[best].owner, best_diff);
+    place_row(diff, state, protos_[best].owner, best_diff);
     if (best_diff * 100 >= transitions * kNewPrototypePercent)
-        proto_add(p, row, state, common_target);
-    proto_to_front(p, best);
+        proto_add(row, state, common_target);
+    proto_to_front(best);
 }
 
-void place_row(Packer &p, std::span<const int> row, int n, int s, int default_state,
-               int transitions) {
-    ensure_state(p, s);
+void Packer::place_row(std::span<const int> row, int s, int default_state, int transitions) {
+    ensure_state(s);
     if (transitions == 0) {
-        p.base[s] = default_state == kJamMarker ? kJamMarker : 0;
-        p.defaults[s] = default_state;
+        tables_.base[s] = default_state == kJamMarker ? kJamMarker : 0;
+        tables_.defaults[s] = default_state;
         return;
     }
     int lo = 1;
     while (!needs_storing(row[lo], default_state))
         ++lo;
     if (transitions == 1) {
-        defer_single(p, s, lo, row[lo], default_state);
+        defer_single(s, lo, row[lo], default_state);
         return;
     }
-    int hi = n;
+    int hi = symbols_;
     while (!needs_storing(row[hi], default_state))
         --hi;
 
     int b;
-    if (transitions * 100 <= n * kSparseRowPercent)
-        b = first_fit(p, row, default_state, lo, hi);
+    if (transitions * 100 <= symbols_ * kSparseRowPercent)
+        b = first_fit(row, default_state, lo, hi);
     else
-        b = std::max(p.highest_used + 1, lo);
+        b = std::max(tables_.highest_used + 1, lo);
     const int r = b - lo;
     const int last = r + hi;
-    grow_until(p, last);
+    grow_until(last);
 
-    p.base[s] = r;
-    p.defaults[s] = default_state;
+    tables_.base[s] = r;
+    tables_.defaults[s] = default_state;
     for (int i = lo; i <= hi; ++i) {
         if (needs_storing(row[i], default_state))
-            occupy(p, r + i, s, row[i]);
+            occupy(r + i, s, row[i]);
     }
-    if (b == p.lowest_free) {
-        while (p.check[p.lowest_free] != 0) {
-            ++p.lowest_free;
-            grow_until(p, p.lowest_free);
+    if (b == lowest_free_) {
+        while (tables_.check[lowest_free_] != 0) {
+            ++lowest_free_;
+            grow_until(lowest_free_);
         }
     }
-    p.highest_used = std::max(p.highest_used, last);
+    tables_.highest_used = std::max(tables_.highest_used, last);
 }
 
-void defer_single(Packer &p, int s, int c, int target, int default_state) {
-    if (static_cast<int>(p.singles.size()) >= kSingleStackSize)
-        place_single(p, s, c, target, default_state);
+void Packer::defer_single(int s, int c, int target, int default_state) {
+    if (static_cast<int>(singles_.size()) >= kSingleStackSize)
+        place_single(s, c, target, default_state);
     else
-        p.singles.push_back({s, c, target, default_state});
+        singles_.push_back({s, c, target, default_state});
 }
 
-void place_single(Packer &p, int s, int c, int target, int default_state) {
-    ensure_state(p, s);
-    if (p.lowest_free < c)
-        p.lowest_free = c;
-    grow_until(p, p.lowest_free);
-    while (p.check[p.lowest_free] != 0) {
-        ++p.lowest_free;
-        grow_until(p, p.lowest_free);
+void Packer::place_single(int s, int c, int target, int default_state) {
+    ensure_state(s);
+    if (lowest_free_ < c)
+        lowest_free_ = c;
+    grow_until(lowest_free_);
+    while (tables_.check[lowest_free_] != 0) {
+        ++lowest_free_;
+        grow_until(lowest_free_);
     }
-    const int slot = p.lowest_free;
-    p.base[s] = slot - c;
-    p.defaults[s] = default_state;
-    occupy(p, slot, s, target);
-    if (slot > p.highest_used) {
-        p.highest_used = slot;
-        ++p.lowest_free;
-        grow_until(p, p.lowest_free);
+    const int slot = lowest_free_;
+    tables_.base[s] = slot - c;
+    tables_.defaults[s] = default_state;
+    occupy(slot, s, target);
+    if (slot > tables_.highest_used) {
+        tables_.highest_used = slot;
+        ++lowest_free_;
+        grow_until(lowest_free_);
     }
 }
 
-void place_templates(Packer &p, int dfa_states) {
-    const int n = p.symbols;
-    ensure_state(p, dfa_states + p.template_count + 1);
-    for (int t = 1; t <= p.template_count; ++t) {
-        std::span<const int> trow(&p.template_rows[t * n], n + 1);
+void Packer::place_templates(int dfa_states) {
+    const int n = symbols_;
+    ensure_state(dfa_states + tables_.template_count + 1);
+    for (int t = 1; t <= tables_.template_count; ++t) {
+        std::span<const int> trow(&template_rows_[t * n], n + 1);
         int count = 0;
         for (int i = 1; i <= n; ++i)
             count += trow[i] > 0;
-        place_row(p, trow, n, dfa_states + t + 1, kJamMarker, count);
+        place_row(trow, dfa_states + t + 1, kJamMarker, count);
     }
 }
 
-void add_jam_state(Packer &p) {
-    const int n = p.symbols;
-    const int jam = p.dfa_states + 1;
-    ensure_state(p, jam);
-    grow_until(p, p.highest_used + n);
+void Packer::add_jam_state() {
+    const int n = symbols_;
+    const int jam = tables_.dfa_states + 1;
+    ensure_state(jam);
+    grow_until(tables_.highest_used + n);
     for (int i = 1; i <= n; ++i)
-        occupy(p, p.highest_used + i, jam, 0);
-    p.jam_state = jam;
-    p.jam_base = p.highest_used;
-    p.base[jam] = p.jam_base;
-    p.defaults[jam] = kJamOwnDefault;
-    p.highest_used += n;
-    p.template_count += 1;
+        occupy(tables_.highest_used + i, jam, 0);
+    tables_.jam_state = jam;
+    tables_.jam_base = tables_.highest_used;
+    tables_.base[jam] = tables_.jam_base;
+    tables_.defaults[jam] = kJamOwnDefault;
+    tables_.highest_used += n;
+    tables_.template_count += 1;
 }
 
-void finish_tables(Packer &p, int dfa_states) {
-    p.dfa_states = dfa_states;
-    place_templates(p, dfa_states);
+void Packer::finish(int dfa_states) {
+    tables_.dfa_states = dfa_states;
+    place_templates(dfa_states);
     // Deferred single transitions fill the holes left by all other rows.
-    std::vector<Packer::Single> stack;
-    stack.swap(p.singles);
+    std::vector<Single> stack;
+    stack.swap(singles_);
     for (auto it = stack.rbegin(); it != stack.rend(); ++it)
-        place_single(p, it->state, it->symbol, it->target, it->default_state);
-    add_jam_state(p);
+        place_single(it->state, it->symbol, it->target, it->default_state);
+    add_jam_state();
 }
 
-std::string dump(const Packer &p) {
+std::string dump(const PackedTables &p) {
     std::string out;
     char line[160];
     std::snprintf(line, sizeof line, "states %d jam %d jam_base %d templates %d highest %d\n",

@@ -22,6 +22,7 @@
 #include <map>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace kestrel {
@@ -31,79 +32,114 @@ namespace kestrel {
 // "same as the default row".
 using Row = std::vector<int>;
 
-struct Packer {
-    int symbols = 256; // N
-
-    // Indexed by state: DFA states 1..L, the jam state L + 1, templates L + 2...
+// The packer's result, the arrays the scanner file holds.  States are
+// indexed 1..: DFA states 1..L, the jam state L + 1, templates L + 2...;
+// slots are indexed 1..highest_used, check 0 marking a free slot.  base and
+// defaults keep the packer's markers (kJamMarker, kJamOwnDefault, -t for
+// template t), which the scanner file turns into state numbers.
+struct PackedTables {
     std::vector<int> base;
     std::vector<int> defaults; // default row per state
-    // Indexed by slot 1..; check 0 marks a free slot.
     std::vector<int> next;
     std::vector<int> check;
-    // The used-slot map: bit s % 64 of word s / 64 is set when slot s is used.
-    std::vector<std::uint64_t> used_bits;
-    int lowest_free = 1;
+    int dfa_states = 0; // L
+    int jam_state = 0;  // L + 1
+    int jam_base = 0;
+    int template_count = 0; // the templates, and one more for the jam state
     int highest_used = 0;
-    // Where first fit may start for a row of a given shape (the symbols whose
-    // entries need storing): every slot below it failed for that shape
-    // before, and slots are never freed, so they fail again.
-    std::map<std::vector<int>, int> fit_start;
-    // Set by the tests only: first fit tries every free slot from the lowest
-    // free one, finding each by scanning check slot by slot, the plain search
-    // that the used-slot map and the shape starts must agree with.
-    bool scan_for_free_slots = false;
+};
 
-    int template_count = 0;
-    std::vector<int> template_rows; // template t: entries t*N + 1 .. t*N + N
+// How first fit finds free slots: in the used-slot map with the shape
+// starts, or (for the tests that compare the two) by trying every free slot
+// from the lowest free one, scanning check slot by slot, the plain search
+// that the map and the shape starts must agree with.
+enum class FreeSlotSearch { indexed, scan };
 
+// The transition rows of one DFA in, PackedTables out: start, then
+// pack_state for every DFA state in order, then finish.
+class Packer {
+  public:
+    explicit Packer(FreeSlotSearch search = FreeSlotSearch::indexed);
+
+    // Empties the slots for a DFA over `symbols` symbols (N).
+    void start(int symbols);
+    // Packs the row of `state` (entries 1..N): its number of transitions
+    // and its most common target with that target's count.
+    void pack_state(std::span<const int> row, int state, int transitions, int common_target,
+                    int common_count);
+    // After the last DFA row: templates, then the deferred single
+    // transitions from the most recent down, then the jam state.
+    void finish(int dfa_states);
+
+    // The arrays; complete after finish.
+    const PackedTables &tables() const { return tables_; }
+
+    // The prototype queue from the most to the least recently used: per
+    // entry its slot and owner (DFA state, or -t for template t).
+    std::vector<std::pair<int, int>> prototype_queue() const;
+    // The single-transition rows waiting for finish.
+    int held_singles() const { return static_cast<int>(singles_.size()); }
+
+  private:
     struct Prototype {
         int prev = 0;
         int next = 0;
         int owner = 0;  // DFA state, or -t for template t
         int common = 0; // most common target of the row, 0 if none
     };
-    std::vector<Prototype> protos; // slots 1..
-    std::vector<int> proto_save;   // slot k: entries N*(k-1) + 1 .. N*k
-    int proto_first = 0;
-    int proto_last = 1;
-    int protos_added = 0;
-
     struct Single {
         int state, symbol, target, default_state;
     };
-    std::vector<Single> singles; // deferred single-transition rows
 
-    // Results for the scanner file, set by the finishing steps.
-    int dfa_states = 0; // L
-    int jam_state = 0;  // L + 1
-    int jam_base = 0;
+    void place_row(std::span<const int> row, int s, int default_state, int transitions);
+    void defer_single(int s, int c, int target, int default_state);
+    void place_single(int s, int c, int target, int default_state);
+    void proto_add(std::span<const int> row, int owner, int common_target);
+    int proto_diff(std::span<const int> row, int slot, Row &out) const;
+    void proto_to_front(int slot);
+    void search_rest(std::span<const int> row, int &best, int &best_diff, Row &diff,
+                     Row &spare) const;
+    void make_template(std::span<const int> row, int s, int common_target);
+    void place_templates(int dfa_states);
+    void add_jam_state();
 
-    Packer();
+    void ensure_state(int s);
+    int slot_count() const { return static_cast<int>(tables_.check.size()); }
+    int next_free_slot(int b) const;
+    void occupy(int slot, int state, int target);
+    void map_slots();
+    std::uint64_t used_from(int slot) const;
+    int fit_in_map(const std::vector<int> &shape, int from) const;
+    int first_fit_by_scan(std::span<const int> row, int default_state, int lo, int hi) const;
+    int first_fit(std::span<const int> row, int default_state, int lo, int hi);
+    void grow_until(int slot);
+    void grow_next_check();
+
+    PackedTables tables_;
+    int symbols_ = 256; // N
+    FreeSlotSearch search_;
+    // The used-slot map: bit s % 64 of word s / 64 is set when slot s is used.
+    std::vector<std::uint64_t> used_bits_;
+    int lowest_free_ = 1;
+    // Where first fit may start for a row of a given shape (the symbols whose
+    // entries need storing): every slot below it failed for that shape
+    // before, and slots are never freed, so they fail again.
+    std::map<std::vector<int>, int> fit_start_;
+
+    std::vector<int> template_rows_; // template t: entries t*N + 1 .. t*N + N
+
+    std::vector<Prototype> protos_; // slots 1..
+    std::vector<int> proto_save_;   // slot k: entries N*(k-1) + 1 .. N*k
+    int proto_first_ = 0;
+    int proto_last_ = 1;
+    int protos_added_ = 0;
+
+    std::vector<Single> singles_; // deferred single-transition rows
 };
-
-// The operations.
-void reset_tables(Packer &p);
-void pack_state(Packer &p, std::span<const int> row, int state, int transitions, int common_target,
-                int common_count);
-void place_row(Packer &p, std::span<const int> row, int n, int s, int default_state,
-               int transitions);
-void defer_single(Packer &p, int s, int c, int target, int default_state);
-void place_single(Packer &p, int s, int c, int target, int default_state);
-void proto_add(Packer &p, std::span<const int> row, int owner, int common_target);
-int proto_diff(const Packer &p, std::span<const int> row, int slot, Row &out);
-void proto_to_front(Packer &p, int slot);
-void make_template(Packer &p, std::span<const int> row, int s, int common_target);
-void place_templates(Packer &p, int dfa_states);
-void add_jam_state(Packer &p);
-void grow_next_check(Packer &p);
-
-// After the last DFA row: templates, then the deferred single transitions from
-// the most recent down, then the jam state.
-void finish_tables(Packer &p, int dfa_states);
 
 // Stable text of the packed arrays: a header line with L, the jam state, jam
 // base, template count and highest used slot, then one line per state (base and
 // default as stored, markers unconverted) and one line per used slot.
-std::string dump(const Packer &p);
+std::string dump(const PackedTables &t);
 
 } // namespace kestrel

@@ -129,16 +129,15 @@ struct Builder {
         }
         if (rows_dump)
             *rows_dump += dump_row(d, target, n, transitions, common, freq);
-        pack_state(packer, target, d, transitions, common, freq);
+        packer.pack_state(target, d, transitions, common, freq);
     }
 
     void run() {
-        reset_tables(packer);
-        packer.symbols = n;
+        packer.start(n);
         add_start_states();
         while (queue_head < queue.size())
             process(queue[queue_head++]);
-        finish_tables(packer, dfa.last_state());
+        packer.finish(dfa.last_state());
     }
 };
 

@@ -92,10 +92,10 @@ void generate_scanner(Run &run, Description &description, DescriptionScanner &sc
     scanner.read_section3();
     run.skeleton.features =
         skeleton_features(run.settings.features, description.names.conditions.eof);
-    write_scanner(
-        run,
-        ScannerTables{dfa, packer, description.nfa.rule_count, &description.names.conditions.eof},
-        run.diag.line, scanner.user_code(), [&scanner] { scanner.write_section3(); });
+    write_scanner(run,
+                  ScannerTables{dfa, packer.tables(), description.nfa.rule_count,
+                                &description.names.conditions.eof},
+                  run.diag.line, scanner.user_code(), [&scanner] { scanner.write_section3(); });
 }
 
 int run(int argc, const char *const *argv) {

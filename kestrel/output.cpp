@@ -79,7 +79,7 @@ void write_accept_index(std::FILE *out, const ScannerTables &t, std::vector<int>
 
 // Arrays b and d, with the packer's markers turned into state numbers.
 void write_bases_and_defaults(std::FILE *out, const ScannerTables &t) {
-    const Packer &p = t.packer;
+    const PackedTables &p = t.packed;
     const int states = t.dfa.last_state();
     const int jam = states + 1;
     const int last = states + p.template_count; // the jam state, then the templates
@@ -114,7 +114,7 @@ void write_bases_and_defaults(std::FILE *out, const ScannerTables &t) {
 // Arrays n and c; a free slot or a slot without a transition leads to the
 // jam state.
 void write_slots(std::FILE *out, const ScannerTables &t) {
-    const Packer &p = t.packer;
+    const PackedTables &p = t.packed;
     const int states = t.dfa.last_state();
     const int jam = states + 1;
     const char *format = states > kShortLimit ? kLongArray : kShortArray;
@@ -274,7 +274,7 @@ void write_prefix_names(std::FILE *out, const std::string &prefix) {
 void write_tables(std::FILE *out, const ScannerTables &tables) {
     const int states = tables.dfa.last_state();
     std::fprintf(out, "#define YY_JAM %d\n", states + 1);
-    std::fprintf(out, "#define YY_JAM_BASE %d\n", tables.packer.jam_base);
+    std::fprintf(out, "#define YY_JAM_BASE %d\n", tables.packed.jam_base);
     std::vector<int> index(states + 2, 0);
     write_accepts(out, tables, index);
     write_accept_index(out, tables, index);

@@ -27,7 +27,7 @@ namespace kestrel {
 
 struct DfaTable;
 struct EofRules;
-struct Packer;
+struct PackedTables;
 struct Run;
 struct ScannerFeatures;
 
@@ -35,7 +35,7 @@ struct ScannerFeatures;
 // rule_count counts every rule, the default rule included.
 struct ScannerTables {
     const DfaTable &dfa;
-    const Packer &packer;
+    const PackedTables &packed;
     int rule_count;
     const EofRules *eof = nullptr; // the <<EOF>> rules, if any
 };

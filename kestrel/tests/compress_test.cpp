@@ -36,7 +36,7 @@ void pack(Packer &p, const Row &r, int s) {
             cs = r[c];
         }
     }
-    pack_state(p, r, s, tt, cs, cf);
+    p.pack_state(r, s, tt, cs, cf);
 }
 
 TEST(Compress, StartStateBecomesTemplate) {
@@ -44,25 +44,27 @@ TEST(Compress, StartStateBecomesTemplate) {
     // and the line-start state of one condition.
     Row r = row_of({{{1, 70}, 2}, {{71, 256}, 1}});
     Packer p;
-    reset_tables(p);
+    p.start(N);
     pack(p, r, 1);
-    EXPECT_EQ(p.template_count, 1);
-    EXPECT_EQ(p.base[1], 0);
-    EXPECT_EQ(p.defaults[1], -1); // template 1, written as L + 2
+    EXPECT_EQ(p.tables().template_count, 1);
+    EXPECT_EQ(p.tables().base[1], 0);
+    EXPECT_EQ(p.tables().defaults[1], -1); // template 1, written as L + 2
     int stored = 0;
-    for (int i = 1; i <= p.highest_used; ++i)
-        stored += p.check[i] == 1;
+    for (int i = 1; i <= p.tables().highest_used; ++i)
+        stored += p.tables().check[i] == 1;
     EXPECT_EQ(stored, 70);
 
     pack(p, r, 2);
-    EXPECT_EQ(p.defaults[2], -1);
-    EXPECT_EQ(p.base[2], 70);
+    EXPECT_EQ(p.tables().defaults[2], -1);
+    EXPECT_EQ(p.tables().base[2], 70);
     // The template is back in front, the line-start row is the next prototype.
-    EXPECT_EQ(p.protos[p.proto_first].owner, -1);
-    EXPECT_EQ(p.protos[p.protos[p.proto_first].next].owner, 2);
+    const auto queue = p.prototype_queue();
+    ASSERT_EQ(queue.size(), 2u);
+    EXPECT_EQ(queue[0].second, -1);
+    EXPECT_EQ(queue[1].second, 2);
 
-    finish_tables(p, 2);
-    EXPECT_EQ(dump(p).substr(0, dump(p).find("slot")),
+    p.finish(2);
+    EXPECT_EQ(dump(p.tables()).substr(0, dump(p.tables()).find("slot")),
               "states 2 jam 3 jam_base 396 templates 2 highest 652\n"
               "state 1: base 0 default -1\n"
               "state 2: base 70 default -1\n"
@@ -70,7 +72,7 @@ TEST(Compress, StartStateBecomesTemplate) {
               "state 4: base 140 default -32766\n");
     for (int s = 1; s <= 2; ++s)
         for (int c = 1; c <= N; ++c)
-            ASSERT_EQ(lookup(p, s, c), r[c]) << "state " << s << " symbol " << c;
+            ASSERT_EQ(lookup(p.tables(), s, c), r[c]) << "state " << s << " symbol " << c;
 }
 
 struct PlacementCase {
@@ -106,22 +108,22 @@ TEST(Compress, Placements) {
     };
     for (const PlacementCase &tc : cases) {
         Packer p;
-        reset_tables(p);
+        p.start(N);
         int s = 0;
         for (const Row &r : tc.rows)
             pack(p, r, ++s);
-        finish_tables(p, s);
-        std::string d = dump(p);
+        p.finish(s);
+        std::string d = dump(p.tables());
         EXPECT_EQ(d.substr(0, d.find("slot")), tc.expected) << tc.name;
         for (int st = 1; st <= s; ++st)
             for (int c = 1; c <= N; ++c)
-                ASSERT_EQ(lookup(p, st, c), tc.rows[st - 1][c]) << tc.name << " " << st;
+                ASSERT_EQ(lookup(p.tables(), st, c), tc.rows[st - 1][c]) << tc.name << " " << st;
     }
 }
 
 TEST(Compress, EighthPrototypeReusesLeastRecentlyUsedSlot) {
     Packer p;
-    reset_tables(p);
+    p.start(N);
     // Eight dense rows with no dominant target, far from one another.
     for (int s = 1; s <= 8; ++s) {
         Row r(N + 1, 0);
@@ -129,42 +131,40 @@ TEST(Compress, EighthPrototypeReusesLeastRecentlyUsedSlot) {
             r[c] = 1 + (c * s + s) % 9 + 10 * s;
         pack(p, r, s);
     }
-    EXPECT_EQ(p.protos_added, 8);
-    EXPECT_EQ(p.proto_first, 1); // the slot of the first row, least recently used
-    EXPECT_EQ(p.protos[1].owner, 8);
-    EXPECT_EQ(p.proto_last, 2);
-    int length = 0;
-    for (int q = p.proto_first; q != 0; q = p.protos[q].next)
-        ++length;
-    EXPECT_EQ(length, 7);
+    // Seven slots: the eighth row took slot 1, that of the least recently
+    // used first row, and the second row's slot is now the last.
+    const auto queue = p.prototype_queue();
+    ASSERT_EQ(queue.size(), 7u);
+    EXPECT_EQ(queue.front(), std::make_pair(1, 8));
+    EXPECT_EQ(queue.back().first, 2);
 }
 
 TEST(Compress, SingleTransitionsWaitUntilFiveHundredAreHeld) {
     Packer p;
-    reset_tables(p);
+    p.start(N);
     const Row r = row_of({{{'a', 'a'}, 1}});
     for (int s = 1; s <= 501; ++s)
         pack(p, r, s);
-    EXPECT_EQ(p.singles.size(), 500u);
-    EXPECT_EQ(p.check['a'], 501); // placed at once: the stack was full
-    finish_tables(p, 501);
+    EXPECT_EQ(p.held_singles(), 500);
+    EXPECT_EQ(p.tables().check['a'], 501); // placed at once: the stack was full
+    p.finish(501);
     // The held rows follow from the most recently pushed down.
-    EXPECT_EQ(p.check['a' + 1], 500);
-    EXPECT_EQ(p.check['a' + 500], 1);
+    EXPECT_EQ(p.tables().check['a' + 1], 500);
+    EXPECT_EQ(p.tables().check['a' + 500], 1);
     for (int s = 1; s <= 501; ++s)
         for (int c = 1; c <= N; ++c)
-            ASSERT_EQ(lookup(p, s, c), r[c]) << s;
+            ASSERT_EQ(lookup(p.tables(), s, c), r[c]) << s;
 }
 
 TEST(Compress, SparseRowsFirstFitIntoHoles) {
     Packer p;
-    reset_tables(p);
+    p.start(N);
     pack(p, row_of({{{'a', 'a'}, 5}, {{'z', 'z'}, 6}}), 1); // slots 'a' and 'z'
     pack(p, row_of({{{'b', 'c'}, 7}}), 2);                  // fits between them
-    EXPECT_EQ(p.base[1], 0);
-    EXPECT_EQ(p.base[2], 0);
-    EXPECT_EQ(p.highest_used, 'z');
-    EXPECT_EQ(p.lowest_free, 1);
+    EXPECT_EQ(p.tables().base[1], 0);
+    EXPECT_EQ(p.tables().base[2], 0);
+    EXPECT_EQ(p.tables().highest_used, 'z');
+    EXPECT_EQ(p.tables().check[1], 0); // the lowest slot is still free
 }
 
 // Random rows of every kind: the packed arrays must give back each row.
@@ -172,7 +172,7 @@ TEST(Compress, DecodesEveryRow) {
     std::mt19937 rng(7);
     for (int round = 0; round < 20; ++round) {
         Packer p;
-        reset_tables(p);
+        p.start(N);
         std::vector<Row> rows{Row()};
         const int L = 60;
         for (int s = 1; s <= L; ++s) {
@@ -199,10 +199,11 @@ TEST(Compress, DecodesEveryRow) {
             rows.push_back(r);
             pack(p, r, s);
         }
-        finish_tables(p, L);
+        p.finish(L);
         for (int s = 1; s <= L; ++s)
             for (int c = 1; c <= N; ++c)
-                ASSERT_EQ(lookup(p, s, c), rows[s][c]) << "round " << round << " state " << s;
+                ASSERT_EQ(lookup(p.tables(), s, c), rows[s][c])
+                    << "round " << round << " state " << s;
     }
 }
 

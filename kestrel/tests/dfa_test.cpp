@@ -204,19 +204,19 @@ TEST(Dfa, SampleCheckerScannerTables) {
     EXPECT_EQ(dfa.last_state(), 22);
     EXPECT_EQ(dfa.start_state_count, 2);
     EXPECT_EQ(dfa.accept_total, 41);
-    EXPECT_EQ(packer.template_count, 2 + 1); // two templates and the jam state's increment
-    EXPECT_EQ(packer.jam_state, 23);
-    EXPECT_EQ(packer.jam_base, 567);
+    EXPECT_EQ(packer.tables().template_count, 2 + 1); // two templates and the jam state's increment
+    EXPECT_EQ(packer.tables().jam_state, 23);
+    EXPECT_EQ(packer.tables().jam_base, 567);
     // The start state has a transition on every symbol, 186 of them to one
     // state: it becomes template 1 and is stored as its 70 differences from
     // it; the line-start state with the same row uses the template too.
-    EXPECT_EQ(packer.base[1], 0);
-    EXPECT_EQ(packer.defaults[1], -1);
-    EXPECT_EQ(packer.defaults[2], -1);
+    EXPECT_EQ(packer.tables().base[1], 0);
+    EXPECT_EQ(packer.tables().defaults[1], -1);
+    EXPECT_EQ(packer.tables().defaults[2], -1);
     int differences[3] = {0, 0, 0};
-    for (int i = 1; i <= packer.highest_used; ++i)
-        if (packer.check[i] == 1 || packer.check[i] == 2)
-            ++differences[packer.check[i]];
+    for (int i = 1; i <= packer.tables().highest_used; ++i)
+        if (packer.tables().check[i] == 1 || packer.tables().check[i] == 2)
+            ++differences[packer.tables().check[i]];
     EXPECT_EQ(differences[1], 70);
     EXPECT_EQ(differences[2], 70);
 }
@@ -398,7 +398,7 @@ TEST(Dfa, AgreesWithNfaSimulationThroughPackedTables) {
                         next.insert(in.out1[s]);
                 accepts.clear();
                 nfa_set = closure(in, next, accepts);
-                state = lookup(packer, state, sym);
+                state = lookup(packer.tables(), state, sym);
                 ASSERT_EQ(state == 0, nfa_set.empty()) << "round " << round;
                 if (state == 0)
                     break;

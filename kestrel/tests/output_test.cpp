@@ -17,7 +17,7 @@ namespace {
 
 using namespace testing_harness;
 
-std::string tables_text(const DfaTable &dfa, const Packer &packer, int rules) {
+std::string tables_text(const DfaTable &dfa, const PackedTables &packer, int rules) {
     std::FILE *f = std::tmpfile();
     write_tables(f, ScannerTables{dfa, packer, rules});
     std::string text = kit_test::stream_text(f);
@@ -65,7 +65,7 @@ TEST(Output, TablesConvertTheMarkers) {
     dfa.states[3].accept_list = {1, 2};
     dfa.accept_total = 3;
     dfa.start_state_count = 2;
-    Packer p;
+    PackedTables p;
     p.base = {0, 0, kJamMarker, 2, 3, 1};
     p.defaults = {0, kJamMarker, -1, 1, kJamOwnDefault, 0};
     p.next = {0, 3, 0, 5, 2};
@@ -96,7 +96,7 @@ TEST(Output, ElementTypesFollowTheSizes) {
     dfa.states.resize(2);
     dfa.states[1].accept_list = {1};
     dfa.accept_total = 1;
-    Packer p;
+    PackedTables p;
     p.base = {0, 0, 0};
     p.defaults = {0, kJamMarker, kJamOwnDefault};
     p.next.assign(32769, 0);

@@ -10,7 +10,7 @@
 namespace kestrel {
 
 // The generated scanner's lookup, with the conversions the scanner file makes.
-inline int lookup(const Packer &p, int s, int c) {
+inline int lookup(const PackedTables &p, int s, int c) {
     const int L = p.dfa_states;
     auto base = [&](int x) { return p.base[x] == kJamMarker ? p.jam_base : p.base[x]; };
     auto default_of = [&](int x) {

@@ -40,10 +40,9 @@ std::string compare_packings(const DfaInput &in) {
     std::string dumps[2];
     for (int scan = 0; scan < 2; ++scan) {
         DfaTable dfa;
-        Packer packer;
-        packer.scan_for_free_slots = scan == 1;
+        Packer packer(scan == 1 ? FreeSlotSearch::scan : FreeSlotSearch::indexed);
         build_dfa(in, dfa, packer);
-        dumps[scan] = dump(packer);
+        dumps[scan] = dump(packer.tables());
     }
     return first_difference(dumps[0], dumps[1]);
 }
@@ -236,9 +235,8 @@ TEST(PackingSameness, RandomRowSequences) {
         }
         std::string dumps[2];
         for (int scan = 0; scan < 2; ++scan) {
-            Packer p;
-            p.scan_for_free_slots = scan == 1;
-            reset_tables(p);
+            Packer p(scan == 1 ? FreeSlotSearch::scan : FreeSlotSearch::indexed);
+            p.start(N);
             for (int s = 1; s <= states; ++s) {
                 int tt = 0, cs = 0, cf = 0;
                 std::vector<int> freq(states + 1, 0);
@@ -251,10 +249,10 @@ TEST(PackingSameness, RandomRowSequences) {
                         cs = rows[s][c];
                     }
                 }
-                pack_state(p, rows[s], s, tt, cs, cf);
+                p.pack_state(rows[s], s, tt, cs, cf);
             }
-            finish_tables(p, states);
-            dumps[scan] = dump(p);
+            p.finish(states);
+            dumps[scan] = dump(p.tables());
         }
         ASSERT_EQ(first_difference(dumps[0], dumps[1]), "") << "round " << round;
     }

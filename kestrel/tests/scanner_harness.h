@@ -330,8 +330,8 @@ inline void build_with_phases(const TestScanner &sc, const std::string &path) {
     DfaTable dfa;
     Packer packer;
     build_dfa(in, dfa, packer);
-    write_scanner(run, ScannerTables{dfa, packer, nfa.rule_count}, 1, sc.section1 + sc.section3,
-                  [&] { std::fputs(sc.section3.c_str(), out); });
+    write_scanner(run, ScannerTables{dfa, packer.tables(), nfa.rule_count}, 1,
+                  sc.section1 + sc.section3, [&] { std::fputs(sc.section3.c_str(), out); });
     std::fclose(out);
     run.files.out = stdout;
 }

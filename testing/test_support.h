@@ -73,6 +73,17 @@ inline std::string golden(const std::string &path, std::string_view actual) {
     return read_file(full);
 }
 
+// The text with every line end written as CRLF, as a file saved on Windows.
+inline std::string with_crlf(std::string_view text) {
+    std::string out;
+    for (char c : text) {
+        if (c == '\n')
+            out += '\r';
+        out += c;
+    }
+    return out;
+}
+
 } // namespace kit_test
 
 #endif

@@ -414,15 +414,7 @@ TEST(DescriptionScanner, MissingQuoteCountsTheLine) {
 
 // ---- CRLF line ends -------------------------------------------------------------
 
-std::string with_crlf(const std::string &text) {
-    std::string out;
-    for (char c : text) {
-        if (c == '\n')
-            out += '\r';
-        out += c;
-    }
-    return out;
-}
+using kit_test::with_crlf;
 
 // A description with CRLF line ends reads as the same one with LF line ends,
 // also where a line end falls on the boundary of two reads; a carriage

@@ -152,15 +152,7 @@ TEST(UserCode, StatementGrammarWithAPointerValueTypeCompilesAndRuns) {
 
 // ---- descriptions with CRLF line ends ----------------------------------------------
 
-std::string with_crlf(const std::string &text) {
-    std::string out;
-    for (char c : text) {
-        if (c == '\n')
-            out += '\r';
-        out += c;
-    }
-    return out;
-}
+using kit_test::with_crlf;
 
 // A description saved with CRLF line ends gives the very parser file of the
 // same description with LF line ends (directives, copied code and all),

@@ -340,6 +340,54 @@ static void unput(unsigned char yy_c)
     YY_DO_BEFORE_ACTION;
 }
 
+/*
+ * Reads more input after the last valid character, once the scan has
+ * consumed everything buffered (yy_c_buf_p == yy_e_buf_p).  Near the end
+ * of the buffer the token begun so far first moves, with the character
+ * before it, to the start of the buffer.  The token then starts at 1, even
+ * when it is still empty, so that every later look at the character before
+ * a token stays inside the buffer.  Returns the number of characters read:
+ * 0 at the end of the input, seen now or earlier by input().
+ */
+static int yy_read_more(void)
+{
+    int yy_n_chars, yy_iii, yy_buf_pos;
+
+    if ( yy_e_buf_p >= YY_BUF_LIM )
+    {
+        yy_n_chars = yy_e_buf_p - yy_b_buf_p + 1;
+
+        for ( yy_iii = 0, yy_buf_pos = yy_b_buf_p - 1;
+              yy_iii <= yy_n_chars; ++yy_iii, ++yy_buf_pos )
+        {
+            yy_ch_buf[yy_iii] = yy_ch_buf[yy_buf_pos];
+%if general
+            yy_st_buf[yy_iii] = yy_st_buf[yy_buf_pos];
+%endif
+        }
+
+        yy_b_buf_p = 1;
+        yy_e_buf_p = yy_n_chars;
+
+        /* a read at yy_e_buf_p + 1 must still fit */
+        if ( yy_e_buf_p > YY_BUF_LIM )
+            YY_FATAL_ERROR( "L0029: KESTREL input buffer overflowed" );
+
+        yy_c_buf_p = yy_e_buf_p;
+    }
+
+    if ( yy_saw_eof )
+        return 0;
+
+    YY_INPUT( (yy_ch_buf + yy_c_buf_p + 1), yy_n_chars, YY_MAX_LINE );
+
+    if ( yy_n_chars == 0 )
+        yy_saw_eof = 1;
+    else
+        yy_e_buf_p += yy_n_chars;
+    return yy_n_chars;
+}
+
 %if fast
 /*
  * The direct transition table and what the scanning loop reads with it.
@@ -508,7 +556,7 @@ YY_DECL
 %else
     YY_REGISTER int yy_curst;
     YY_REGISTER unsigned char yy_sym;
-    int yy_n_chars, yy_lp, yy_iii, yy_buf_pos, yy_act, yy_full_match;
+    int yy_lp, yy_act, yy_full_match;
 %endif
 
 %% user's declarations go here
@@ -611,44 +659,14 @@ classify:
             goto classify;
         }
 
-        /* everything buffered is consumed: refill */
+        /* everything buffered is consumed: read more */
         yy_c_buf_p = yy_e_buf_p;
-        if ( yy_e_buf_p >= YY_BUF_LIM )
-        {
-            /*
-             * Move the token begun so far, with the character before it,
-             * to the start of the buffer.  The token then starts at 1, even
-             * when it is still empty, so that every later look at the
-             * character before a token stays inside the buffer.
-             */
-            yy_n_chars = yy_e_buf_p - yy_b_buf_p + 1;
-            for ( yy_iii = 0; yy_iii <= yy_n_chars; ++yy_iii )
-                yy_ch_buf[yy_iii] = yy_ch_buf[yy_b_buf_p - 1 + yy_iii];
-            yy_acc_cp -= yy_b_buf_p - 1;
-
-            yy_b_buf_p = 1;
-            yy_e_buf_p = yy_n_chars;
-
-            /* a read at yy_e_buf_p + 1 must still fit */
-            if ( yy_e_buf_p > YY_BUF_LIM )
-                YY_FATAL_ERROR( "L0029: KESTREL input buffer overflowed" );
-
-            yy_c_buf_p = yy_e_buf_p;
-        }
-
-        /* the end was seen here or by input(): nothing more to read */
-        if ( yy_saw_eof )
-            goto saweof;
-
-        YY_INPUT( (yy_ch_buf + yy_c_buf_p + 1), yy_n_chars, YY_MAX_LINE );
-
+        yy_iii = yy_b_buf_p; /* the token's start before a move */
+        yy_n_chars = yy_read_more();
+        yy_acc_cp -= yy_iii - yy_b_buf_p;
         if ( yy_n_chars == 0 )
-        {
-            yy_saw_eof = 1;
             goto saweof;
-        }
 
-        yy_e_buf_p += yy_n_chars;
         yy_cp = yy_ch_buf + yy_c_buf_p + 1;
         yy_end = yy_ch_buf + yy_e_buf_p + 1;
         *yy_end = 0;
@@ -668,50 +686,8 @@ get_next_token:
 
     do
     {
-        if ( yy_c_buf_p == yy_e_buf_p )
-        {
-            if ( yy_e_buf_p >= YY_BUF_LIM )
-            {
-                /*
-                 * Move the token begun so far, with the character before
-                 * it, to the start of the buffer.  The token then starts
-                 * at 1, even when it is still empty, so that every later
-                 * look at the character before a token stays inside the
-                 * buffer.
-                 */
-                yy_n_chars = yy_e_buf_p - yy_b_buf_p + 1;
-
-                for ( yy_iii = 0, yy_buf_pos = yy_b_buf_p - 1;
-                      yy_iii <= yy_n_chars; ++yy_iii, ++yy_buf_pos )
-                {
-                    yy_ch_buf[yy_iii] = yy_ch_buf[yy_buf_pos];
-                    yy_st_buf[yy_iii] = yy_st_buf[yy_buf_pos];
-                }
-
-                yy_b_buf_p = 1;
-                yy_e_buf_p = yy_n_chars;
-
-                /* a read at yy_e_buf_p + 1 must still fit */
-                if ( yy_e_buf_p > YY_BUF_LIM )
-                    YY_FATAL_ERROR( "L0029: KESTREL input buffer overflowed" );
-
-                yy_c_buf_p = yy_e_buf_p;
-            }
-
-            /* the end was seen here or by input(): nothing more to read */
-            if ( yy_saw_eof )
-                goto saweof;
-
-            YY_INPUT( (yy_ch_buf + yy_c_buf_p + 1), yy_n_chars, YY_MAX_LINE );
-
-            if ( yy_n_chars == 0 )
-            {
-                yy_saw_eof = 1;
-                goto saweof;
-            }
-
-            yy_e_buf_p += yy_n_chars;
-        }
+        if ( yy_c_buf_p == yy_e_buf_p && yy_read_more() == 0 )
+            goto saweof;
 
         /* a NUL byte is taken as the symbol 1 */
         if ( (yy_sym = yy_ch_buf[++yy_c_buf_p]) == 0 )

@@ -20,19 +20,26 @@ build-asan:
 	$(CMAKE) -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DKIT_SANITIZE=ON
 	$(CMAKE) --build build-asan -j $(JOBS)
 
+# Installs the Debian packages named after it, as root or through sudo, and
+# refreshes the package lists once when the first try fails (a fresh machine
+# may have none).
+APT_INSTALL = { for as in "" "sudo -n"; do \
+	  $$as apt-get install -y --no-install-recommends $(1) > /dev/null 2>&1 && break; \
+	  $$as apt-get update > /dev/null 2>&1 && \
+	  $$as apt-get install -y --no-install-recommends $(1) > /dev/null 2>&1 && break; \
+	  false; done; }
+
 # The manual-page test needs groff, the rendering test of marten --graph
 # Graphviz's dot; a machine without them gets the Debian packages when it
 # can, else the tests report that they are skipped.
 check-tools:
 	@command -v groff > /dev/null 2>&1 || { \
 	  echo "make check: installing groff-base for the manual-page test"; \
-	  apt-get install -y groff-base > /dev/null 2>&1 || \
-	  sudo -n apt-get install -y groff-base > /dev/null 2>&1 || \
+	  $(call APT_INSTALL,groff-base) || \
 	  echo "make check: groff-base could not be installed; the manual-page test is skipped"; }
 	@command -v dot > /dev/null 2>&1 || { \
 	  echo "make check: installing graphviz for the rendering test of marten --graph"; \
-	  apt-get install -y --no-install-recommends graphviz > /dev/null 2>&1 || \
-	  sudo -n apt-get install -y --no-install-recommends graphviz > /dev/null 2>&1 || \
+	  $(call APT_INSTALL,graphviz) || \
 	  echo "make check: graphviz could not be installed; the rendering test of marten --graph is skipped"; }
 
 check-plain: check-tools build

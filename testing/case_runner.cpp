@@ -24,6 +24,7 @@
 //   --- absent <name>        the file must not exist afterwards
 //   --- empty-dir            nothing but the case's own input files may be
 //                            left in the directory
+//   --- no-default <kind>    the case takes no default of that kind (below)
 //
 // Empty lines at the end of a block are separators, not content; an empty
 // line that belongs to a block is written as a lone backslash.  Any block
@@ -35,7 +36,8 @@
 // the table's defaults, and every case that has no directive of the same
 // kind ("$", "stdout", "stderr", "exit", ...: the word after "--- ", so that
 // "stdout contains" replaces a default "stdout") gets them, so that rows say
-// only what differs.
+// only what differs.  A case that must not take a default, such as an
+// "empty-dir" for a run that leaves files, says "--- no-default empty-dir".
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -79,7 +81,7 @@ std::string strip_suffix(std::string s, const std::string &suffix, bool &had) {
 
 bool has_kind(const Case &c, const std::string &kind) {
     for (const Directive &d : c.directives)
-        if (d.kind == kind)
+        if (d.kind == kind || (d.kind == "no-default" && d.arg == kind))
             return true;
     return false;
 }
@@ -267,7 +269,8 @@ struct Runner {
                 for (const auto &e : fs::directory_iterator(dir))
                     if (!inputs.count(e.path().filename().string()))
                         fail(c, &d, "unexpected file left behind: " + e.path().filename().string());
-            } else if (d.kind != "$" && d.kind != "file" && d.kind != "stdin")
+            } else if (d.kind != "$" && d.kind != "file" && d.kind != "stdin" &&
+                       d.kind != "no-default")
                 fail(c, &d, "unknown directive \"" + d.kind + "\"");
         }
         if (exit_code != expected_exit)

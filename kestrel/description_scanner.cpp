@@ -30,7 +30,7 @@ constexpr int kNoToken = -32768;
 constexpr const char *kJammed = "wisp scanner jammed";
 constexpr const char *kReadFailed = "fread() in kestrel scanner failed";
 constexpr const char *kPushBackOverflow = "wisp scanner push-back overflow";
-constexpr const char *kOldStyle = "old-style scanner command at line %d ignored:\n\t%s";
+constexpr const char *kOldStyleCommand = "old-style scanner command at line %d ignored:\n\t%s";
 constexpr const char *kEndOfPrologue = "%% end of prolog\n";
 constexpr const char *kBreakLine = "\tYY_BREAK\n";
 
@@ -60,10 +60,6 @@ int DescriptionScanner::peek(int offset) {
     return static_cast<unsigned char>(buffer_[token_start_ + offset]);
 }
 
-// Reads half a buffer.  From the middle of the buffer on, the token being
-// matched is first moved to the front; a token that fills half the buffer
-// doubles it, so that lines of any length are read in time linear in their
-// length.
 // Reads up to `size` bytes as a text-mode read does: a carriage return
 // before a newline is dropped (also when the pair falls across two reads),
 // so that descriptions with CRLF line ends read as LF ones; every other
@@ -84,6 +80,10 @@ std::size_t DescriptionScanner::read_text(char *to, std::size_t size) {
     return kept;
 }
 
+// Reads half a buffer.  From the middle of the buffer on, the token being
+// matched is first moved to the front; a token that fills half the buffer
+// doubles it, so that lines of any length are read in time linear in their
+// length.
 void DescriptionScanner::refill() {
     int half = static_cast<int>(buffer_.size() / 2);
     if (data_end_ >= half - 1) {
@@ -143,296 +143,414 @@ int DescriptionScanner::next_token() {
             end_at_input_end();
             return kTokenEnd;
         }
-        Match m = match();
-        if (m.total < 0 && end_last_line())
-            m = match();
+        Match winner = match();
+        if (winner.total < 0 && end_last_line())
+            winner = match();
         // Every state reads every character and the line end: a rule
         // table without a match here is a fault of the scanner itself.
-        if (m.total < 0)
+        if (winner.total < 0)
             scanner_fatal(kJammed);
-        text_.assign(buffer_.data() + token_start_, m.token);
-        consume(m.token);
-        int token = apply(m.rule);
+        token_text_.assign(buffer_.data() + token_start_, winner.token_length);
+        consume(winner.token_length);
+        int token = apply(winner.rule);
         if (token != kNoToken)
             return token;
     }
 }
 
-int DescriptionScanner::apply(int rule) {
-    if (rule <= 19)
+// The effect of the rule matched in the current state.
+int DescriptionScanner::apply(LexRule rule) {
+    switch (state_) {
+    case ScanState::Section1:
         return apply_section1(rule);
-    if (rule <= 27)
-        return apply_section1_lines(rule);
-    if (rule <= 46)
+    case ScanState::Definition:
+        return apply_definition(rule);
+    case ScanState::CodeBlock:
+        return apply_code_block(rule);
+    case ScanState::Recovery:
+        return end_recovery();
+    case ScanState::Prologue:
+        return apply_prologue(rule);
+    case ScanState::Section2:
         return apply_section2(rule);
-    if (rule <= 56)
-        return apply_pattern(rule);
-    if (rule <= 70)
-        return apply_class_and_count(rule);
-    if (rule <= 96)
+    case ScanState::ConditionList:
+    case ScanState::AfterList:
+        return apply_condition_list(rule);
+    case ScanState::Count:
+        return apply_count(rule);
+    case ScanState::Quote:
+        return apply_quote(rule);
+    case ScanState::ClassStart:
+    case ScanState::Class:
+        return apply_class(rule);
+    case ScanState::BraceError:
+        return apply_brace_error(rule);
+    case ScanState::Action:
+    case ScanState::BracedAction:
         return apply_action(rule);
-    if (rule == 99)
+    case ScanState::Section1Comment:
+    case ScanState::ActionComment:
+    case ScanState::ActionString:
+    case ScanState::Section2Comment:
+        return apply_copying(rule);
+    case ScanState::Section3:
         return read_rest();
-    if (rule == 100)
-        return T_EOF_RULE;
-    if (rule == 98)
-        state_ = ScanState::Class;
-    return decoded_char(); // 97, 98
-}
-
-int DescriptionScanner::apply_section1(int rule) {
-    switch (rule) {
-    case 1:
-    case 2:
-        copy_to_output(text_);
-        count_line();
-        break;
-    case 3:
-        copy_to_output(text_);
-        state_ = ScanState::Section1Comment;
-        break;
-    case 4:
-        return T_INCLUSIVE_DECL;
-    case 5:
-        return T_EXCLUSIVE_DECL;
-    case 6:
-        count_line();
-        line_directive();
-        state_ = ScanState::CodeBlock;
-        break;
-    case 7:
-        return T_BLANKS;
-    case 8:
-        // What follows is the kit's text: the tables and the skeleton.
-        if (files_.lines)
-            files_.lines->write_back_directive();
-        else
-            line_directive();
-        state_ = ScanState::Prologue;
-        return T_SECTION_END;
-    case 9:
-        if (is_option_line(text_))
-            option_line();
-        else
-            std::fprintf(diag_.err, kOldStyle, diag_.line, text_.c_str());
-        count_line();
-        break;
-    case 10:
-        name_ = text_;
-        definition_seen_ = false;
-        state_ = ScanState::Definition;
-        break;
-    case 11:
-        name_ = text_;
-        return T_NAME;
-    case 12:
-        count_line();
-        break;
-    case 13:
-        count_line();
-        return kTokenNewline;
-    case 14:
-        diag_.syntax_error(msg::kIllegalCharacter);
-        state_ = ScanState::Recovery;
-        break;
-    default:
-        return apply_copying(rule); // 15 to 19: section 1 comments
     }
     return kNoToken;
 }
 
-// The states that take section 1 and the prologue line by line: code
-// blocks, definitions, the recovery after an illegal character.
-int DescriptionScanner::apply_section1_lines(int rule) {
+int DescriptionScanner::apply_section1(LexRule rule) {
     switch (rule) {
-    case 20:
-        count_line();
-        back_directive();
-        state_ = ScanState::Section1;
-        break;
-    case 21:
-        copy_to_output(text_);
+    case LexRule::IndentedCode:
+    case LexRule::PreprocessorLine:
+        copy_to_output(token_text_);
         count_line();
         break;
-    case 22:
+    case LexRule::Section1CommentOpen:
+        copy_to_output(token_text_);
+        state_ = ScanState::Section1Comment;
         break;
-    case 23: {
-        std::size_t end = text_.find_last_not_of(" \t");
-        define_name(tables_, diag_, name_, std::string_view(text_).substr(0, end + 1));
+    case LexRule::InclusiveDecl:
+        return T_INCLUSIVE_DECL;
+    case LexRule::ExclusiveDecl:
+        return T_EXCLUSIVE_DECL;
+    case LexRule::CodeBlockOpen:
+        open_code_block();
+        break;
+    case LexRule::Section1Blanks:
+        return T_BLANKS;
+    case LexRule::Section1End:
+        return end_section1();
+    case LexRule::CommandLine:
+        command_line();
+        break;
+    case LexRule::DefinitionName:
+        start_definition();
+        break;
+    case LexRule::Section1Name:
+        return name_token();
+    case LexRule::EmptyLine:
+        count_line();
+        break;
+    case LexRule::Section1Newline:
+        count_line();
+        return kTokenNewline;
+    case LexRule::IllegalCharacter:
+        diag_.syntax_error(msg::kIllegalCharacter);
+        state_ = ScanState::Recovery;
+        break;
+    default:
+        break;
+    }
+    return kNoToken;
+}
+
+// A "%{" line: the rest of the line is dropped, the code block's lines are
+// copied after a directive to the description line that follows.
+void DescriptionScanner::open_code_block() {
+    count_line();
+    line_directive();
+    state_ = ScanState::CodeBlock;
+}
+
+// The "%%" line that ends section 1; what follows in the output is the
+// kit's text: the tables and the skeleton.
+int DescriptionScanner::end_section1() {
+    if (files_.lines)
+        files_.lines->write_back_directive();
+    else
+        line_directive();
+    state_ = ScanState::Prologue;
+    return T_SECTION_END;
+}
+
+// A section 1 line of "%" and a command: %option sets features, any other
+// command is warned about and ignored.
+void DescriptionScanner::command_line() {
+    if (is_option_line(token_text_))
+        option_line();
+    else
+        std::fprintf(diag_.err, kOldStyleCommand, diag_.line, token_text_.c_str());
+    count_line();
+}
+
+// A name at the start of a section 1 line: the rest of the line is its
+// definition.
+void DescriptionScanner::start_definition() {
+    current_name_ = token_text_;
+    definition_seen_ = false;
+    state_ = ScanState::Definition;
+}
+
+int DescriptionScanner::apply_definition(LexRule rule) {
+    switch (rule) {
+    case LexRule::DefinitionText: {
+        std::size_t end = token_text_.find_last_not_of(" \t");
+        define_name(tables_, diag_, current_name_,
+                    std::string_view(token_text_).substr(0, end + 1));
         definition_seen_ = true;
         break;
     }
-    case 24:
+    case LexRule::DefinitionEnd:
         if (!definition_seen_)
             diag_.syntax_error(msg::kIncompleteNameDefinition);
         count_line();
         state_ = ScanState::Section1;
         break;
-    case 25:
-        count_line();
+    default: // DefinitionBlanks
+        break;
+    }
+    return kNoToken;
+}
+
+int DescriptionScanner::apply_code_block(LexRule rule) {
+    count_line();
+    if (rule == LexRule::CodeBlockClose) {
+        back_directive();
         state_ = ScanState::Section1;
-        name_ = text_;
-        return T_NAME;
-    case 26:
-        count_line();
-        copy_to_actions(text_);
+    } else {
+        copy_to_output(token_text_);
+    }
+    return kNoToken;
+}
+
+// The rest of the line after an illegal character, with its newline: a
+// name token for the rule parser, and section 1 again.
+int DescriptionScanner::end_recovery() {
+    count_line();
+    state_ = ScanState::Section1;
+    return name_token();
+}
+
+int DescriptionScanner::apply_prologue(LexRule rule) {
+    count_line();
+    copy_to_actions(token_text_);
+    if (rule == LexRule::PrologueLastLine) {
         copy_to_actions(kEndOfPrologue);
         state_ = ScanState::Section2;
-        break;
-    case 27:
-        count_line();
-        copy_to_actions(text_);
-        break;
     }
     return kNoToken;
 }
 
-int DescriptionScanner::apply_section2(int rule) {
+// Section 2 line forms and the end of a pattern; the pieces of a pattern
+// go to apply_pattern.
+int DescriptionScanner::apply_section2(LexRule rule) {
     switch (rule) {
-    case 28:
+    case LexRule::BlankRuleLine:
         count_line();
-        break;
-    case 29:
+        return kNoToken;
+    case LexRule::IndentedRuleLine:
         diag_.syntax_error(msg::kIndentedCodeOutsideAction);
         count_line();
-        break;
-    case 30:
-        state_ = ScanState::ConditionList;
-        return '<';
-    case 31:
-        return '^';
-    case 32:
-        state_ = ScanState::Quote;
-        return '"';
-    case 33:
-        state_ = ScanState::Count;
-        return '{';
-    case 34:
-        state_ = ScanState::BraceError;
-        break;
-    case 35:
-        return '$';
-    case 36:
-        action_shared_ = false;
-        brace_level_ = 1;
-        state_ = ScanState::BracedAction;
-        return kTokenNewline;
-    case 37:
-        action_shared_ = true;
-        count_line();
-        return kTokenNewline;
-    case 38:
-        copy_to_actions(text_);
+        return kNoToken;
+    case LexRule::Section2CommentOpen:
+        copy_to_actions(token_text_);
         state_ = ScanState::Section2Comment;
-        break;
-    case 39:
-    case 40:
-        action_shared_ = false;
-        brace_level_ = 0;
-        state_ = ScanState::Action;
-        return kTokenNewline;
-    case 41:
-        diag_.syntax_error(msg::kMissingClassEnd);
-        value_ = '[';
-        return T_CHAR;
-    case 42:
+        return kNoToken;
+    case LexRule::Section2End:
         state_ = ScanState::Section3;
         return kTokenSection2End;
-    case 43:
-        return class_text();
-    case 44:
-        return name_substitution();
-    case 45:
-        return static_cast<unsigned char>(text_[0]);
-    case 46:
-        value_ = static_cast<unsigned char>(text_[0]);
-        return T_CHAR;
+    case LexRule::BracedActionOpen:
+    case LexRule::SharedAction:
+    case LexRule::ActionStart:
+    case LexRule::EmptyAction:
+        return start_action(rule);
+    default:
+        return apply_pattern(rule);
     }
-    return kNoToken;
 }
 
-int DescriptionScanner::apply_pattern(int rule) {
-    int c = static_cast<unsigned char>(text_[0]);
+// The end of a pattern: the newline token, and the state that copies the
+// action.  A shared action has no text; the next rule's action is its own.
+int DescriptionScanner::start_action(LexRule rule) {
+    action_shared_ = rule == LexRule::SharedAction;
     switch (rule) {
-    case 47:
+    case LexRule::SharedAction:
+        count_line();
+        break;
+    case LexRule::BracedActionOpen:
+        brace_level_ = 1;
+        state_ = ScanState::BracedAction;
+        break;
+    default:
+        brace_level_ = 0;
+        state_ = ScanState::Action;
+        break;
+    }
+    return kTokenNewline;
+}
+
+int DescriptionScanner::apply_pattern(LexRule rule) {
+    switch (rule) {
+    case LexRule::ConditionListOpen:
+        state_ = ScanState::ConditionList;
+        return '<';
+    case LexRule::LineStartCaret:
+        return '^';
+    case LexRule::QuoteOpen:
+        state_ = ScanState::Quote;
+        return '"';
+    case LexRule::CountOpen:
+        state_ = ScanState::Count;
+        return '{';
+    case LexRule::BadBraceOpen:
+        state_ = ScanState::BraceError;
+        return kNoToken;
+    case LexRule::LineEndDollar:
+        return '$';
+    case LexRule::UnclosedClass:
+        diag_.syntax_error(msg::kMissingClassEnd);
+        return pattern_char('[');
+    case LexRule::ClassText:
+        return class_text();
+    case LexRule::NameReference:
+        return name_substitution();
+    case LexRule::Operator:
+        return static_cast<unsigned char>(token_text_[0]);
+    case LexRule::PatternChar:
+        return pattern_char(static_cast<unsigned char>(token_text_[0]));
+    case LexRule::Escape:
+        return pattern_char(decode_escape(token_text_, diag_));
+    case LexRule::EndOfInputRule:
+        return T_EOF_RULE;
+    default:
+        return kNoToken;
+    }
+}
+
+// The condition list and the caret after it.
+int DescriptionScanner::apply_condition_list(LexRule rule) {
+    switch (rule) {
+    case LexRule::ConditionListUnclosed:
         diag_.syntax_error(msg::kMissingConditionListEnd);
         state_ = ScanState::Section2;
         return '>';
-    case 48:
+    case LexRule::ConditionComma:
         return ',';
-    case 49:
+    case LexRule::ConditionListClose:
         state_ = ScanState::Section2;
         return '>';
-    case 50:
+    case LexRule::ConditionListCaret:
         state_ = ScanState::AfterList;
         return '>';
-    case 51:
-        name_ = text_;
-        return T_NAME;
-    case 52:
+    case LexRule::ConditionName:
+        return name_token();
+    case LexRule::BadConditionChar:
         diag_.syntax_error(msg::kBadStartConditionName);
-        break;
-    case 53:
+        return kNoToken;
+    case LexRule::AfterListCaret:
         state_ = ScanState::Section2;
         return '^';
-    case 54:
-        return member_char(c);
-    case 55:
-        state_ = ScanState::Section2;
-        return '"';
-    case 56:
-        diag_.syntax_error(msg::kMissingQuote);
-        state_ = ScanState::Section2;
-        count_line();
-        return '"';
+    default:
+        return kNoToken;
     }
+}
+
+int DescriptionScanner::apply_count(LexRule rule) {
+    switch (rule) {
+    case LexRule::CountNumber:
+        token_value_ = read_decimal(token_text_);
+        return T_NUMBER;
+    case LexRule::CountComma:
+        return ',';
+    case LexRule::CountBadChar:
+        diag_.syntax_error(msg::kBadCharacterInBraces);
+        break;
+    case LexRule::CountUnclosed:
+        diag_.syntax_error(msg::kMissingBrace);
+        count_line();
+        break;
+    default: // CountClose
+        break;
+    }
+    state_ = ScanState::Section2;
+    return '}';
+}
+
+int DescriptionScanner::apply_quote(LexRule rule) {
+    switch (rule) {
+    case LexRule::QuotedChar:
+        return member_char(static_cast<unsigned char>(token_text_[0]));
+    case LexRule::Escape:
+        return member_char(decode_escape(token_text_, diag_));
+    case LexRule::QuoteUnclosed:
+        diag_.syntax_error(msg::kMissingQuote);
+        count_line();
+        break;
+    default: // QuoteClose
+        break;
+    }
+    state_ = ScanState::Section2;
+    return '"';
+}
+
+// The class-start and class states: the members of a class text.
+int DescriptionScanner::apply_class(LexRule rule) {
+    int c = static_cast<unsigned char>(token_text_[0]);
+    switch (rule) {
+    case LexRule::ClassNegation:
+        state_ = ScanState::Class;
+        return '^';
+    case LexRule::ClassNegationBeforeMinus:
+        return '^';
+    case LexRule::ClassFirstMinus:
+    case LexRule::ClassFirstChar:
+        state_ = ScanState::Class;
+        return member_char(c);
+    case LexRule::ClassFirstEscape:
+        state_ = ScanState::Class;
+        return member_char(decode_escape(token_text_, diag_));
+    case LexRule::ClassRange:
+        return '-';
+    case LexRule::ClassChar:
+        return member_char(c);
+    case LexRule::Escape:
+        return member_char(decode_escape(token_text_, diag_));
+    case LexRule::ClassClose:
+        state_ = ScanState::Section2;
+        return ']';
+    default:
+        return kNoToken;
+    }
+}
+
+int DescriptionScanner::apply_brace_error(LexRule rule) {
+    if (rule == LexRule::BadBraceClose) {
+        diag_.syntax_error(msg::kBadNameInBraces);
+    } else {
+        diag_.syntax_error(msg::kMissingBrace);
+        count_line();
+    }
+    state_ = ScanState::Section2;
     return kNoToken;
 }
 
-int DescriptionScanner::apply_class_and_count(int rule) {
-    int c = static_cast<unsigned char>(text_[0]);
+// The action and braced-action states copy the action to the action file,
+// all but the closing "%}" line of a braced action.
+int DescriptionScanner::apply_action(LexRule rule) {
+    if (rule == LexRule::BracedActionClose) {
+        brace_level_ = 0;
+        return kNoToken;
+    }
+    copy_to_actions(token_text_);
     switch (rule) {
-    case 57:
-        state_ = ScanState::Class;
-        return '^';
-    case 58:
-        return '^';
-    case 59:
-    case 60:
-        state_ = ScanState::Class;
-        return member_char(c);
-    case 61:
-        return '-';
-    case 62:
-        return member_char(c);
-    case 63:
-        state_ = ScanState::Section2;
-        return ']';
-    case 64:
-        value_ = read_decimal(text_);
-        return T_NUMBER;
-    case 65:
-        return ',';
-    case 66:
-        state_ = ScanState::Section2;
-        return '}';
-    case 67:
-        diag_.syntax_error(msg::kBadCharacterInBraces);
-        state_ = ScanState::Section2;
-        return '}';
-    case 68:
-        diag_.syntax_error(msg::kMissingBrace);
-        state_ = ScanState::Section2;
-        count_line();
-        return '}';
-    case 69:
-        diag_.syntax_error(msg::kBadNameInBraces);
-        state_ = ScanState::Section2;
+    case LexRule::ActionBraceOpen:
+        ++brace_level_;
         break;
-    case 70:
-        diag_.syntax_error(msg::kMissingBrace);
-        count_line();
-        state_ = ScanState::Section2;
+    case LexRule::ActionBraceClose:
+        --brace_level_;
+        break;
+    case LexRule::ActionCommentOpen:
+        state_ = ScanState::ActionComment;
+        break;
+    case LexRule::ActionStringOpen:
+        state_ = ScanState::ActionString;
+        break;
+    case LexRule::ActionNewline:
+    case LexRule::BracedActionNewline:
+        end_action_line();
+        break;
+    default: // text, character literals, other characters
         break;
     }
     return kNoToken;
@@ -440,78 +558,48 @@ int DescriptionScanner::apply_class_and_count(int rule) {
 
 // The end of an action line: the action is complete when its braces are
 // balanced, and the break line closes its case.
-int DescriptionScanner::apply_action(int rule) {
-    switch (rule) {
-    case 71:
-        brace_level_ = 0;
-        break;
-    case 73:
-    case 80:
-        copy_to_actions(text_);
-        count_line();
-        if (brace_level_ == 0) {
-            end_action();
-            state_ = ScanState::Section2;
-        }
-        break;
-    case 74:
-        copy_to_actions(text_);
-        ++brace_level_;
-        break;
-    case 75:
-        copy_to_actions(text_);
-        --brace_level_;
-        break;
-    case 77:
-        copy_to_actions(text_);
-        state_ = ScanState::ActionComment;
-        break;
-    case 79:
-        copy_to_actions(text_);
-        state_ = ScanState::ActionString;
-        break;
-    case 95:
-        copy_to_actions(text_);
-        state_ = ScanState::Action;
-        break;
-    default:
-        return apply_copying(rule);
+void DescriptionScanner::end_action_line() {
+    count_line();
+    if (brace_level_ == 0) {
+        end_action();
+        state_ = ScanState::Section2;
     }
-    return kNoToken;
 }
 
-// The comment and string rules that only pass their text on, to the output
-// (section 1 comments) or to the action file, with the state change at a
-// comment's end and the line count at a newline.
-int DescriptionScanner::apply_copying(int rule) {
-    bool section1 = rule >= 15 && rule <= 19;
-    if (section1)
-        copy_to_output(text_);
+// The comment states and the string of an action only pass their text on,
+// to the output (section 1 comments) or to the action file, with the state
+// change at their end and the line count at a newline.
+int DescriptionScanner::apply_copying(LexRule rule) {
+    if (state_ == ScanState::Section1Comment)
+        copy_to_output(token_text_);
     else
-        copy_to_actions(text_);
+        copy_to_actions(token_text_);
     switch (rule) {
-    case 15:
+    case LexRule::Section1CommentClose:
         state_ = ScanState::Section1;
         break;
-    case 16:
+    case LexRule::Section1CommentCloseLine:
         count_line();
         state_ = ScanState::Section1;
         break;
-    case 19:
-    case 85:
-    case 91:
-    case 94:
+    case LexRule::Section1CommentNewline:
+    case LexRule::ActionCommentNewline:
+    case LexRule::Section2CommentNewline:
+    case LexRule::ActionStringNewline:
         count_line();
         break;
-    case 82:
+    case LexRule::ActionCommentClose:
+    case LexRule::ActionStringClose:
         state_ = ScanState::Action;
         break;
-    case 87:
+    case LexRule::Section2CommentClose:
         state_ = ScanState::Section2;
         break;
-    case 88:
+    case LexRule::Section2CommentCloseLine:
         count_line();
         state_ = ScanState::Section2;
+        break;
+    default: // text, a lone star, escapes and continuations in strings
         break;
     }
     return kNoToken;
@@ -520,21 +608,21 @@ int DescriptionScanner::apply_copying(int rule) {
 // A class text seen before is the class made then; a new one is numbered
 // as the class the parser will create next and read again member by member.
 int DescriptionScanner::class_text() {
-    name_ = text_;
-    int number = lookup_class_text(tables_, name_);
+    current_name_ = token_text_;
+    int number = lookup_class_text(tables_, current_name_);
     if (number != 0) {
-        value_ = number;
+        token_value_ = number;
         return T_CLASS_REF;
     }
-    enter_class_text(tables_, name_, classes_.count + 1);
-    put_back(std::string_view(text_).substr(1));
+    enter_class_text(tables_, current_name_, classes_.count + 1);
+    put_back(std::string_view(token_text_).substr(1));
     state_ = ScanState::ClassStart;
     return '[';
 }
 
 // {name}: the definition is read next, in parentheses, as if written here.
 int DescriptionScanner::name_substitution() {
-    std::string_view name = std::string_view(text_).substr(1, text_.size() - 2);
+    std::string_view name = std::string_view(token_text_).substr(1, token_text_.size() - 2);
     const std::string *definition = lookup_definition(tables_, name);
     if (!definition) {
         diag_.syntax_error(msg::kUndefinedName);
@@ -588,7 +676,7 @@ void DescriptionScanner::end_at_input_end() {
 // the output where the line stands.  A line with a name kestrel does not
 // know, or with none, gets the warning of every other section 1 command.
 void DescriptionScanner::option_line() {
-    std::vector<OptionWord> words = split_option_line(text_);
+    std::vector<OptionWord> words = split_option_line(token_text_);
     bool unknown = words.empty();
     for (const OptionWord &word : words) {
         switch (apply_option(settings_.features, word)) {
@@ -606,7 +694,7 @@ void DescriptionScanner::option_line() {
         }
     }
     if (unknown)
-        std::fprintf(diag_.err, kOldStyle, diag_.line, text_.c_str());
+        std::fprintf(diag_.err, kOldStyleCommand, diag_.line, token_text_.c_str());
 }
 
 // Section 3: everything after the second "%" of the "%%" line, kept as it
@@ -637,12 +725,15 @@ int DescriptionScanner::copy_section3() {
     return token;
 }
 
-// An escape in a pattern; inside quotes and classes its value is a member.
-int DescriptionScanner::decoded_char() {
-    int c = decode_escape(text_, diag_);
-    if (state_ != ScanState::Section2)
-        return member_char(c);
-    value_ = c;
+// The token's text as a name in the current-name buffer.
+int DescriptionScanner::name_token() {
+    current_name_ = token_text_;
+    return T_NAME;
+}
+
+// A character of a pattern outside quotes and classes.
+int DescriptionScanner::pattern_char(int c) {
+    token_value_ = c;
     return T_CHAR;
 }
 
@@ -652,7 +743,7 @@ int DescriptionScanner::decoded_char() {
 int DescriptionScanner::member_char(int c) {
     if (c == 0)
         diag_.syntax_error(msg::kNullInRule);
-    value_ = c;
+    token_value_ = c;
     return T_CHAR;
 }
 

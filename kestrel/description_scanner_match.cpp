@@ -4,9 +4,8 @@
 // A matcher tries every rule of its state at the current position and keeps
 // the winner: the longest total match (for a rule X/Y, X and Y together),
 // the lower rule number on a tie.  Rules that apply only at a line start are
-// tried only there.  The rule numbers are those of the description format's
-// rule tables, so the effects (description_scanner.cpp) find a rule by its
-// number alone.
+// tried only there.  The winner is a LexRule, whose effect
+// (description_scanner.cpp) runs in the state it was matched in.
 //
 // Each pattern piece reads characters through peek() up to the first one
 // that ends it, so the scanner reads exactly as far as some rule of the
@@ -53,9 +52,16 @@ int DescriptionScanner::line_end(int at) {
     return at;
 }
 
-int DescriptionScanner::line_with_nl(int at) {
+int DescriptionScanner::line_with_newline(int at) {
     at = line_end(at);
     return peek(at) == '\n' ? at + 1 : -1;
+}
+
+bool DescriptionScanner::text_at(int at, std::string_view text) {
+    for (char c : text)
+        if (peek(at++) != static_cast<unsigned char>(c))
+            return false;
+    return true;
 }
 
 int DescriptionScanner::name_end(int at) {
@@ -79,8 +85,8 @@ int DescriptionScanner::escape_end(int at) {
         for (int k = 0; k < 3 && is_digit(peek(end)); ++k)
             ++end;
     } else if (c == '^') {
-        int d = peek(end);
-        if (d >= 0 && d != '\n')
+        int next = peek(end);
+        if (next >= 0 && next != '\n')
             ++end;
     }
     return end;
@@ -117,7 +123,7 @@ int DescriptionScanner::class_text_end() {
     return best;
 }
 
-// Rule 29 after its blanks: characters up to the newline, where a "/" must
+// IndentedRuleLine after its blanks: characters up to the newline, where a "/" must
 // be followed by something other than "*" (the pair is taken together) or
 // be the last character before the newline.
 int DescriptionScanner::indented_line_end() {
@@ -132,10 +138,10 @@ int DescriptionScanner::indented_line_end() {
             ++at;
             continue;
         }
-        int d = peek(at + 1);
-        if (d == '\n')
+        int next = peek(at + 1);
+        if (next == '\n')
             return at + 2;
-        if (d < 0 || d == '*')
+        if (next < 0 || next == '*')
             return -1;
         at += 2;
     }
@@ -152,8 +158,8 @@ int DescriptionScanner::char_literal_end() {
         if (c < 0 || c == '\n')
             return -1;
         if (c == '\\') {
-            int d = peek(at + 1);
-            if (d < 0 || d == '\n')
+            int next = peek(at + 1);
+            if (next < 0 || next == '\n')
                 return -1;
             ++at;
         }
@@ -161,20 +167,35 @@ int DescriptionScanner::char_literal_end() {
     }
 }
 
-void DescriptionScanner::offer(Match &best, int rule, int total, int token) {
+void DescriptionScanner::offer(Match &best, LexRule rule, int total, int token_length) {
     if (total < 0)
         return;
     if (total > best.total || (total == best.total && rule < best.rule))
-        best = Match{rule, total, token};
+        best = Match{rule, total, token_length};
 }
 
 // ---- Matchers --------------------------------------------------------------
 
+namespace {
+
+// The rules of the three comment states.
+constexpr CommentRules kSection1Comment{
+    LexRule::Section1CommentClose, LexRule::Section1CommentCloseLine, LexRule::Section1CommentText,
+    LexRule::Section1CommentStar, LexRule::Section1CommentNewline};
+constexpr CommentRules kActionComment{LexRule::ActionCommentClose, LexRule::None,
+                                      LexRule::ActionCommentText, LexRule::ActionCommentStar,
+                                      LexRule::ActionCommentNewline};
+constexpr CommentRules kSection2Comment{
+    LexRule::Section2CommentClose, LexRule::Section2CommentCloseLine, LexRule::Section2CommentText,
+    LexRule::Section2CommentStar, LexRule::Section2CommentNewline};
+
+} // namespace
+
 // A state with one rule: it matches `total` characters or not at all.
-DescriptionScanner::Match DescriptionScanner::single(int rule, int total) {
-    Match m;
-    offer(m, rule, total);
-    return m;
+DescriptionScanner::Match DescriptionScanner::only_rule(LexRule rule, int total) {
+    Match best;
+    offer(best, rule, total);
+    return best;
 }
 
 DescriptionScanner::Match DescriptionScanner::match() {
@@ -186,9 +207,9 @@ DescriptionScanner::Match DescriptionScanner::match() {
     case ScanState::CodeBlock:
         return match_code_block();
     case ScanState::Section1Comment:
-        return match_comment(15, 16, 17, 18, 19);
+        return match_comment(kSection1Comment);
     case ScanState::Recovery:
-        return single(25, line_with_nl(0));
+        return only_rule(LexRule::RecoveryLine, line_with_newline(0));
     case ScanState::Prologue:
         return match_prologue();
     case ScanState::Section2:
@@ -196,7 +217,7 @@ DescriptionScanner::Match DescriptionScanner::match() {
     case ScanState::ConditionList:
         return match_condition_list();
     case ScanState::AfterList:
-        return single(53, peek(0) == '^' ? 1 : -1);
+        return only_rule(LexRule::AfterListCaret, peek(0) == '^' ? 1 : -1);
     case ScanState::Count:
         return match_count();
     case ScanState::Quote:
@@ -206,323 +227,355 @@ DescriptionScanner::Match DescriptionScanner::match() {
     case ScanState::Class:
         return match_class();
     case ScanState::BraceError:
-        return peek(0) == '}' ? single(69, 1) : single(70, peek(0) == '\n' ? 1 : -1);
+        return match_brace_error();
     case ScanState::Action:
         return match_action();
     case ScanState::ActionComment:
-        return match_comment(82, 0, 83, 84, 85);
+        return match_comment(kActionComment);
     case ScanState::ActionString:
         return match_action_string();
     case ScanState::Section2Comment:
-        return match_comment(87, 88, 89, 90, 91);
+        return match_comment(kSection2Comment);
     case ScanState::BracedAction:
         return match_braced_action();
     case ScanState::Section3:
-        return single(99, 1);
+        return only_rule(LexRule::Section3Text, 1);
     }
     return Match{};
 }
 
 DescriptionScanner::Match DescriptionScanner::match_section1() {
-    Match m;
+    Match best;
     int c = peek(0);
     if (at_line_start_) {
         if (is_blank(c))
-            offer(m, 1, line_with_nl(1));
+            offer(best, LexRule::IndentedCode, line_with_newline(1));
         if (c == '#')
-            offer(m, 2, line_with_nl(1));
+            offer(best, LexRule::PreprocessorLine, line_with_newline(1));
         if (c == '/' && peek(1) == '*')
-            offer(m, 3, 2);
-        if (c == '%') {
-            int d = peek(1);
-            if (d == 's' || d == 'S') {
-                offer(m, 4, 2);
-                bool start = true;
-                for (int k = 0; k < 4 && start; ++k)
-                    start = (peek(2 + k) | 0x20) == "tart"[k];
-                if (start)
-                    offer(m, 4, 6);
-            }
-            if (d == 'x' || d == 'X')
-                offer(m, 5, 2);
-            if (d == '{')
-                offer(m, 6, line_with_nl(2));
-            if (d == '%')
-                offer(m, 8, line_end(2));
-            if (d >= 0 && !one_of(d, "sSxX%{"))
-                offer(m, 9, line_with_nl(2));
-        }
-        offer(m, 10, name_end(0));
+            offer(best, LexRule::Section1CommentOpen, 2);
+        if (c == '%')
+            offer_percent_lines(best);
+        offer(best, LexRule::DefinitionName, name_end(0));
         if (c == '\n')
-            offer(m, 12, 1);
+            offer(best, LexRule::EmptyLine, 1);
     }
     if (is_blank(c))
-        offer(m, 7, blanks_end(0));
-    offer(m, 11, name_end(0));
+        offer(best, LexRule::Section1Blanks, blanks_end(0));
+    offer(best, LexRule::Section1Name, name_end(0));
     if (c == '\n')
-        offer(m, 13, 1);
-    offer(m, 14, 1);
-    return m;
+        offer(best, LexRule::Section1Newline, 1);
+    offer(best, LexRule::IllegalCharacter, 1);
+    return best;
+}
+
+// The section 1 lines that begin with "%": declarations, a code block, the
+// end of the section, commands.
+void DescriptionScanner::offer_percent_lines(Match &best) {
+    int next = peek(1);
+    if (next == 's' || next == 'S') {
+        offer(best, LexRule::InclusiveDecl, 2);
+        bool start = true;
+        for (int k = 0; k < 4 && start; ++k)
+            start = (peek(2 + k) | 0x20) == "tart"[k];
+        if (start)
+            offer(best, LexRule::InclusiveDecl, 6);
+    }
+    if (next == 'x' || next == 'X')
+        offer(best, LexRule::ExclusiveDecl, 2);
+    if (next == '{')
+        offer(best, LexRule::CodeBlockOpen, line_with_newline(2));
+    if (next == '%')
+        offer(best, LexRule::Section1End, line_end(2));
+    if (next >= 0 && !one_of(next, "sSxX%{"))
+        offer(best, LexRule::CommandLine, line_with_newline(2));
 }
 
 DescriptionScanner::Match DescriptionScanner::match_definition() {
-    Match m;
+    Match best;
     int c = peek(0);
     if (is_blank(c))
-        offer(m, 22, blanks_end(0));
+        offer(best, LexRule::DefinitionBlanks, blanks_end(0));
     else if (c == '\n')
-        offer(m, 24, 1);
+        offer(best, LexRule::DefinitionEnd, 1);
     else
-        offer(m, 23, line_end(1));
-    return m;
+        offer(best, LexRule::DefinitionText, line_end(1));
+    return best;
 }
 
 DescriptionScanner::Match DescriptionScanner::match_code_block() {
-    Match m;
+    Match best;
     if (at_line_start_ && peek(0) == '%' && peek(1) == '}')
-        offer(m, 20, line_with_nl(2));
-    offer(m, 21, line_with_nl(0));
-    return m;
+        offer(best, LexRule::CodeBlockClose, line_with_newline(2));
+    offer(best, LexRule::CodeLine, line_with_newline(0));
+    return best;
 }
 
-// The comment states: "*/", "*/" with the rest of its line (0: no such
+// The comment states: "*/", "*/" with the rest of its line (None: no such
 // rule), a run of characters but "*" and newline, a lone "*", a newline.
-DescriptionScanner::Match DescriptionScanner::match_comment(int close, int close_line, int run,
-                                                            int star, int newline) {
-    Match m;
+DescriptionScanner::Match DescriptionScanner::match_comment(const CommentRules &rules) {
+    Match best;
     int c = peek(0);
     if (c == '*' && peek(1) == '/') {
-        offer(m, close, 2);
-        if (close_line)
-            offer(m, close_line, line_with_nl(2));
+        offer(best, rules.close, 2);
+        if (rules.close_line != LexRule::None)
+            offer(best, rules.close_line, line_with_newline(2));
     }
     if (c == '*')
-        offer(m, star, 1);
+        offer(best, rules.star, 1);
     else if (c == '\n')
-        offer(m, newline, 1);
+        offer(best, rules.newline, 1);
     else {
         int at = 1;
-        for (int d = peek(at); d >= 0 && d != '*' && d != '\n'; d = peek(at))
+        for (int next = peek(at); next >= 0 && next != '*' && next != '\n'; next = peek(at))
             ++at;
-        offer(m, run, at);
+        offer(best, rules.text, at);
     }
-    return m;
+    return best;
 }
 
 DescriptionScanner::Match DescriptionScanner::match_prologue() {
-    Match m;
-    int end = line_with_nl(0);
+    Match best;
+    int end = line_with_newline(0);
     if (end >= 0) {
         int next = peek(end);
         if (next >= 0 && !one_of(next, " \t\n"))
-            offer(m, 26, end + 1, end);
-        offer(m, 27, end);
+            offer(best, LexRule::PrologueLastLine, end + 1, end);
+        offer(best, LexRule::PrologueLine, end);
     }
-    return m;
+    return best;
 }
 
 DescriptionScanner::Match DescriptionScanner::match_section2() {
-    Match m;
+    Match best;
     int c = peek(0);
     int blanks = blanks_end(0); // OPTWS; WS when above 0
-    if (at_line_start_) {
-        if (peek(blanks) == '\n')
-            offer(m, 28, blanks + 1);
-        if (blanks > 0)
-            offer(m, 29, indented_line_end());
-        if (c == '^')
-            offer(m, 31, 1);
-        if (peek(blanks) == '/' && peek(blanks + 1) == '*')
-            offer(m, 38, blanks + 2);
-        if (c == '%' && peek(1) == '%')
-            offer(m, 42, line_end(2), 1);
-    }
+    if (at_line_start_)
+        offer_rule_line_forms(best, blanks);
     if (c == '<')
-        offer(m, 30, 1);
-    if (c == '<' && peek(1) == '<' && peek(2) == 'E' && peek(3) == 'O' && peek(4) == 'F' &&
-        peek(5) == '>' && peek(6) == '>')
-        offer(m, 100, 7); // <<EOF>>
+        offer(best, LexRule::ConditionListOpen, 1);
+    if (c == '<' && text_at(0, "<<EOF>>"))
+        offer(best, LexRule::EndOfInputRule, 7);
     if (c == '"')
-        offer(m, 32, 1);
-    if (c == '{') {
-        int d = peek(1);
-        if (is_digit(d))
-            offer(m, 33, 2, 1);
-        if (d >= 0 && d != '\n' && !is_digit(d)) {
-            int at = 2;
-            for (int e = peek(at); e >= 0 && e != '}' && e != '\n'; e = peek(at))
-                ++at;
-            offer(m, 34, at);
-        }
-        int name = name_end(1);
-        if (name > 0 && peek(name) == '}')
-            offer(m, 44, name + 1);
-    }
+        offer(best, LexRule::QuoteOpen, 1);
+    if (c == '{')
+        offer_brace_forms(best);
     if (c == '$' && one_of(peek(1), " \t\n"))
-        offer(m, 35, 2, 1);
+        offer(best, LexRule::LineEndDollar, 2, 1);
+    offer_action_starts(best, blanks);
+    if (c == '[')
+        offer_class_forms(best);
+    if (one_of(c, "/*+?.()|"))
+        offer(best, LexRule::Operator, 1);
+    offer(best, LexRule::PatternChar, 1);
+    offer(best, LexRule::Escape, escape_end(0));
+    return best;
+}
+
+// The forms of a whole section 2 line, taken at its start: a blank line,
+// an indented line outside an action, a comment, the "%%" line; and the
+// caret that anchors a rule.
+void DescriptionScanner::offer_rule_line_forms(Match &best, int blanks) {
+    int c = peek(0);
+    if (peek(blanks) == '\n')
+        offer(best, LexRule::BlankRuleLine, blanks + 1);
+    if (blanks > 0)
+        offer(best, LexRule::IndentedRuleLine, indented_line_end());
+    if (c == '^')
+        offer(best, LexRule::LineStartCaret, 1);
+    if (peek(blanks) == '/' && peek(blanks + 1) == '*')
+        offer(best, LexRule::Section2CommentOpen, blanks + 2);
+    if (c == '%' && peek(1) == '%')
+        offer(best, LexRule::Section2End, line_end(2), 1);
+}
+
+// After "{": a repeat count, a name reference, or text that is neither.
+void DescriptionScanner::offer_brace_forms(Match &best) {
+    int next = peek(1);
+    if (is_digit(next))
+        offer(best, LexRule::CountOpen, 2, 1);
+    if (next >= 0 && next != '\n' && !is_digit(next)) {
+        int at = 2;
+        for (int c = peek(at); c >= 0 && c != '}' && c != '\n'; c = peek(at))
+            ++at;
+        offer(best, LexRule::BadBraceOpen, at);
+    }
+    int name = name_end(1);
+    if (name > 0 && peek(name) == '}')
+        offer(best, LexRule::NameReference, name + 1);
+}
+
+// The end of a pattern, where its action starts: after blanks a braced
+// action, a "|" that shares the next rule's action, or an action on the
+// line; the line end of a rule without one.
+void DescriptionScanner::offer_action_starts(Match &best, int blanks) {
     if (blanks > 0) {
         if (peek(blanks) == '%' && peek(blanks + 1) == '{')
-            offer(m, 36, blanks + 2);
+            offer(best, LexRule::BracedActionOpen, blanks + 2);
         if (peek(blanks) == '|')
-            offer(m, 37, line_with_nl(blanks + 1));
-        offer(m, 39, blanks);
+            offer(best, LexRule::SharedAction, line_with_newline(blanks + 1));
+        offer(best, LexRule::ActionStart, blanks);
     }
     if (peek(blanks) == '\n')
-        offer(m, 40, blanks + 1, blanks);
-    if (c == '[') {
-        int class_end = class_text_end();
-        offer(m, 43, class_end);
-        // "[]" is two characters; any other "[" opens a class that must
-        // close on its line.
-        if (class_end < 0 && peek(1) != ']')
-            offer(m, 41, 1);
-    }
-    if (one_of(c, "/*+?.()|"))
-        offer(m, 45, 1);
-    offer(m, 46, 1);
-    offer(m, 97, escape_end(0));
-    return m;
+        offer(best, LexRule::EmptyAction, blanks + 1, blanks);
+}
+
+// After "[": a class text, or a "[" that opens none.
+void DescriptionScanner::offer_class_forms(Match &best) {
+    int class_end = class_text_end();
+    offer(best, LexRule::ClassText, class_end);
+    // "[]" is two characters; any other "[" opens a class that must close
+    // on its line.
+    if (class_end < 0 && peek(1) != ']')
+        offer(best, LexRule::UnclosedClass, 1);
 }
 
 DescriptionScanner::Match DescriptionScanner::match_condition_list() {
-    Match m;
+    Match best;
     int c = peek(0);
     if (c == ',')
-        offer(m, 48, 1);
+        offer(best, LexRule::ConditionComma, 1);
     if (c == '>') {
-        offer(m, 49, 1);
+        offer(best, LexRule::ConditionListClose, 1);
         if (peek(1) == '^')
-            offer(m, 50, 2, 1);
+            offer(best, LexRule::ConditionListCaret, 2, 1);
     }
-    offer(m, 51, name_end(0));
+    offer(best, LexRule::ConditionName, name_end(0));
     if (c != '\n')
-        offer(m, 52, 1);
-    else
-        offer(m, 47, 1, 0); // the list ends with its line: the newline is read again
-    return m;
+        offer(best, LexRule::BadConditionChar, 1);
+    else // the list ends with its line: the newline is read again
+        offer(best, LexRule::ConditionListUnclosed, 1, 0);
+    return best;
 }
 
 DescriptionScanner::Match DescriptionScanner::match_count() {
-    Match m;
+    Match best;
     int c = peek(0);
     if (is_digit(c)) {
         int at = 1;
         while (is_digit(peek(at)))
             ++at;
-        offer(m, 64, at);
+        offer(best, LexRule::CountNumber, at);
     }
     if (c == ',')
-        offer(m, 65, 1);
+        offer(best, LexRule::CountComma, 1);
     if (c == '}')
-        offer(m, 66, 1);
-    offer(m, c == '\n' ? 68 : 67, 1);
-    return m;
+        offer(best, LexRule::CountClose, 1);
+    offer(best, c == '\n' ? LexRule::CountUnclosed : LexRule::CountBadChar, 1);
+    return best;
 }
 
 DescriptionScanner::Match DescriptionScanner::match_quote() {
-    Match m;
+    Match best;
     int c = peek(0);
     if (c == '"')
-        offer(m, 55, 1);
+        offer(best, LexRule::QuoteClose, 1);
     else if (c == '\n')
-        offer(m, 56, 1);
+        offer(best, LexRule::QuoteUnclosed, 1);
     else
-        offer(m, 54, 1);
-    offer(m, 97, escape_end(0));
-    return m;
+        offer(best, LexRule::QuotedChar, 1);
+    offer(best, LexRule::Escape, escape_end(0));
+    return best;
 }
 
 DescriptionScanner::Match DescriptionScanner::match_class_start() {
-    Match m;
+    Match best;
     int c = peek(0);
     if (c == '^') {
-        int d = peek(1);
-        if (d >= 0 && d != '\n' && d != '-')
-            offer(m, 57, 2, 1);
-        if (d == '-')
-            offer(m, 58, 2, 1);
+        int next = peek(1);
+        if (next >= 0 && next != '\n' && next != '-')
+            offer(best, LexRule::ClassNegation, 2, 1);
+        if (next == '-')
+            offer(best, LexRule::ClassNegationBeforeMinus, 2, 1);
     }
     if (c == '-')
-        offer(m, 59, 1);
+        offer(best, LexRule::ClassFirstMinus, 1);
     if (c != '\n')
-        offer(m, 60, 1);
-    offer(m, 98, escape_end(0));
-    return m;
+        offer(best, LexRule::ClassFirstChar, 1);
+    offer(best, LexRule::ClassFirstEscape, escape_end(0));
+    return best;
 }
 
 DescriptionScanner::Match DescriptionScanner::match_class() {
-    Match m;
+    Match best;
     int c = peek(0);
     if (c == '-') {
-        int d = peek(1);
-        if (d >= 0 && d != ']' && d != '\n')
-            offer(m, 61, 2, 1);
+        int next = peek(1);
+        if (next >= 0 && next != ']' && next != '\n')
+            offer(best, LexRule::ClassRange, 2, 1);
     }
     if (c == ']')
-        offer(m, 63, 1);
+        offer(best, LexRule::ClassClose, 1);
     else if (c != '\n')
-        offer(m, 62, 1);
-    offer(m, 97, escape_end(0));
-    return m;
+        offer(best, LexRule::ClassChar, 1);
+    offer(best, LexRule::Escape, escape_end(0));
+    return best;
+}
+
+DescriptionScanner::Match DescriptionScanner::match_brace_error() {
+    int c = peek(0);
+    if (c == '}')
+        return only_rule(LexRule::BadBraceClose, 1);
+    return only_rule(LexRule::BadBraceUnclosed, c == '\n' ? 1 : -1);
 }
 
 DescriptionScanner::Match DescriptionScanner::match_action() {
-    Match m;
+    Match best;
     int c = peek(0);
     if (c == '{')
-        offer(m, 74, 1);
+        offer(best, LexRule::ActionBraceOpen, 1);
     if (c == '}')
-        offer(m, 75, 1);
+        offer(best, LexRule::ActionBraceClose, 1);
     if (c >= 0 && !one_of(c, "\"'/{}\n")) {
         int at = 1;
-        for (int d = peek(at); d >= 0 && !one_of(d, "\"'/{}\n"); d = peek(at))
+        for (int next = peek(at); next >= 0 && !one_of(next, "\"'/{}\n"); next = peek(at))
             ++at;
-        offer(m, 76, at);
+        offer(best, LexRule::ActionText, at);
     }
     if (c == '/' && peek(1) == '*')
-        offer(m, 77, 2);
+        offer(best, LexRule::ActionCommentOpen, 2);
     if (c == '\'')
-        offer(m, 78, char_literal_end());
+        offer(best, LexRule::ActionCharLiteral, char_literal_end());
     if (c == '"')
-        offer(m, 79, 1);
+        offer(best, LexRule::ActionStringOpen, 1);
     if (c == '\n')
-        offer(m, 80, 1);
-    offer(m, 81, 1);
-    return m;
+        offer(best, LexRule::ActionNewline, 1);
+    offer(best, LexRule::ActionOtherChar, 1);
+    return best;
 }
 
 DescriptionScanner::Match DescriptionScanner::match_action_string() {
-    Match m;
+    Match best;
     int c = peek(0);
     if (c == '\\') {
-        int d = peek(1);
-        if (d >= 0 && d != '\n')
-            offer(m, 93, 2);
-        if (d == '\n')
-            offer(m, 96, 2, 1);
+        int next = peek(1);
+        if (next >= 0 && next != '\n')
+            offer(best, LexRule::ActionStringEscape, 2);
+        if (next == '\n')
+            offer(best, LexRule::ActionStringContinuation, 2, 1);
     } else if (c == '\n') {
-        offer(m, 94, 1);
+        offer(best, LexRule::ActionStringNewline, 1);
     } else if (c == '"') {
-        offer(m, 95, 1);
+        offer(best, LexRule::ActionStringClose, 1);
     } else {
         int at = 1;
-        for (int d = peek(at); d >= 0 && !one_of(d, "\"\\\n"); d = peek(at))
+        for (int next = peek(at); next >= 0 && !one_of(next, "\"\\\n"); next = peek(at))
             ++at;
-        offer(m, 92, at);
+        offer(best, LexRule::ActionStringText, at);
     }
-    return m;
+    return best;
 }
 
 DescriptionScanner::Match DescriptionScanner::match_braced_action() {
-    Match m;
+    Match best;
     int blanks = blanks_end(0);
     if (peek(blanks) == '%' && peek(blanks + 1) == '}')
-        offer(m, 71, line_end(blanks + 2));
+        offer(best, LexRule::BracedActionClose, line_end(blanks + 2));
     if (peek(0) == '\n')
-        offer(m, 73, 1);
+        offer(best, LexRule::BracedActionNewline, 1);
     else
-        offer(m, 72, line_end(0));
-    return m;
+        offer(best, LexRule::BracedActionText, line_end(0));
+    return best;
 }
 
 } // namespace kestrel

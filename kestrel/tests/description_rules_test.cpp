@@ -1,10 +1,12 @@
 // The description scanner's matchers against its rule tables.
 //
 // Each state's rules are written below as regular expressions, one per
-// table row, and a deliberately naive matcher tries every rule on every
-// prefix of the pending input: the longest total match wins (a rule X/Y
-// counts X and Y together and its token is X), a tie goes to the lower rule
-// number, and line-start rules take part only at a line start.  The
+// table row, in the order and with the names of LexRule
+// (description_scanner.h), whose comments give the same patterns in the
+// rule tables' notation.  A deliberately naive matcher tries every rule on
+// every prefix of the pending input: the longest total match wins (a rule
+// X/Y counts X and Y together and its token is X), a tie goes to the lower
+// rule number, and line-start rules take part only at a line start.  The
 // hand-written matchers must pick the same rule and token on random inputs
 // over the characters that matter to the rules.
 #include <gtest/gtest.h>
@@ -39,8 +41,10 @@ struct DescriptionScannerProbe {
         scanner.at_line_start_ = line_start;
         std::pair<int, int> result{0, 0};
         if (scanner.peek(0) >= 0) {
-            DescriptionScanner::Match m = scanner.match();
-            result = m.total < 0 ? std::pair{-1, 0} : std::pair{m.rule, m.token};
+            DescriptionScanner::Match winner = scanner.match();
+            result = winner.total < 0
+                         ? std::pair{-1, 0}
+                         : std::pair{static_cast<int>(winner.rule), winner.token_length};
         }
         std::fclose(in);
         return result;
@@ -58,7 +62,7 @@ namespace {
 enum Kind { Plain, LineStart, Trailing, LineStartFirstChar, Lookahead };
 
 struct Rule {
-    int number;
+    LexRule rule;
     const char *pattern; // the whole text X or X followed by its one trailing character
     Kind kind = Plain;
     const char *unless = nullptr; // the rule does not apply where the input starts so
@@ -82,94 +86,123 @@ std::vector<StateRules> rule_tables() {
     const char *comment[] = {"\\*/", "\\*/[^\\n]*\\n", "[^*\\n]+", "\\*", "\\n"};
     return {
         {ScanState::Section1,
-         {{1, "[ \\t]+[^\\n]*\\n", LineStart},
-          {2, "#[^\\n]*\\n", LineStart},
-          {3, "/\\*", LineStart},
-          {4, "%[sS]([tT][aA][rR][tT])?", LineStart},
-          {5, "%[xX]", LineStart},
-          {6, "%\\{[^\\n]*\\n", LineStart},
-          {7, "[ \\t]+"},
-          {8, "%%[^\\n]*", LineStart},
-          {9, "%[^sSxX%{][^\\n]*\\n", LineStart},
-          {10, kName, LineStart},
-          {11, kName},
-          {12, "\\n", LineStart},
-          {13, "\\n"},
-          {14, "[\\s\\S]"}}},
-        {ScanState::Definition, {{22, "[ \\t]+"}, {23, "[^ \\t\\n][^\\n]*"}, {24, "\\n"}}},
-        {ScanState::CodeBlock, {{20, "%\\}[^\\n]*\\n", LineStart}, {21, "[^\\n]*\\n"}}},
+         {{LexRule::IndentedCode, "[ \\t]+[^\\n]*\\n", LineStart},
+          {LexRule::PreprocessorLine, "#[^\\n]*\\n", LineStart},
+          {LexRule::Section1CommentOpen, "/\\*", LineStart},
+          {LexRule::InclusiveDecl, "%[sS]([tT][aA][rR][tT])?", LineStart},
+          {LexRule::ExclusiveDecl, "%[xX]", LineStart},
+          {LexRule::CodeBlockOpen, "%\\{[^\\n]*\\n", LineStart},
+          {LexRule::Section1Blanks, "[ \\t]+"},
+          {LexRule::Section1End, "%%[^\\n]*", LineStart},
+          {LexRule::CommandLine, "%[^sSxX%{][^\\n]*\\n", LineStart},
+          {LexRule::DefinitionName, kName, LineStart},
+          {LexRule::Section1Name, kName},
+          {LexRule::EmptyLine, "\\n", LineStart},
+          {LexRule::Section1Newline, "\\n"},
+          {LexRule::IllegalCharacter, "[\\s\\S]"}}},
+        {ScanState::Definition,
+         {{LexRule::DefinitionBlanks, "[ \\t]+"},
+          {LexRule::DefinitionText, "[^ \\t\\n][^\\n]*"},
+          {LexRule::DefinitionEnd, "\\n"}}},
+        {ScanState::CodeBlock,
+         {{LexRule::CodeBlockClose, "%\\}[^\\n]*\\n", LineStart},
+          {LexRule::CodeLine, "[^\\n]*\\n"}}},
         {ScanState::Section1Comment,
-         {{15, comment[0]},
-          {16, comment[1]},
-          {17, comment[2]},
-          {18, comment[3]},
-          {19, comment[4]}}},
-        {ScanState::Recovery, {{25, "[^\\n]*\\n"}}},
-        {ScanState::Prologue, {{26, "[^\\n]*\\n[^ \\t\\n]", Trailing}, {27, "[^\\n]*\\n"}}},
+         {{LexRule::Section1CommentClose, comment[0]},
+          {LexRule::Section1CommentCloseLine, comment[1]},
+          {LexRule::Section1CommentText, comment[2]},
+          {LexRule::Section1CommentStar, comment[3]},
+          {LexRule::Section1CommentNewline, comment[4]}}},
+        {ScanState::Recovery, {{LexRule::RecoveryLine, "[^\\n]*\\n"}}},
+        {ScanState::Prologue,
+         {{LexRule::PrologueLastLine, "[^\\n]*\\n[^ \\t\\n]", Trailing},
+          {LexRule::PrologueLine, "[^\\n]*\\n"}}},
         {ScanState::Section2,
-         {{28, "[ \\t]*\\n", LineStart},
-          {29, "[ \\t]+([^/\\n]|/[^*\\n])*/?\\n", LineStart},
-          {30, "<"},
-          {31, "\\^", LineStart},
-          {32, "\""},
-          {33, "\\{[0-9]", Trailing},
-          {34, "\\{[^0-9\\n][^}\\n]*"},
-          {35, "\\$[ \\t\\n]", Trailing},
-          {36, "[ \\t]+%\\{"},
-          {37, "[ \\t]+\\|[^\\n]*\\n"},
-          {38, "[ \\t]*/\\*", LineStart},
-          {39, "[ \\t]+"},
-          {40, "[ \\t]*\\n", Trailing},
-          {42, "%%[^\\n]*", LineStartFirstChar},
-          {41, "\\[", Plain, "\\[(\\]|([^\\\\\\]\\n]|\\\\\\^[^\\n]|\\\\[^\\n])+\\])"},
-          {43, "\\[([^\\\\\\]\\n]|\\\\\\^[^\\n]|\\\\[^\\n])+\\]"},
-          {44, brace_name.c_str()},
-          {45, "[/*+?.()|]"},
-          {46, "[\\s\\S]"},
-          {97, kEsc}}},
+         {{LexRule::BlankRuleLine, "[ \\t]*\\n", LineStart},
+          {LexRule::IndentedRuleLine, "[ \\t]+([^/\\n]|/[^*\\n])*/?\\n", LineStart},
+          {LexRule::ConditionListOpen, "<"},
+          {LexRule::LineStartCaret, "\\^", LineStart},
+          {LexRule::QuoteOpen, "\""},
+          {LexRule::CountOpen, "\\{[0-9]", Trailing},
+          {LexRule::BadBraceOpen, "\\{[^0-9\\n][^}\\n]*"},
+          {LexRule::LineEndDollar, "\\$[ \\t\\n]", Trailing},
+          {LexRule::BracedActionOpen, "[ \\t]+%\\{"},
+          {LexRule::SharedAction, "[ \\t]+\\|[^\\n]*\\n"},
+          {LexRule::Section2CommentOpen, "[ \\t]*/\\*", LineStart},
+          {LexRule::ActionStart, "[ \\t]+"},
+          {LexRule::EmptyAction, "[ \\t]*\\n", Trailing},
+          {LexRule::Section2End, "%%[^\\n]*", LineStartFirstChar},
+          {LexRule::UnclosedClass, "\\[", Plain,
+           "\\[(\\]|([^\\\\\\]\\n]|\\\\\\^[^\\n]|\\\\[^\\n])+\\])"},
+          {LexRule::ClassText, "\\[([^\\\\\\]\\n]|\\\\\\^[^\\n]|\\\\[^\\n])+\\]"},
+          {LexRule::NameReference, brace_name.c_str()},
+          {LexRule::Operator, "[/*+?.()|]"},
+          {LexRule::PatternChar, "[\\s\\S]"},
+          {LexRule::Escape, kEsc},
+          {LexRule::EndOfInputRule, "<<EOF>>"}}},
         {ScanState::ConditionList,
-         {{47, "\\n", Lookahead},
-          {48, ","},
-          {49, ">"},
-          {50, ">\\^", Trailing},
-          {51, kName},
-          {52, "[^\\n]"}}},
-        {ScanState::AfterList, {{53, "\\^"}}},
-        {ScanState::Count, {{64, "[0-9]+"}, {65, ","}, {66, "\\}"}, {67, "[^\\n]"}, {68, "\\n"}}},
-        {ScanState::Quote, {{54, "[^\"\\n]"}, {55, "\""}, {56, "\\n"}, {97, kEsc}}},
+         {{LexRule::ConditionListUnclosed, "\\n", Lookahead},
+          {LexRule::ConditionComma, ","},
+          {LexRule::ConditionListClose, ">"},
+          {LexRule::ConditionListCaret, ">\\^", Trailing},
+          {LexRule::ConditionName, kName},
+          {LexRule::BadConditionChar, "[^\\n]"}}},
+        {ScanState::AfterList, {{LexRule::AfterListCaret, "\\^"}}},
+        {ScanState::Count,
+         {{LexRule::CountNumber, "[0-9]+"},
+          {LexRule::CountComma, ","},
+          {LexRule::CountClose, "\\}"},
+          {LexRule::CountBadChar, "[^\\n]"},
+          {LexRule::CountUnclosed, "\\n"}}},
+        {ScanState::Quote,
+         {{LexRule::QuotedChar, "[^\"\\n]"},
+          {LexRule::QuoteClose, "\""},
+          {LexRule::QuoteUnclosed, "\\n"},
+          {LexRule::Escape, kEsc}}},
         {ScanState::ClassStart,
-         {{57, "\\^[^\\n-]", Trailing},
-          {58, "\\^-", Trailing},
-          {59, "-"},
-          {60, "[^\\n]"},
-          {98, kEsc}}},
+         {{LexRule::ClassNegation, "\\^[^\\n-]", Trailing},
+          {LexRule::ClassNegationBeforeMinus, "\\^-", Trailing},
+          {LexRule::ClassFirstMinus, "-"},
+          {LexRule::ClassFirstChar, "[^\\n]"},
+          {LexRule::ClassFirstEscape, kEsc}}},
         {ScanState::Class,
-         {{61, "-[^\\]\\n]", Trailing}, {62, "[^\\]\\n]"}, {63, "\\]"}, {97, kEsc}}},
-        {ScanState::BraceError, {{69, "\\}"}, {70, "\\n"}}},
+         {{LexRule::ClassRange, "-[^\\]\\n]", Trailing},
+          {LexRule::ClassChar, "[^\\]\\n]"},
+          {LexRule::ClassClose, "\\]"},
+          {LexRule::Escape, kEsc}}},
+        {ScanState::BraceError,
+         {{LexRule::BadBraceClose, "\\}"}, {LexRule::BadBraceUnclosed, "\\n"}}},
         {ScanState::Action,
-         {{74, "\\{"},
-          {75, "\\}"},
-          {76, "[^\"'/{}\\n]+"},
-          {77, "/\\*"},
-          {78, "'([^'\\\\\\n]|\\\\[^\\n])*'"},
-          {79, "\""},
-          {80, "\\n"},
-          {81, "[\\s\\S]"}}},
-        {ScanState::ActionComment, {{82, "\\*/"}, {83, "[^*\\n]+"}, {84, "\\*"}, {85, "\\n"}}},
+         {{LexRule::ActionBraceOpen, "\\{"},
+          {LexRule::ActionBraceClose, "\\}"},
+          {LexRule::ActionText, "[^\"'/{}\\n]+"},
+          {LexRule::ActionCommentOpen, "/\\*"},
+          {LexRule::ActionCharLiteral, "'([^'\\\\\\n]|\\\\[^\\n])*'"},
+          {LexRule::ActionStringOpen, "\""},
+          {LexRule::ActionNewline, "\\n"},
+          {LexRule::ActionOtherChar, "[\\s\\S]"}}},
+        {ScanState::ActionComment,
+         {{LexRule::ActionCommentClose, "\\*/"},
+          {LexRule::ActionCommentText, "[^*\\n]+"},
+          {LexRule::ActionCommentStar, "\\*"},
+          {LexRule::ActionCommentNewline, "\\n"}}},
         {ScanState::ActionString,
-         {{92, "[^\"\\\\\\n]+"},
-          {93, "\\\\[^\\n]"},
-          {94, "\\n"},
-          {95, "\""},
-          {96, "\\\\\\n", Trailing}}},
+         {{LexRule::ActionStringText, "[^\"\\\\\\n]+"},
+          {LexRule::ActionStringEscape, "\\\\[^\\n]"},
+          {LexRule::ActionStringNewline, "\\n"},
+          {LexRule::ActionStringClose, "\""},
+          {LexRule::ActionStringContinuation, "\\\\\\n", Trailing}}},
         {ScanState::Section2Comment,
-         {{87, comment[0]},
-          {88, comment[1]},
-          {89, comment[2]},
-          {90, comment[3]},
-          {91, comment[4]}}},
-        {ScanState::BracedAction, {{71, "[ \\t]*%\\}[^\\n]*"}, {72, "[^\\n]+"}, {73, "\\n"}}},
-        {ScanState::Section3, {{99, "[\\s\\S]"}}},
+         {{LexRule::Section2CommentClose, comment[0]},
+          {LexRule::Section2CommentCloseLine, comment[1]},
+          {LexRule::Section2CommentText, comment[2]},
+          {LexRule::Section2CommentStar, comment[3]},
+          {LexRule::Section2CommentNewline, comment[4]}}},
+        {ScanState::BracedAction,
+         {{LexRule::BracedActionClose, "[ \\t]*%\\}[^\\n]*"},
+          {LexRule::BracedActionText, "[^\\n]+"},
+          {LexRule::BracedActionNewline, "\\n"}}},
+        {ScanState::Section3, {{LexRule::Section3Text, "[\\s\\S]"}}},
     };
 }
 
@@ -180,17 +213,18 @@ std::pair<int, int> reference_winner(const std::vector<std::pair<Rule, std::rege
         return {0, 0};
     int best_rule = -1, best_total = 0, best_token = 0;
     for (const auto &[rule, rx] : rules) {
+        int number = static_cast<int>(rule.rule);
         if (!line_start && (rule.kind == LineStart || rule.kind == LineStartFirstChar))
             continue;
         if (rule.unless && std::regex_search(text, std::regex(rule.unless),
                                              std::regex_constants::match_continuous))
             continue;
         for (int length = static_cast<int>(text.size()); length > 0; --length) {
-            if (length < best_total || (length == best_total && rule.number > best_rule))
+            if (length < best_total || (length == best_total && number > best_rule))
                 break;
             if (!std::regex_match(text.begin(), text.begin() + length, rx))
                 continue;
-            best_rule = rule.number;
+            best_rule = number;
             best_total = length;
             best_token = rule.kind == Trailing             ? length - 1
                          : rule.kind == LineStartFirstChar ? 1
@@ -251,6 +285,8 @@ TEST(DescriptionRules, TrickyTextsAgree) {
         {ScanState::Action, "'ab\n", false},        {ScanState::ActionString, "\\\n", false},
         {ScanState::Prologue, "x\n y", false},      {ScanState::Prologue, "x\nz", false},
         {ScanState::BracedAction, " %} z", true},   {ScanState::ClassStart, "^-]", false},
+        {ScanState::Section2, "<<EOF>> x", false},  {ScanState::Section2, "<<EOF> x", false},
+        {ScanState::Section2, "<<EOF", false},
     };
     for (const Tricky &c : cases) {
         for (const StateRules &table : rule_tables()) {

@@ -34,7 +34,7 @@ std::vector<OptionWord> split_option_line(std::string_view line);
 bool valid_prefix(std::string_view prefix);
 
 enum class OptionEffect {
-    Applied,   // a known name, now in the features
+    Applied,   // a known name, set in the features
     NewPrefix, // prefix: the features have it; its defines are to be written
     BadPrefix, // prefix without a name, or not a C name
     Unknown,   // not a name kestrel knows: ignored

@@ -1,5 +1,8 @@
-// The published tables of the sample syntax checker's grammar
-// (grammars/sample.y): the packed arrays and the per-state arrays.
+// The tables that marten writes for the sample syntax checker's grammar
+// (grammars/sample.y): the packed arrays and the per-state arrays.  They pin
+// the state numbering, the default reductions and the placement of every
+// row, so a change to the construction or the packer that alters any
+// generated parser shows against them.
 #pragma once
 
 #include <vector>

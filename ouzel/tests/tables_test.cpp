@@ -1,5 +1,7 @@
 // The tables that the build generated for ouzel, read back from the
-// generated C files and compared with the sample's documented figures.
+// generated C files and compared with the figures fixed here: the parser's
+// packed and per-state arrays and the scanner's table sizes, which any
+// change to the generators' constructions or packers would alter.
 #include <gtest/gtest.h>
 
 #include <fstream>

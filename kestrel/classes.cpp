@@ -1,8 +1,8 @@
 // classes: creation and filling of character classes (see classes.h).
 //
-// The per-class arrays and the shared member table grow in fixed steps
-// when full; members of a class are kept in the order they were added (the
-// rule parser sorts a class when it is used).
+// The per-class arrays and the shared member table grow by one entry for
+// each class and member; members of a class are kept in the order they were
+// added (the rule parser sorts a class when it is used).
 #include "classes.h"
 
 #include <cstdio>
@@ -12,25 +12,19 @@
 namespace kestrel {
 
 CharClasses::CharClasses() {
-    allocate_array(first_member, kClassInitial);
-    allocate_array(member_count, kClassInitial);
-    allocate_array(negated, kClassInitial);
-    allocate_array(members, kMemberInitial);
+    allocate_array(first_member, 1);
+    allocate_array(member_count, 1);
+    allocate_array(negated, 1);
 }
 
 int new_class(CharClasses &classes) {
-    int k = ++classes.count;
-    if (k >= classes.capacity) {
-        classes.capacity += kClassGrow;
-        const auto size = static_cast<std::size_t>(classes.capacity);
-        grow_array(classes.first_member, size);
-        grow_array(classes.member_count, size);
-        grow_array(classes.negated, size);
-    }
-    classes.first_member[k] =
-        k == 1 ? 0 : classes.first_member[k - 1] + classes.member_count[k - 1];
-    classes.member_count[k] = 0;
-    classes.negated[k] = 0;
+    const int k = ++classes.count;
+    const int first = k == 1 ? 0 : classes.first_member[k - 1] + classes.member_count[k - 1];
+    growing([&] {
+        classes.first_member.push_back(first);
+        classes.member_count.push_back(0);
+        classes.negated.push_back(0);
+    });
     return k;
 }
 
@@ -39,12 +33,8 @@ void add_member(CharClasses &classes, int k, int c) {
     for (int i = 0; i < classes.member_count[k]; ++i)
         if (m[i] == c)
             return;
-    const int position = classes.first_member[k] + classes.member_count[k];
-    if (position >= classes.member_capacity) {
-        classes.member_capacity += kMemberGrow;
-        grow_array(classes.members, static_cast<std::size_t>(classes.member_capacity));
-    }
-    classes.members[static_cast<std::size_t>(position)] = c;
+    // k is the newest class: its next member goes at the end of the table.
+    growing([&] { classes.members.push_back(c); });
     ++classes.member_count[k];
 }
 

@@ -13,20 +13,16 @@
 #include <string>
 #include <vector>
 
-#include "limits.h"
-
 namespace kestrel {
 
 struct CharClasses {
     // Indexed by class number 1..count; entry 0 is unused.
     std::vector<int> first_member; // position of the class's first member
     std::vector<int> member_count;
-    std::vector<int> negated;     // 1: every character but the members
-    int count = 0;                // classes created
-    int capacity = kClassInitial; // size of the per-class arrays
+    std::vector<int> negated; // 1: every character but the members
+    int count = 0;            // classes created
 
-    std::vector<int> members; // member table, kMemberInitial entries at start
-    int member_capacity = kMemberInitial;
+    std::vector<int> members; // member table: the members of classes 1..count in order
 
     CharClasses();
     // Members of class k: member_count[k] values from &members[first_member[k]].

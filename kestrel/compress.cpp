@@ -17,7 +17,7 @@
 
 #include "diagnostics.h"
 #include "limits.h"
-#include "support/memory.h"
+#include "util.h"
 
 #include <algorithm>
 #include <bit>
@@ -43,11 +43,6 @@ bool needs_storing(int entry, int default_state) {
     return entry != kSameAsDefault && (entry != 0 || default_state != kJamMarker);
 }
 
-// Enlarges arrays of the packer; running out of memory is fatal.
-template <class Grow> void growing(Grow grow) {
-    kit::with_memory(grow, [] { fatal_internal(msg::kArrayReallocMemory); });
-}
-
 // The symbols of the row whose entries need storing.
 std::vector<int> row_shape(std::span<const int> row, int default_state, int lo, int hi) {
     std::vector<int> shape;
@@ -59,12 +54,10 @@ std::vector<int> row_shape(std::span<const int> row, int default_state, int lo, 
 
 } // namespace
 
-// base and default grow with the DFA state table.
+// base and default hold an entry for every state up to s.
 void Packer::ensure_state(int s) {
-    if (s >= static_cast<int>(tables_.base.size())) {
-        std::size_t size = tables_.base.size();
-        while (static_cast<int>(size) <= s)
-            size += kDfaGrowStates;
+    const auto size = static_cast<std::size_t>(s) + 1;
+    if (size > tables_.base.size()) {
         growing([&] {
             tables_.base.resize(size, 0);
             tables_.defaults.resize(size, 0);
@@ -118,9 +111,16 @@ int Packer::fit_in_map(const std::vector<int> &shape, int from) const {
     }
 }
 
+// next and check (and the used-slot map) hold every slot up to `slot`.
 void Packer::grow_until(int slot) {
-    while (slot >= slot_count())
-        grow_next_check();
+    if (slot < slot_count())
+        return;
+    const auto size = static_cast<std::size_t>(slot) + 1;
+    growing([&] {
+        tables_.next.resize(size, 0);
+        tables_.check.resize(size, 0);
+        map_slots();
+    });
 }
 
 // The plain first fit: from the lowest free slot (or the first free slot at
@@ -169,12 +169,7 @@ void Packer::search_rest(std::span<const int> row, int &best, int &best_diff, Ro
 }
 
 Packer::Packer(FreeSlotSearch search)
-    : search_(search), template_rows_(kTemplateInitial, 0), protos_(kMaxPrototypeSlots + 1),
-      proto_save_(kPrototypeSaveArea + 1, 0) {
-    tables_.base.assign(kDfaInitialStates, 0);
-    tables_.defaults.assign(kDfaInitialStates, 0);
-    tables_.next.assign(kPackedInitial, 0);
-    tables_.check.assign(kPackedInitial, 0);
+    : search_(search), protos_(kMaxPrototypeSlots + 1), proto_save_(kPrototypeSaveArea + 1, 0) {
     map_slots();
 }
 
@@ -193,16 +188,6 @@ void Packer::start(int symbols) {
     lowest_free_ = 1;
     fit_start_.clear();
     tables_.template_count = 0;
-}
-
-void Packer::grow_next_check() {
-    const std::size_t old_size = tables_.check.size();
-    const std::size_t size = old_size + kPackedGrow;
-    growing([&] {
-        tables_.next.resize(size, 0);
-        tables_.check.resize(size, 0);
-        map_slots();
-    });
 }
 
 int Packer::proto_diff(std::span<const int> row, int slot, Row &out) const {
@@ -260,8 +245,9 @@ void Packer::proto_to_front(int slot) {
 void Packer::make_template(std::span<const int> row, int s, int common_target) {
     const int n = symbols_;
     const int t = ++tables_.template_count;
-    while (t * n + n >= static_cast<int>(template_rows_.size()))
-        growing([&] { template_rows_.resize(template_rows_.size() + kTemplateGrow, 0); });
+    const auto size = static_cast<std::size_t>(t * n + n) + 1;
+    if (size > template_rows_.size())
+        growing([&] { template_rows_.resize(size, 0); });
     Row trow(n + 1, 0);
     for (int i = 1; i <= n; ++i)
         trow[i] = row[i] == 0 ? 0 : common_target;

@@ -113,7 +113,6 @@ class Packer {
     int first_fit_by_scan(std::span<const int> row, int default_state, int lo, int hi) const;
     int first_fit(std::span<const int> row, int default_state, int lo, int hi);
     void grow_until(int slot);
-    void grow_next_check();
 
     PackedTables tables_;
     int symbols_ = 256; // N

@@ -11,6 +11,7 @@
 #include "limits.h"
 #include "nfa.h"
 #include "support/memory.h"
+#include "util.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -92,7 +93,7 @@ struct Builder {
                 const int t = close_and_add(set);
                 target[sym] = t;
                 if (t >= static_cast<int>(first_entry.size()))
-                    first_entry.resize(t + kDfaGrowStates, -1);
+                    growing([&] { first_entry.resize(t + 1, -1); });
                 if (first_entry[t] < 0)
                     first_entry[t] = static_cast<int>(targets.size());
                 targets.emplace_back(t, 1);

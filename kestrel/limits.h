@@ -1,12 +1,10 @@
-// limits.h: the capacities, initial sizes, growth steps and marker values of
-// a kestrel run, each spelled once.
-//
-// Three kinds of numbers live here, each section saying which it holds:
-// thresholds that end a run with an L-code (the NFA state limit), values
-// that shape the generated tables (the packed arrays' markers, the
-// prototype queue, the array layout), and the initial sizes and growth
-// steps of the generator's own work tables, which shape nothing the user
-// sees.  A phase that needs a new constant adds it here, in its own section.
+// limits.h: the thresholds of a kestrel run that users see, each spelled
+// once: the limits that end a run with an L-code and the values that shape
+// the generated tables.  The generator's own work tables are standard
+// vectors that grow as entries arrive; their sizes shape nothing.  A few
+// sizes of the description reader's buffers close the file, in a section of
+// their own.  A phase that needs a new constant adds it here, in its own
+// section.
 #pragma once
 
 namespace kestrel {
@@ -16,36 +14,12 @@ namespace kestrel {
 // Symbols 1..256: every byte is a symbol of its own (no equivalence classes).
 inline constexpr int kCharsetSize = 256;
 
-// ---- Work tables: the NFA's limit, then initial entries and growth steps --
+// ---- Limits of the automaton ---------------------------------------------
 
 // NFA states: the state after the last of these is refused with L0025,
 // which names kNfaReportedLimit.
 inline constexpr int kNfaMaxStates = 30999;
 inline constexpr int kNfaReportedLimit = 32000;
-
-// Start conditions (ordinary start state, line-start state, exclusive flag,
-// active list of the rule being read).
-inline constexpr int kStartCondInitial = 40;
-inline constexpr int kStartCondGrow = 40;
-
-// Character classes (first member position, member count, negated flag) and
-// the shared member table.
-inline constexpr int kClassInitial = 100;
-inline constexpr int kClassGrow = 100;
-inline constexpr int kMemberInitial = 500;
-inline constexpr int kMemberGrow = 250;
-
-// NFA set buffer and closure stack of the subset construction.
-inline constexpr int kNfaSetInitial = 750;
-inline constexpr int kNfaSetGrow = 750;
-
-// Packed transitions (next and check), template rows, DFA states.
-inline constexpr int kPackedInitial = 2000;
-inline constexpr int kPackedGrow = 2000;
-inline constexpr int kTemplateInitial = 2500;
-inline constexpr int kTemplateGrow = 2500;
-inline constexpr int kDfaInitialStates = 1000;
-inline constexpr int kDfaGrowStates = 1000;
 // The most DFA states a scanner may have.  A description whose automaton
 // grows past it (such as (a|b)*a(a|b){17}, whose DFA has 2^18 states) ends
 // with L0070 while the construction is still quick, instead of running for
@@ -73,18 +47,13 @@ inline constexpr int kPrototypeSaveArea = 2000;
 // Single-transition rows held back to fill the holes at the end.
 inline constexpr int kSingleStackSize = 500;
 
-// ---- Text buffers -------------------------------------------------------
+// ---- Copiers ---------------------------------------------------------------
 
 // The skeleton and action-file copiers read a line in pieces of at most
-// kCopyPiece characters (a longer line is copied in several pieces).
-inline constexpr int kCopyLineBuffer = 514;
+// kCopyPiece characters (a longer line is copied in several pieces); only a
+// piece that starts a line is taken for a section marker, a conditional
+// line or the line-directive mark.
 inline constexpr int kCopyPiece = 511;
-
-// The description scanner's input buffer at its start, refilled in reads of
-// half its size; it doubles for a token that fills half of it.  Section 3
-// is read in pieces of kSection3Piece.
-inline constexpr int kScanBufferSize = 1024;
-inline constexpr int kSection3Piece = 1022;
 
 // ---- Number arrays of the generated scanner ------------------------------
 
@@ -98,5 +67,14 @@ inline constexpr const char *kSectionMarker = "%%";
 // A line of the action file where the output phase writes the line
 // directive back into the generated file.
 inline constexpr const char *kBackDirectiveMark = "%%line\n";
+
+// ---- Buffers of the description reader --------------------------------------
+
+// The description scanner's input buffer at its start, refilled in reads of
+// half its size; it doubles for a token that fills half of it.  Section 3
+// is read in pieces of kSection3Piece.  They are work sizes, not limits: a
+// longer token or section 3 only takes more reads.
+inline constexpr int kScanBufferSize = 1024;
+inline constexpr int kSection3Piece = 1022;
 
 } // namespace kestrel

@@ -32,9 +32,7 @@ int nfa_new_state(Nfa &nfa, int symbol) {
     int s = ++nfa.last_state;
     if (s > kNfaMaxStates)
         fatal_number(msg::kTooManyNfaStates, kNfaReportedLimit);
-    if (s >= int(nfa.state.size()))
-        grow_array(nfa.state, std::min(2 * nfa.state.size(), std::size_t(kNfaMaxStates) + 1));
-    nfa[s] = NfaState{symbol, 0, 0, 0, s, s, s};
+    growing([&] { nfa.state.push_back(NfaState{symbol, 0, 0, 0, s, s, s}); });
     return s;
 }
 

@@ -77,8 +77,8 @@ void RuleBuilder::add_to_conditions(int machine, RuleConditions which, RulePosit
         start[c] = nfa_branch(nfa_, start[c], machine);
     };
     if (which == RuleConditions::Listed) {
-        for (int i = 0; i < sc.active_count; ++i)
-            add(sc.active[i]);
+        for (int c : sc.active)
+            add(c);
     } else {
         for (int c = 1; c <= sc.count; ++c)
             if (sc.exclusive[c] == 0)
@@ -158,8 +158,8 @@ int RuleBuilder::close_eof_rule(bool shares_next_action) {
 void RuleBuilder::eof_rule_listed(bool shares_next_action) {
     int rule = close_eof_rule(shares_next_action);
     StartConditions &sc = names_.conditions;
-    for (int i = 0; i < sc.active_count; ++i)
-        if (!sc.eof.of_condition.emplace(sc.active[i], rule).second)
+    for (int c : sc.active)
+        if (!sc.eof.of_condition.emplace(c, rule).second)
             diag_.syntax_error(msg::kSecondEofRule);
 }
 
@@ -182,7 +182,7 @@ void RuleBuilder::prefix_first(std::string_view name) {
         diag_.syntax_error(msg::kUndeclaredCondition);
         return;
     }
-    names_.conditions.active_count = 0;
+    names_.conditions.active.clear();
     append_active_condition(names_.conditions, c);
 }
 

@@ -7,6 +7,7 @@
 #include "diagnostics.h"
 #include "nfa.h"
 #include "support/memory.h"
+#include "util.h"
 
 namespace kestrel {
 
@@ -20,14 +21,6 @@ const SymbolEntry kEmptyEntry{};
 std::string copy_text(std::string_view text) {
     return kit::with_memory([text] { return std::string(text); },
                             [] { fatal_internal(msg::kStringCopyMemory); });
-}
-
-void grow_conditions(StartConditions &sc) {
-    sc.capacity += kStartCondGrow;
-    sc.ordinary_start.resize(sc.capacity);
-    sc.bol_start.resize(sc.capacity);
-    sc.exclusive.resize(sc.capacity);
-    sc.active.resize(sc.capacity);
 }
 
 } // namespace
@@ -53,14 +46,14 @@ const SymbolEntry &symtab_lookup(const SymbolTable &table, std::string_view name
     return found == table.entries.end() ? kEmptyEntry : found->second;
 }
 
-StartConditions::StartConditions()
-    : ordinary_start(kStartCondInitial), bol_start(kStartCondInitial), exclusive(kStartCondInitial),
-      active(kStartCondInitial) {}
+StartConditions::StartConditions() {
+    allocate_array(ordinary_start, 1);
+    allocate_array(bol_start, 1);
+    allocate_array(exclusive, 1);
+}
 
 void append_active_condition(StartConditions &conditions, int number) {
-    if (conditions.active_count >= conditions.capacity)
-        grow_conditions(conditions);
-    conditions.active[conditions.active_count++] = number;
+    growing([&] { conditions.active.push_back(number); });
 }
 
 void define_name(NameTables &tables, Diagnostics &diag, std::string_view name,
@@ -84,13 +77,15 @@ int lookup_class_text(const NameTables &tables, std::string_view text) {
 
 int declare_start_condition(NameTables &tables, Nfa &nfa, std::string_view name, int exclusive) {
     StartConditions &sc = tables.conditions;
-    if (++sc.count >= sc.capacity)
-        grow_conditions(sc);
-    if (symtab_insert(tables.start_condition_names, name, std::nullopt, sc.count))
+    if (symtab_insert(tables.start_condition_names, name, std::nullopt, ++sc.count))
         fatal_text(msg::kConditionDeclaredTwice, std::string(name).c_str());
-    sc.ordinary_start[sc.count] = nfa_new_state(nfa, 0);
-    sc.bol_start[sc.count] = nfa_new_state(nfa, 0);
-    sc.exclusive[sc.count] = exclusive;
+    const int ordinary = nfa_new_state(nfa, 0);
+    const int line_start = nfa_new_state(nfa, 0);
+    growing([&] {
+        sc.ordinary_start.push_back(ordinary);
+        sc.bol_start.push_back(line_start);
+        sc.exclusive.push_back(exclusive);
+    });
     return sc.count;
 }
 

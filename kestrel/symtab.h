@@ -22,8 +22,6 @@
 #include <string_view>
 #include <vector>
 
-#include "limits.h"
-
 namespace kestrel {
 
 struct Nfa;
@@ -59,19 +57,15 @@ struct StartConditions {
     std::vector<int> ordinary_start; // NFA start state for ordinary positions
     std::vector<int> bol_start;      // NFA start state at the beginning of a line
     std::vector<int> exclusive;      // 1: rules without a prefix do not apply
-    // The conditions listed in the prefix of the rule being read, by
-    // position 0..active_count-1.
+    // The conditions listed in the prefix of the rule being read, in order.
     std::vector<int> active;
-    int active_count = 0;
     EofRules eof;
     int count = 0;
-    int capacity = kStartCondInitial; // size of the four arrays
 
     StartConditions();
 };
 
-// Appends a condition number to the active list, growing the arrays when
-// the list reaches their size.
+// Appends a condition number to the active list.
 void append_active_condition(StartConditions &conditions, int number);
 
 struct NameTables {

@@ -17,6 +17,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "diagnostics.h"
@@ -30,17 +31,19 @@ struct Settings;
 
 // ---- Work tables ----------------------------------------------------------
 
+// The work tables are standard vectors that grow as entries arrive; these two
+// are the one place where running out of memory for them is reported.
+
 // A new table of `count` entries, all zero.  No memory: internal error L0031.
 template <class T> void allocate_array(std::vector<T> &table, std::size_t count) {
     kit::with_memory([&] { std::vector<T>(count).swap(table); },
                      [] { fatal_internal(msg::kIntArrayMemory); });
 }
 
-// The table resized to `count` entries, contents kept, new entries zero.
-// No memory: internal error L0035.
-template <class T> void grow_array(std::vector<T> &table, std::size_t count) {
-    kit::with_memory([&] { table.resize(count); },
-                     [] { fatal_internal(msg::kArrayReallocMemory); });
+// Runs `grow`, which enlarges work tables (push_back, resize).  No memory:
+// internal error L0035.
+template <class Grow> void growing(Grow &&grow) {
+    kit::with_memory(std::forward<Grow>(grow), [] { fatal_internal(msg::kArrayReallocMemory); });
 }
 
 // An owned copy of a text.  A null text is the internal error "char pointer

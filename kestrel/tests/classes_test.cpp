@@ -1,5 +1,5 @@
 // Unit tests of the character class table: numbering, member positions in
-// the shared member table, duplicates, negation and growth.
+// the shared member table, duplicates, negation, and many classes.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -27,7 +27,7 @@ TEST(ClassesTest, ClassesFollowEachOtherInTheMemberTable) {
     EXPECT_EQ(dump(classes), "1: b a\n2: ^ \\n\n3:\n");
 }
 
-TEST(ClassesTest, TablesGrowInSteps) {
+TEST(ClassesTest, ManyClassesKeepTheirPlacesAndMembers) {
     CharClasses classes;
     for (int k = 1; k <= 250; ++k) {
         int n = new_class(classes);
@@ -36,8 +36,7 @@ TEST(ClassesTest, TablesGrowInSteps) {
         add_member(classes, n, k % 200 + 2);
         add_member(classes, n, k % 200 + 3);
     }
-    EXPECT_EQ(classes.capacity, 300);
-    EXPECT_EQ(classes.member_capacity, 750);
+    EXPECT_EQ(classes.count, 250);
     EXPECT_EQ(classes.first_member[250], 747);
     EXPECT_EQ(classes.begin_members(250)[2], 250 % 200 + 3);
     EXPECT_EQ(classes.begin_members(1)[0], 2);

@@ -312,7 +312,7 @@ TEST(RuleBuilderTest, UndeclaredPrefixNamesAreReported) {
     r.b.prefix_first("INITIAL");
     r.b.prefix_next("B");
     r.b.prefix_next("INITIAL");
-    EXPECT_EQ(r.names.conditions.active_count, 2);
+    EXPECT_EQ(r.names.conditions.active.size(), 2u);
     r.b.prefix_first("C");
     EXPECT_EQ(r.errors(), "Syntax error at line 1:  L0014: undeclared start condition\n"
                           "Syntax error at line 1:  L0014: undeclared start condition\n");

@@ -86,25 +86,25 @@ TEST(StartConditions, ConditionsAreNumberedWithTwoStartStatesEach) {
     EXPECT_EQ(lookup_start_condition(tables, "c"), 0);
 }
 
-TEST(StartConditions, FortyFirstConditionGrowsTheTables) {
+TEST(StartConditions, HundredConditionsKeepTheirNumbersAndStates) {
     NameTables tables;
     Nfa nfa;
     for (int i = 1; i <= 100; ++i)
         declare_start_condition(tables, nfa, "S" + std::to_string(i), i % 2);
     EXPECT_EQ(tables.conditions.count, 100);
-    EXPECT_GT(tables.conditions.capacity, 100);
-    EXPECT_EQ(tables.conditions.capacity % kStartCondGrow, 0);
     EXPECT_EQ(lookup_start_condition(tables, "S41"), 41);
+    EXPECT_EQ(tables.conditions.ordinary_start[100], 199);
     EXPECT_EQ(tables.conditions.bol_start[100], 200);
     EXPECT_EQ(tables.conditions.exclusive[41], 1);
 }
 
-TEST(StartConditions, ActiveListGrowsPastTheConditionCount) {
+TEST(StartConditions, ActiveListHoldsMoreEntriesThanConditions) {
     NameTables tables;
     for (int i = 0; i < 100; ++i)
-        append_active_condition(tables.conditions, 1);
-    EXPECT_EQ(tables.conditions.active_count, 100);
-    EXPECT_GE(tables.conditions.capacity, 100);
+        append_active_condition(tables.conditions, i % 3 + 1);
+    ASSERT_EQ(tables.conditions.active.size(), 100u);
+    EXPECT_EQ(tables.conditions.active[99], 1);
+    EXPECT_EQ(tables.conditions.active[98], 3);
 }
 
 TEST(StartConditions, SecondDeclarationIsFatal) {

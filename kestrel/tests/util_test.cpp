@@ -248,15 +248,6 @@ TEST(SkeletonCopy, LongLinesAreCopiedWholeAndOnlyLineStartsAreMarkers) {
 
 // ---- Tables --------------------------------------------------------------------------
 
-TEST(Tables, GrowthKeepsContentsAndZeroesTheNewPart) {
-    std::vector<int> t;
-    allocate_array(t, 4);
-    EXPECT_EQ(t, (std::vector<int>{0, 0, 0, 0}));
-    t[3] = 9;
-    grow_array(t, 6);
-    EXPECT_EQ(t, (std::vector<int>{0, 0, 0, 9, 0, 0}));
-}
-
 TEST(Tables, ImpossibleSizesAreTheInternalErrors) {
     using Huge = std::array<char, 1 << 20>;
     std::size_t too_many = std::vector<Huge>().max_size() + 1;
@@ -269,7 +260,7 @@ TEST(Tables, ImpossibleSizesAreTheInternalErrors) {
         EXPECT_EQ(e.status, 1);
     }
     try {
-        grow_array(t, too_many);
+        growing([&] { t.resize(too_many); });
         ADD_FAILURE() << "growth did not fail";
     } catch (const RunExit &e) {
         EXPECT_EQ(e.status, 1);

@@ -54,19 +54,8 @@ inline constexpr int kItemStarts = 1202;   // item start pointers
 inline constexpr int kTerminalHeads = 800; // accessing-symbol chains
 inline constexpr int kNonterminalHeads = 600;
 inline constexpr int kChainLinks = 1200;
-inline constexpr int kRuleGroupPointers = 1200; // per-nonterminal rule groups
-inline constexpr int kGroupedRules = 1000;
-inline constexpr int kFirstSetPointers = 602;
-inline constexpr int kEmptyMarks = 601;
-inline constexpr int kWorkWords = 4000;      // work array
-inline constexpr int kDefaultActions = 1200; // default-action table
-inline constexpr int kLookaheadSets = 1000;  // interned lookahead sets
-inline constexpr int kSetWords = 51;         // 16-bit words per set (816 bits)
-inline constexpr int kWorkingSet = 600;      // working-set items
-
-// ---- Files ----------------------------------------------------------------
-
-inline constexpr int kNameArea = 64;     // base name and temporary names
-inline constexpr int kExtensionArea = 8; // extension of the input name
+inline constexpr int kLookaheadSets = 1000; // interned lookahead sets
+inline constexpr int kSetWords = 51;        // 16-bit words per set (816 bits)
+inline constexpr int kWorkingSet = 600;     // working-set items
 
 } // namespace marten

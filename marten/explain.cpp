@@ -56,6 +56,14 @@ struct Step {
     bool unshift = false;
 };
 
+// One rule of a derivation as it is written: the symbols read in it so far
+// and the text after its open nonterminal.
+struct DerivationLevel {
+    int rule = 0;
+    std::vector<std::string> parts;
+    std::string rest;
+};
+
 // An action of a conflict: the rule it reduces by (0 for the shift), the
 // item in the conflict state, and its label in the report.
 struct Action {
@@ -96,6 +104,9 @@ class Explainer {
     std::string completion(int item, int t);
     std::string derive_to(int nonterminal, int t);
     std::string derivation(const std::vector<Step> &chain, int t, std::vector<std::string> &input);
+    void read_symbol(int item, DerivationLevel &level, std::vector<std::string> &input) const;
+    std::string rest_after(const Step &outer, const Step &inner, int t);
+    std::string nest_levels(const std::vector<DerivationLevel> &levels, int item) const;
     void write_example(std::FILE *out, const std::vector<std::string> &input, int t) const;
     void write_items(std::FILE *out, int state, int t, int rule);
     std::vector<Action> write_actions(const Conflict &c, std::FILE *out);
@@ -274,55 +285,48 @@ std::string Explainer::completion(int item, int t) {
     return join(parts);
 }
 
-// The bracketed derivation of a chain; the symbols read before the
-// conflict point are appended to `input`.
-std::string Explainer::derivation(const std::vector<Step> &chain, int t,
-                                  std::vector<std::string> &input) {
-    struct Level {
-        int rule = 0;
-        std::vector<std::string> parts; // the symbols read in the rule so far
-        std::string rest;               // after the open nonterminal
-    };
-    std::vector<Level> levels{{0, {}, {}}};
-    for (size_t i = 0; i + 1 < chain.size(); ++i) {
-        const Step &outer = chain[i], &inner = chain[i + 1];
-        if (outer.unshift) { // forward, the symbol after outer's dot is read
-            // A symbol that can derive nothing stands for no input: the
-            // shortest input leaves it out, and its bracket shows it empty.
-            const int read = g_.store[outer.item];
-            std::string symbol = written_name(g_, read);
-            if (nullable(read)) {
-                levels.back().parts.push_back("[" + symbol + "]");
-            } else {
-                levels.back().parts.push_back(symbol);
-                input.push_back(symbol);
-            }
-            continue;
-        }
-        // outer opens the rule of inner at its dot
-        Level &open = levels.back();
-        const bool satisfied = inner.need && !outer.need;
-        const bool empty_rest = inner.need && outer.need;
-        if (satisfied) {
-            open.rest = completion(outer.item, t);
-        } else {
-            std::vector<std::string> rest;
-            for (int p = outer.item + 1; g_.store[p] > 0; ++p)
-                rest.push_back(empty_rest ? "[" + written_name(g_, g_.store[p]) + "]"
-                                          : written_name(g_, g_.store[p]));
-            open.rest = join(rest);
-        }
-        levels.push_back({graph_.item_rule[inner.item], {}, {}});
+// A forward step of a chain: the symbol after the dot of `item` is read
+// into the level, and into `input` unless it can derive nothing.  Such a
+// symbol stands for no input: the shortest input leaves it out, and its
+// bracket shows it empty.
+void Explainer::read_symbol(int item, DerivationLevel &level,
+                            std::vector<std::string> &input) const {
+    const int read = g_.store[item];
+    std::string symbol = written_name(g_, read);
+    if (nullable(read)) {
+        level.parts.push_back("[" + symbol + "]");
+    } else {
+        level.parts.push_back(symbol);
+        input.push_back(symbol);
     }
-    // The innermost rule: its symbols so far, the conflict point, its rest.
-    const int item = chain.back().item;
-    Level &last = levels.back();
-    last.parts.push_back(".");
+}
+
+// The text after the nonterminal that `outer` opens for `inner`: the rest
+// down to the lookahead when outer is where t comes from, else the rest as
+// written, each symbol bracketed empty when both still need the lookahead.
+std::string Explainer::rest_after(const Step &outer, const Step &inner, int t) {
+    if (inner.need && !outer.need)
+        return completion(outer.item, t);
+    const bool empty_rest = inner.need && outer.need;
+    std::vector<std::string> rest;
+    for (int p = outer.item + 1; g_.store[p] > 0; ++p)
+        rest.push_back(empty_rest ? "[" + written_name(g_, g_.store[p]) + "]"
+                                  : written_name(g_, g_.store[p]));
+    return join(rest);
+}
+
+// The levels bracketed inside each other: the innermost rule with its
+// symbols so far, the conflict point at `item` and its rest, then each
+// outer rule around it, up to (not including) the first level.
+std::string Explainer::nest_levels(const std::vector<DerivationLevel> &levels, int item) const {
+    const DerivationLevel &last = levels.back();
+    std::vector<std::string> innermost = last.parts;
+    innermost.push_back(".");
     for (int p = item; g_.store[p] > 0; ++p)
-        last.parts.push_back(written_name(g_, g_.store[p]));
-    std::string text = "[" + written_name(g_, g_.lhs(last.rule)) + " " + join(last.parts) + "]";
+        innermost.push_back(written_name(g_, g_.store[p]));
+    std::string text = "[" + written_name(g_, g_.lhs(last.rule)) + " " + join(innermost) + "]";
     for (size_t l = levels.size() - 1; l-- > 1;) {
-        Level &level = levels[l];
+        const DerivationLevel &level = levels[l];
         std::vector<std::string> parts{written_name(g_, g_.lhs(level.rule))};
         parts.insert(parts.end(), level.parts.begin(), level.parts.end());
         parts.push_back(text);
@@ -330,6 +334,24 @@ std::string Explainer::derivation(const std::vector<Step> &chain, int t,
         text = "[" + join(parts) + "]";
     }
     return text;
+}
+
+// The bracketed derivation of a chain; the symbols read before the
+// conflict point are appended to `input`.
+std::string Explainer::derivation(const std::vector<Step> &chain, int t,
+                                  std::vector<std::string> &input) {
+    std::vector<DerivationLevel> levels{{0, {}, {}}};
+    for (size_t i = 0; i + 1 < chain.size(); ++i) {
+        const Step &outer = chain[i], &inner = chain[i + 1];
+        if (outer.unshift) {
+            read_symbol(outer.item, levels.back(), input);
+            continue;
+        }
+        // outer opens the rule of inner at its dot
+        levels.back().rest = rest_after(outer, inner, t);
+        levels.push_back({graph_.item_rule[inner.item], {}, {}});
+    }
+    return nest_levels(levels, chain.back().item);
 }
 
 void Explainer::write_example(std::FILE *out, const std::vector<std::string> &input, int t) const {

@@ -24,26 +24,58 @@ namespace marten {
 
 namespace {
 
-// Applies one option; returns false for a letter that is no option.
-bool apply_option(Settings &s, char letter, const std::string &value) {
-    switch (letter) {
-    case 'c':
-        s.output_mode = kNameFixed, s.output_name = "yytab.c";
-        break;
-    case 'C':
-        if (value.empty()) {
-            std::fputs("-C<filename>: <filename> required\n", stdout);
-            std::fflush(stdout);
-            end_run(1);
+// The mode of a file named after its option letter: the name given, or
+// without one the name derived from the input.
+NameMode given_or_derived(const std::string &value) {
+    return value.empty() ? kNameDerived : kNameGiven;
+}
+
+// The options that choose an output file: the lower-case letter writes it
+// under its fixed name, the upper-case one under the name that follows the
+// letter (-C requires one; the others derive one from the input without it).
+struct FileOption {
+    char fixed_letter;
+    char named_letter;
+    NameMode Settings::*mode;
+    std::string Settings::*name;
+    const char *fixed_name;
+};
+
+constexpr FileOption kFileOptions[] = {
+    {'c', 'C', &Settings::output_mode, &Settings::output_name, "yytab.c"},
+    {'d', 'D', &Settings::header_mode, &Settings::header_name, "yytab.h"},
+    {'t', 'T', &Settings::trace_mode, &Settings::trace_name, "yy.ast"},
+    {'v', 'V', &Settings::listing_mode, &Settings::listing_name, "yy.lrt"},
+};
+
+// -C with nothing after the letter: its message, and the run ends.
+[[noreturn]] void refuse_output_without_name() {
+    std::fputs("-C<filename>: <filename> required\n", stdout);
+    std::fflush(stdout);
+    end_run(1);
+}
+
+// Applies a file option; returns false for a letter that is none.
+bool apply_file_option(Settings &s, char letter, const std::string &value) {
+    for (const FileOption &option : kFileOptions) {
+        if (letter == option.fixed_letter) {
+            s.*option.mode = kNameFixed, s.*option.name = option.fixed_name;
+            return true;
         }
-        s.output_mode = kNameGiven, s.output_name = value;
-        break;
-    case 'd':
-        s.header_mode = kNameFixed, s.header_name = "yytab.h";
-        break;
-    case 'D':
-        s.header_mode = value.empty() ? kNameDerived : kNameGiven, s.header_name = value;
-        break;
+        if (letter == option.named_letter) {
+            if (letter == 'C' && value.empty())
+                refuse_output_without_name();
+            s.*option.mode = given_or_derived(value), s.*option.name = value;
+            return true;
+        }
+    }
+    return false;
+}
+
+// Applies an option that is a switch; returns false for a letter that is
+// none.  Except for -s and -S, the letter's case does not matter.
+bool apply_switch(Settings &s, char letter) {
+    switch (letter) {
     case 'h':
     case 'H':
         s.help = true;
@@ -51,12 +83,6 @@ bool apply_option(Settings &s, char letter, const std::string &value) {
     case 'n':
     case 'N':
         s.no_lines = true;
-        break;
-    case 'p':
-    case 'P':
-        s.skeleton_name = value;
-        if (!value.empty())
-            s.use_skeleton = true;
         break;
     case 'r':
     case 'R':
@@ -68,22 +94,27 @@ bool apply_option(Settings &s, char letter, const std::string &value) {
     case 'S':
         s.quick_check = true;
         break;
-    case 't':
-        s.trace_mode = kNameFixed, s.trace_name = "yy.ast";
-        break;
-    case 'T':
-        s.trace_mode = value.empty() ? kNameDerived : kNameGiven, s.trace_name = value;
-        break;
-    case 'v':
-        s.listing_mode = kNameFixed, s.listing_name = "yy.lrt";
-        break;
-    case 'V':
-        s.listing_mode = value.empty() ? kNameDerived : kNameGiven, s.listing_name = value;
-        break;
     default:
         return false;
     }
     return true;
+}
+
+// -p<skeleton>: the skeleton name as written after the letter; a name turns
+// the skeleton file on (a later -p alone does not turn it off).
+void apply_skeleton_option(Settings &s, const std::string &value) {
+    s.skeleton_name = value;
+    if (!value.empty())
+        s.use_skeleton = true;
+}
+
+// Applies one option; returns false for a letter that is no option.
+bool apply_option(Settings &s, char letter, const std::string &value) {
+    if (letter == 'p' || letter == 'P') {
+        apply_skeleton_option(s, value);
+        return true;
+    }
+    return apply_file_option(s, letter, value) || apply_switch(s, letter);
 }
 
 // ---- long options ----------------------------------------------------------
@@ -104,7 +135,7 @@ const LongOption kLongOptions[] = {
      "--explain: explain every unsettled conflict with a sample input\n"},
     {"graph", LongValue::kOptional,
      [](Settings &s, const std::string &value) {
-         s.graph_mode = value.empty() ? kNameDerived : kNameGiven, s.graph_name = value;
+         s.graph_mode = given_or_derived(value), s.graph_name = value;
          return true;
      },
      "--graph[=f]: write the automaton as a Graphviz graph to f or grm.dot\n"},

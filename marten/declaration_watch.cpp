@@ -18,7 +18,32 @@ bool is_space(int c) {
     return c == ' ' || c == '\t' || c == '\r' || c == '\f' || c == '\v';
 }
 
+struct DriverName {
+    const char *name;
+    bool DriverNames::*flag;
+};
+const DriverName kDriverNames[] = {
+    {"YYACCEPT", &DriverNames::yyaccept}, {"YYABORT", &DriverNames::yyabort},
+    {"YYERROR", &DriverNames::yyerror},   {"YYRECOVERING", &DriverNames::yyrecovering},
+    {"yydebug", &DriverNames::yydebug},
+};
+
+// The flag of a driver name, nullptr for any other word.
+bool DriverNames::*driver_flag(const std::string &word) {
+    for (const DriverName &entry : kDriverNames)
+        if (word == entry.name)
+            return entry.flag;
+    return nullptr;
+}
+
 } // namespace
+
+DriverNames UserDeclarations::wanted() const {
+    DriverNames wanted;
+    for (const DriverName &entry : kDriverNames)
+        wanted.*entry.flag = used.*entry.flag && !(own.*entry.flag);
+    return wanted;
+}
 
 void DeclarationWatch::feed(int c) {
     switch (state_) {
@@ -100,13 +125,17 @@ void DeclarationWatch::feed_code(int c) {
         if (!waiting_.empty())
             note(waiting_);
         break;
+    case ';':
+        if (depth_ == 0)
+            extern_ = false;
+        break;
     case '{':
         if (!directive_)
-            ++depth_;
+            ++depth_, extern_ = false;
         break;
     case '}':
         if (!directive_ && depth_ > 0)
-            --depth_;
+            --depth_, extern_ = false;
         break;
     default:
         break;
@@ -120,20 +149,49 @@ void DeclarationWatch::end_word() {
     std::string word;
     word.swap(word_);
     if (directive_) {
-        // "# define NAME": the macro's name is the second word of the line.
-        ++directive_words_;
-        if (directive_words_ == 1)
-            defining_ = word == "define";
-        else if (directive_words_ == 2 && defining_ && word == "YYERROR_VERBOSE")
-            found_.error_verbose = true;
-        else if (directive_words_ == 2 && defining_)
-            note(word);
+        note_directive_word(word);
         return;
     }
-    if (depth_ == 0 && (word == "yylex" || word == "yyerror"))
+    note_use(word);
+    if (scope_ == Scope::file && depth_ == 0) {
+        if (word == "extern")
+            extern_ = true;
+        else if (word == "yydebug" && !extern_)
+            found_.own.yydebug = true; // the code's own variable
+    }
+    if (scope_ == Scope::file && depth_ == 0 && (word == "yylex" || word == "yyerror"))
         waiting_ = word;
     else
         waiting_.clear();
+}
+
+// "# define NAME body": the macro's name is the second word of the line, the
+// body's words are uses.  The words of other directives are neither.
+void DeclarationWatch::note_directive_word(const std::string &word) {
+    ++directive_words_;
+    if (directive_words_ == 1) {
+        defining_ = word == "define";
+        return;
+    }
+    if (!defining_)
+        return;
+    if (directive_words_ > 2) {
+        note_use(word);
+        return;
+    }
+    if (bool DriverNames::*flag = driver_flag(word))
+        found_.own.*flag = true;
+    if (scope_ == Scope::function)
+        return;
+    if (word == "YYERROR_VERBOSE")
+        found_.error_verbose = true;
+    else
+        note(word);
+}
+
+void DeclarationWatch::note_use(const std::string &word) {
+    if (bool DriverNames::*flag = driver_flag(word))
+        found_.used.*flag = true;
 }
 
 void DeclarationWatch::note(const std::string &name) {

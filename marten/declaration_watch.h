@@ -12,22 +12,50 @@
 // A call inside a function body is no declaration.  A #define of
 // YYERROR_VERBOSE is noted too: it asks for the token names and the
 // detailed syntax-error message in the parser file.
+//
+// The watch also notes the driver's macros and variable that the code
+// names (YYACCEPT, YYABORT, YYERROR, YYRECOVERING, yydebug): the parser file
+// gets the text behind each one only when some code uses it, in the code
+// blocks, the actions or the user code.  A use is the name as an identifier
+// of the code or of a #define's body; comments, strings and the conditions
+// of #if, #ifdef and the like are no use.  A macro the code #defines itself,
+// or a yydebug it defines at the outer level (not extern), is its own: the
+// kit writes nothing for it.
 #pragma once
 
 #include <string>
 
 namespace marten {
 
-// The parser's routines that the grammar's code may declare itself.
+// The driver's macros and variable, one flag each.
+struct DriverNames {
+    bool yyaccept = false;
+    bool yyabort = false;
+    bool yyerror = false; // the macro YYERROR
+    bool yyrecovering = false;
+    bool yydebug = false;
+};
+
+// The parser's routines that the grammar's code may declare itself, and the
+// driver's names that it uses or defines.
 struct UserDeclarations {
     bool yylex = false;
     bool yyerror = false;
     bool error_verbose = false; // a #define of YYERROR_VERBOSE
+    DriverNames used;
+    DriverNames own;
+    // The names the kit defines: used and not the code's own.  (A yydebug
+    // of the code's own still switches the debug prints.)
+    DriverNames wanted() const;
 };
 
 class DeclarationWatch {
   public:
-    explicit DeclarationWatch(UserDeclarations &found) : found_(found) {}
+    // Code at the outer level of the file (code blocks, user code), or the
+    // body of a function (the actions), where only the uses are noted.
+    enum class Scope { file, function };
+    explicit DeclarationWatch(UserDeclarations &found, Scope scope = Scope::file)
+        : found_(found), scope_(scope) {}
     void feed(int c);
 
   private:
@@ -35,8 +63,12 @@ class DeclarationWatch {
     void feed_code(int c);
     void end_word();
     void note(const std::string &name);
+    void note_use(const std::string &word);
+    void note_directive_word(const std::string &word);
 
     UserDeclarations &found_;
+    Scope scope_;
+    bool extern_ = false; // "extern" in the outer-level declaration read
     State state_ = State::code;
     int quote_ = 0;
     int depth_ = 0;           // brace depth

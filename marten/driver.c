@@ -208,6 +208,9 @@ int yyparse(void)
 
 enstack:
 #ifdef YYDEBUG
+#ifdef MTYYDEBUGFLAG
+    if (yydebug)
+#endif /* MTYYDEBUGFLAG */
     printf("at state %d, next token %d\n", tmpstate, tmptoken);
 #endif
     if (++yyps > yysslast) {
@@ -278,6 +281,9 @@ defaultact:
             yyxi += 2;
         n = yyxi[1];
         if (n < 0) {             /* accept */
+#ifdef YYACCEPT
+mtyyaccept: /* YYACCEPT in an action: the input is taken as it is */
+#endif /* YYACCEPT */
 #ifdef YYASTFLAG
             yytfilep = fopen(yytfilen, "w");
             if (yytfilep == NULL) {
@@ -309,6 +315,9 @@ defaultact:
         }
         if (mtyyerrfl != WAS3ERR) {
             /* pop to a state that can shift the error token */
+#ifdef YYERROR
+mtyyerrlab: /* YYERROR in an action, the rule's right side off the stacks: no message */
+#endif /* YYERROR */
             mtyyerrfl = WAS3ERR;
             while (yyps > &yyss[0]) {
                 n = yypact[*yyps] + YYERRCODE;
@@ -317,6 +326,9 @@ defaultact:
                     goto enstack;
                 }
 #ifdef YYDEBUG
+#ifdef MTYYDEBUGFLAG
+                if (yydebug)
+#endif /* MTYYDEBUGFLAG */
                 printf("error: pop state %d, recover state %d\n", yyps[0], yyps[-1]);
 #endif
                 --yyps;
@@ -326,6 +338,9 @@ defaultact:
         }
         /* discard tokens until one can be shifted */
 #ifdef YYDEBUG
+#ifdef MTYYDEBUGFLAG
+        if (yydebug)
+#endif /* MTYYDEBUGFLAG */
         printf("error: discard token %d\n", mtyytoken);
 #endif
         if (mtyytoken == 0)
@@ -336,6 +351,9 @@ defaultact:
 
     /* reduce by rule n */
 #ifdef YYDEBUG
+#ifdef MTYYDEBUGFLAG
+    if (yydebug)
+#endif /* MTYYDEBUGFLAG */
     printf("reduce with rule %d\n", n);
 #endif
 #ifdef YYASTFLAG

@@ -160,26 +160,95 @@ void write_rule_state_arrays(std::FILE *out, bool short_arrays, const RuleStateA
     write_array(out, short_arrays, "yydef", arrays.yydef);
 }
 
+// ---- the driver's optional parts -----------------------------------------------
+
+DriverParts driver_parts(const UserDeclarations &code) {
+    const DriverNames wanted = code.wanted();
+    return {code.error_verbose, wanted.yyaccept, wanted.yyerror, code.used.yydebug};
+}
+
+void write_driver_names(std::FILE *out, const UserDeclarations &code, const std::string &prefix) {
+    const DriverNames wanted = code.wanted();
+    if (wanted.yyaccept)
+        std::fputs("#define YYACCEPT goto mtyyaccept\n", out);
+    if (wanted.yyabort)
+        std::fputs("#define YYABORT goto yyabort\n", out);
+    if (wanted.yyerror)
+        std::fputs("#define YYERROR goto mtyyerrlab\n", out);
+    if (wanted.yyrecovering)
+        std::fputs("extern int mtyyerrfl;\n#define YYRECOVERING() (mtyyerrfl > 0)\n", out);
+    if (!code.used.yydebug)
+        return;
+    if (wanted.yydebug && !prefix.empty())
+        std::fprintf(out, "#define yydebug %s\n", prefixed_name(prefix, "yydebug").c_str());
+    if (wanted.yydebug)
+        std::fputs("int yydebug = 0;\n", out);
+    std::fputs("#define MTYYDEBUGFLAG 1\n", out);
+}
+
 namespace {
 
-// The driver's parts for YYERROR_VERBOSE stand between "#ifdef
-// YYERROR_VERBOSE" and "#endif /* YYERROR_VERBOSE */", with an "#else /*
-// YYERROR_VERBOSE */" where the plain driver has its own text: a parser
-// without the token names gets the plain text alone.
-std::vector<const char *> driver_lines(std::span<const char *const> lines, bool verbose) {
-    if (verbose)
-        return {lines.begin(), lines.end()};
-    enum { kPlain, kVerbose, kOtherwise } part = kPlain;
+struct DriverPart {
+    std::string_view name;
+    bool DriverParts::*wanted;
+};
+const DriverPart kDriverParts[] = {
+    {"YYERROR_VERBOSE", &DriverParts::error_verbose},
+    {"YYACCEPT", &DriverParts::yyaccept},
+    {"YYERROR", &DriverParts::yyerror},
+    {"MTYYDEBUGFLAG", &DriverParts::yydebug},
+};
+
+// The part that a line "<opening>NAME<closing>" opens, else-s or ends, or
+// nullptr.
+const DriverPart *part_line(std::string_view line, std::string_view opening,
+                            std::string_view closing) {
+    if (!line.starts_with(opening) || !line.ends_with(closing))
+        return nullptr;
+    line.remove_prefix(opening.size());
+    line.remove_suffix(closing.size());
+    for (const DriverPart &part : kDriverParts)
+        if (line == part.name)
+            return &part;
+    return nullptr;
+}
+
+// A part left out loses its lines up to its "#else", and its three
+// conditional lines; a part kept keeps everything, the conditional lines
+// included (the macro is defined in the parser file then).  Parts may
+// nest in one another.
+std::vector<const char *> driver_lines(std::span<const char *const> lines,
+                                       const DriverParts &parts) {
+    struct Open {
+        const DriverPart *part;
+        bool kept;
+        bool in_else;
+    };
+    std::vector<Open> open;
+    auto shown = [&open] {
+        for (const Open &o : open)
+            if (!o.kept && !o.in_else)
+                return false;
+        return true;
+    };
     std::vector<const char *> kept;
     for (const char *line : lines) {
         const std::string_view text(line);
-        if (text == "#ifdef YYERROR_VERBOSE\n")
-            part = kVerbose;
-        else if (part == kVerbose && text == "#else /* YYERROR_VERBOSE */\n")
-            part = kOtherwise;
-        else if (part != kPlain && text == "#endif /* YYERROR_VERBOSE */\n")
-            part = kPlain;
-        else if (part != kVerbose)
+        bool keep;
+        if (const DriverPart *part = part_line(text, "#ifdef ", "\n")) {
+            keep = shown() && parts.*part->wanted;
+            open.push_back({part, parts.*part->wanted, false});
+        } else if (!open.empty() && part_line(text, "#else /* ", " */\n") == open.back().part) {
+            open.back().in_else = true;
+            keep = shown() && open.back().kept;
+        } else if (!open.empty() && part_line(text, "#endif /* ", " */\n") == open.back().part) {
+            keep = open.back().kept;
+            open.pop_back();
+            keep = keep && shown();
+        } else {
+            keep = shown();
+        }
+        if (keep)
             kept.push_back(line);
     }
     return kept;
@@ -187,15 +256,14 @@ std::vector<const char *> driver_lines(std::span<const char *const> lines, bool 
 
 } // namespace
 
-DriverText builtin_driver(bool verbose) {
+DriverText builtin_driver(const DriverParts &parts) {
     std::span<const char *const> lines(marten_driver_text, marten_driver_text_count);
     std::size_t mark = 0;
     while (mark < lines.size() && std::string_view(lines[mark]) != kActionMarkLine)
         ++mark;
     if (mark == lines.size())
-        return {driver_lines(lines, verbose), {}}; // cannot happen: the build checks driver.c
-    return {driver_lines(lines.first(mark), verbose),
-            driver_lines(lines.subspan(mark + 1), verbose)};
+        return {driver_lines(lines, parts), {}}; // cannot happen: the build checks driver.c
+    return {driver_lines(lines.first(mark), parts), driver_lines(lines.subspan(mark + 1), parts)};
 }
 
 namespace {
@@ -250,8 +318,8 @@ void copy_actions(std::FILE *in, std::FILE *out, const ActionReturns &returns) {
 }
 
 void write_builtin_driver(std::FILE *out, TempFile &actions, const ActionReturns &returns,
-                          Diagnostics &diag, bool verbose) {
-    DriverText text = builtin_driver(verbose);
+                          Diagnostics &diag, const DriverParts &parts) {
+    DriverText text = builtin_driver(parts);
     for (const char *line : text.first)
         std::fputs(line, out);
     std::FILE *in = reopen_actions(actions, diag);
@@ -287,11 +355,11 @@ void write_skeleton_driver(std::FILE *out, std::FILE *skeleton, TempFile &action
 } // namespace
 
 void write_driver(std::FILE *out, std::FILE *skeleton, TempFile &actions, Diagnostics &diag,
-                  const ActionReturns &returns, bool verbose) {
+                  const ActionReturns &returns, const DriverParts &parts) {
     if (skeleton)
         write_skeleton_driver(out, skeleton, actions, returns, diag);
     else
-        write_builtin_driver(out, actions, returns, diag, verbose);
+        write_builtin_driver(out, actions, returns, diag, parts);
 }
 
 std::string token_display_name(const Grammar &g, int terminal) {
@@ -315,11 +383,11 @@ void write_parser(const RuleStateArrays &arrays, const Grammar &grammar, const S
                   RunFiles &files, const ActionReturns &returns, Diagnostics &diag) {
     std::FILE *out = files.output.get();
     write_rule_state_arrays(out, settings.short_arrays, arrays);
-    const bool verbose = grammar.user_declarations.error_verbose;
-    if (verbose)
+    const DriverParts parts = driver_parts(grammar.user_declarations);
+    if (parts.error_verbose)
         write_token_names(out, grammar);
     write_driver(out, settings.use_skeleton ? files.skeleton : nullptr, files.actions, diag,
-                 returns, verbose);
+                 returns, parts);
     files.output.close_checked();
 }
 

@@ -76,13 +76,36 @@ struct ActionReturns {
     std::span<const long> points;
 };
 
+// The driver's optional parts.  Each stands in driver.c between "#ifdef
+// NAME" and "#endif /* NAME */" (with an "#else /* NAME */" where the driver
+// without it has text of its own), NAME being YYERROR_VERBOSE, YYACCEPT,
+// YYERROR or MTYYDEBUGFLAG; the built-in driver leaves out the parts the
+// grammar does not ask for, so that their lines appear in no other parser
+// file, and a skeleton copied from driver.c decides them by the same macros
+// when it is compiled.
+struct DriverParts {
+    bool error_verbose = false; // the grammar's code defines YYERROR_VERBOSE
+    bool yyaccept = false;      // the label that YYACCEPT jumps to
+    bool yyerror = false;       // the label that YYERROR jumps to
+    bool yydebug = false;       // the debug prints only while yydebug is nonzero
+};
+DriverParts driver_parts(const UserDeclarations &code);
+
+// Before the user code, for each driver name the grammar's code uses
+// (UserDeclarations::wanted): "#define YYACCEPT goto mtyyaccept", "#define
+// YYABORT goto yyabort", "#define YYERROR goto mtyyerrlab", "extern int
+// mtyyerrfl;" with "#define YYRECOVERING() (mtyyerrfl > 0)", and for yydebug
+// its definition "int yydebug = 0;" (unless the code defines it) and
+// "#define MTYYDEBUGFLAG 1", which turns the prints' conditions on.  With a
+// prefix yydebug is renamed like the parser's other external names.
+void write_driver_names(std::FILE *out, const UserDeclarations &code, const std::string &prefix);
+
 // The driver with the actions: from the skeleton when one is open, else the
-// built-in driver.  Consumes and removes the temporary action file; a
-// temporary action file that cannot be reopened is Y5055.
-// With `verbose` (the grammar's code defines YYERROR_VERBOSE) the built-in
-// driver keeps its parts for the detailed syntax-error message.
+// built-in driver with the `parts` asked for.  Consumes and removes the
+// temporary action file; a temporary action file that cannot be reopened
+// is Y5055.
 void write_driver(std::FILE *out, std::FILE *skeleton, TempFile &actions, Diagnostics &diag,
-                  const ActionReturns &returns = {}, bool verbose = false);
+                  const ActionReturns &returns = {}, const DriverParts &parts = {});
 
 // The token names for YYERROR_VERBOSE, under that macro: mtyytokval (token
 // numbers), mtyytokname (the names as the grammar writes them, literals in
@@ -95,12 +118,12 @@ void write_parser(const RuleStateArrays &arrays, const Grammar &grammar, const S
                   RunFiles &files, const ActionReturns &returns, Diagnostics &diag);
 
 // The built-in driver's two parts: the lines before the action mark (the
-// last one opens the action switch) and the lines after it; without
-// `verbose` the parts for YYERROR_VERBOSE are left out.
+// last one opens the action switch) and the lines after it, with the
+// optional parts that `parts` asks for.
 struct DriverText {
     std::vector<const char *> first;
     std::vector<const char *> second;
 };
-DriverText builtin_driver(bool verbose = false);
+DriverText builtin_driver(const DriverParts &parts = {});
 
 } // namespace marten

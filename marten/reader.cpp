@@ -89,7 +89,10 @@ class GrammarReader {
 
     void line_directive(std::FILE *out) const;
     void return_directive() const;
-    void put(int c) { std::fputc(c, io_.actions); }
+    void put(int c) {
+        std::fputc(c, io_.actions);
+        action_names_.feed(c);
+    }
     int lookup(DefineMode mode) { return lookup_or_define(g_, diag_, lex_.text(), mode); }
 
     ReaderStreams io_;
@@ -100,6 +103,7 @@ class GrammarReader {
     int level_ = 0;                        // precedence level counter
     int next_define_ = kFirstUserTerminal; // first terminal without its #define
     int previous_lhs_ = 0;
+    DeclarationWatch action_names_{g_.user_declarations, DeclarationWatch::Scope::function};
 };
 
 void GrammarReader::line_directive(std::FILE *out) const {
@@ -416,6 +420,7 @@ void GrammarReader::write_parser_declarations() {
         std::fputs("int yylex(void);\n", io_.output);
     if (!g_.user_declarations.yyerror)
         std::fputs("void yyerror(const char *s);\n", io_.output);
+    write_driver_names(io_.output, g_.user_declarations, options_.prefix);
 }
 
 // ---- rules ----------------------------------------------------------------

@@ -96,7 +96,7 @@ TEST(BuiltinDriver, PartsForTheDetailedMessageOnlyWhenAskedFor) {
             s += line;
         return s;
     };
-    const std::string plain = all(builtin_driver()), verbose = all(builtin_driver(true));
+    const std::string plain = all(builtin_driver()), verbose = all(builtin_driver({.error_verbose = true}));
     EXPECT_EQ(plain.find("YYERROR_VERBOSE"), std::string::npos);
     EXPECT_EQ(plain.find("mtyysyntax_error"), std::string::npos);
     EXPECT_NE(plain.find("            yyerror(\"syntax error\");\n            ++mtyyerrct;\n"),

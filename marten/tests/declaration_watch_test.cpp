@@ -47,5 +47,67 @@ TEST(DeclarationWatch, DeclarationsAndLookAlikes) {
     }
 }
 
+// The driver's names that the code uses, and those it defines itself.
+TEST(DeclarationWatch, DriverNamesUsedAndOwn) {
+    struct Row {
+        const char *code;
+        DeclarationWatch::Scope scope;
+        const char *used; // the flags, as written by `flags` below
+        const char *own;
+    } rows[] = {
+        {"{ if (x) YYACCEPT; else YYABORT; }", DeclarationWatch::Scope::function, "AB", ""},
+        {"{ if (YYRECOVERING()) YYERROR; }", DeclarationWatch::Scope::function, "ER", ""},
+        {"int main(void) { yydebug = 1; return yyparse(); }\n", DeclarationWatch::Scope::file, "d",
+         ""},
+        {"extern int yydebug;\n", DeclarationWatch::Scope::file, "d", ""},
+        {"int yydebug = 1;\n", DeclarationWatch::Scope::file, "d", "d"},
+        {"extern int n; int yydebug;\n", DeclarationWatch::Scope::file, "d", "d"},
+        // A macro's body uses the names; a macro of the code's own is its own.
+        {"#define DONE YYACCEPT\n#define FAIL \\\n  YYABORT\n", DeclarationWatch::Scope::file, "AB",
+         ""},
+        {"#ifndef YYACCEPT\n#define YYACCEPT return 0\n#endif\n", DeclarationWatch::Scope::file, "",
+         "A"},
+        // No use: comments, strings, conditions, longer names, other cases.
+        {"/* YYACCEPT */ // YYABORT\n", DeclarationWatch::Scope::file, "", ""},
+        {"{ puts(\"YYERROR\"); c = 'YYRECOVERING'; }", DeclarationWatch::Scope::function, "", ""},
+        {"#ifdef YYERROR\n#if defined(YYABORT)\n#endif\n#endif\n", DeclarationWatch::Scope::file,
+         "", ""},
+        {"#define YYERROR_VERBOSE 1\nint YYACCEPTED, yydebug_level, YYDEBUG;\n",
+         DeclarationWatch::Scope::file, "", ""},
+        // In a function no variable is the code's own.
+        {"{ int yydebug = 0; (void)yydebug; }", DeclarationWatch::Scope::function, "d", ""},
+    };
+    auto flags = [](const DriverNames &names) {
+        std::string text;
+        text += names.yyaccept ? "A" : "";
+        text += names.yyabort ? "B" : "";
+        text += names.yyerror ? "E" : "";
+        text += names.yyrecovering ? "R" : "";
+        text += names.yydebug ? "d" : "";
+        return text;
+    };
+    for (const Row &row : rows) {
+        UserDeclarations found;
+        DeclarationWatch w(found, row.scope);
+        for (const char *p = row.code; *p; ++p)
+            w.feed(static_cast<unsigned char>(*p));
+        EXPECT_EQ(flags(found.used), row.used) << row.code;
+        EXPECT_EQ(flags(found.own), row.own) << row.code;
+        EXPECT_FALSE(found.yylex || found.yyerror) << row.code;
+    }
+}
+
+// In an action, a call is no declaration and a #define of YYERROR_VERBOSE is
+// not noted: only the grammar's outer code decides those.
+TEST(DeclarationWatch, AnActionDeclaresNothing) {
+    UserDeclarations found;
+    DeclarationWatch w(found, DeclarationWatch::Scope::function);
+    for (char c : std::string("= yyerror(\"x\");\n#define YYERROR_VERBOSE\n#define yylex lex2\n"))
+        w.feed(static_cast<unsigned char>(c));
+    EXPECT_FALSE(found.yylex);
+    EXPECT_FALSE(found.yyerror);
+    EXPECT_FALSE(found.error_verbose);
+}
+
 } // namespace
 } // namespace marten

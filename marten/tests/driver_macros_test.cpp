@@ -91,6 +91,13 @@ TEST(DriverMacros, ActionsAcceptAbortErrorAndAskForRecovery) {
         for (const RunCase &c : cases)
             EXPECT_EQ(dir.run("./lines", c.input).output, c.output) << c.input;
     }
+    // A skeleton copied from driver.c decides the same parts when compiled.
+    generated = dir.run(testing_support::marten_program() + " -p" + testing_support::source_dir() +
+                        "/marten/driver.c lines.y");
+    ASSERT_EQ(generated.status, 0) << generated.output;
+    dir.build("cc -std=c99", "-pedantic", "lines.c", "lines");
+    for (const RunCase &c : cases)
+        EXPECT_EQ(dir.run("./lines", c.input).output, c.output) << "skeleton: " << c.input;
 }
 
 std::vector<std::string> lines_of(const std::string &text) {
@@ -153,6 +160,208 @@ TEST(DriverMacros, YyerrorRecoversAsASyntaxErrorDoesThere) {
     action_rest.pop_back();
     EXPECT_EQ(action_rest, syntax_rest);
     EXPECT_NE(find_line(action_rest, "recovered"), action_rest.size());
+}
+
+// ---- parser files without the macros ------------------------------------------------
+
+// A grammar whose code names the macros only in comments, strings and
+// conditions gets the parser file of the same grammar without them: the
+// two files differ only in those words.
+TEST(DriverMacros, NamesInCommentsStringsAndConditionsChangeNothing) {
+    const std::string plain_grammar =
+        "%{\n#include <stdio.h>\n/* quiet */\n#ifdef QUIET\n#endif\n%}\n%%\n"
+        "s : 'a' { puts(\"quiet\"); /* quiet */ } ;\n%%\n"
+        "int yylex(void) { return getchar() == 'a' ? 'a' : 0; }\n"
+        "void yyerror(const char *s) { puts(s); /* quiet */ }\n"
+        "int main(void) { return yyparse(); }\n";
+    const std::pair<const char *, const char *> mentions[] = {
+        {"/* quiet */\n#ifdef QUIET", "/* yydebug */\n#ifdef YYERROR"},
+        {"puts(\"quiet\"); /* quiet */", "puts(\"YYACCEPT\"); /* YYABORT */"},
+        {"puts(s); /* quiet */", "puts(s); /* YYRECOVERING() */"},
+    };
+    std::string named_grammar = plain_grammar;
+    for (const auto &[plain, named] : mentions)
+        named_grammar.replace(named_grammar.find(plain), std::string(plain).size(), named);
+    // Both from one grammar file name, which the line directives carry.
+    WorkDir dir;
+    const std::string marten = testing_support::marten_program();
+    write_file(dir.file("g.y"), named_grammar);
+    ASSERT_EQ(dir.run(marten + " g.y && mv g.c named.c").status, 0);
+    write_file(dir.file("g.y"), plain_grammar);
+    ASSERT_EQ(dir.run(marten + " g.y").status, 0);
+    std::string named = testing_support::read_file(dir.file("named.c"));
+    for (const auto &[plain, mention] : mentions) {
+        std::size_t at = named.find(mention);
+        ASSERT_NE(at, std::string::npos) << mention;
+        named.replace(at, std::string(mention).size(), plain);
+    }
+    EXPECT_EQ(named, testing_support::read_file(dir.file("g.c")));
+}
+
+// A grammar that defines a macro of the driver itself keeps its own: the
+// kit writes nothing for it, and the parser compiles without a warning.
+TEST(DriverMacros, AMacroOfTheGrammarsOwnIsKept) {
+    WorkDir dir;
+    write_file(dir.file("own.y"),
+               "%{\n#include <stdio.h>\n#ifndef YYACCEPT\n#define YYACCEPT return 0\n#endif\n"
+               "#define YYERROR return 2\n%}\n%%\n"
+               "s : 'a' { YYACCEPT; } | 'b' { YYERROR; } ;\n%%\n"
+               "int yylex(void) { int c = getchar(); return c == 'a' || c == 'b' ? c : 0; }\n"
+               "void yyerror(const char *s) { puts(s); }\n"
+               "int main(void) { printf(\"%d\\n\", yyparse()); return 0; }\n");
+    ASSERT_EQ(dir.run(testing_support::marten_program() + " own.y").status, 0);
+    const std::string parser = testing_support::read_file(dir.file("own.c"));
+    EXPECT_EQ(parser.find("mtyyaccept"), std::string::npos);
+    EXPECT_EQ(parser.find("mtyyerrlab"), std::string::npos);
+    for (const char *compiler : kCompilers) {
+        SCOPED_TRACE(compiler);
+        dir.build(compiler, "", "own.c", "own");
+        EXPECT_EQ(dir.run("./own", "a").output, "0\n");
+        EXPECT_EQ(dir.run("./own", "b").output, "2\n");
+    }
+}
+
+// ---- the debug switch ------------------------------------------------------------
+
+// A grammar of two tokens whose main sets yydebug from its argument; the
+// declarations name it as a program does whose yydebug is set elsewhere.
+std::string debug_grammar(const std::string &declarations, const std::string &main_body) {
+    return "%{\n#include <stdio.h>\n" + declarations +
+           "%}\n%%\ns : 'a' 'b' { puts(\"ab\"); } ;\n%%\n"
+           "int yylex(void) { int c = getchar(); return c == EOF || c == '\\n' ? 0 : c; }\n"
+           "void yyerror(const char *s) { puts(s); }\n"
+           "int main(int argc, char **argv) {\n    (void)argv;\n" +
+           main_body + "    return yyparse();\n}\n";
+}
+
+const char *const kTrace = "at state 0, next token -1\n"
+                           "at state 2, next token 97\n"
+                           "at state 3, next token 98\n"
+                           "reduce with rule 1\n"
+                           "ab\n"
+                           "at state 1, next token 98\n";
+
+struct DebugCase {
+    const char *name;
+    std::string grammar;
+    const char *options; // marten's
+    const char *flags;   // the compiler's
+    std::string quiet;   // the output with no argument
+    std::string loud;    // the output with an argument
+};
+
+TEST(DriverMacros, YydebugSwitchesTheDebugPrints) {
+    const std::string set = "    yydebug = argc > 1;\n";
+    const DebugCase cases[] = {
+        {"named in the declarations", debug_grammar("extern int yydebug;\n", set), "", "-DYYDEBUG",
+         "ab\n", kTrace},
+        {"set in the user code alone", debug_grammar("", set), "", "-DYYDEBUG", "ab\n", kTrace},
+        {"without YYDEBUG the switch does nothing", debug_grammar("", set), "", "", "ab\n", "ab\n"},
+        {"the grammar's own variable", debug_grammar("int yydebug = 1;\n", set), "", "-DYYDEBUG",
+         "ab\n", kTrace},
+        {"with a prefix", debug_grammar("extern int yydebug;\n", set), "--prefix=pq", "-DYYDEBUG",
+         "ab\n", kTrace},
+        // Not named: the prints are unconditional.
+        {"not named", debug_grammar("", "    (void)argc;\n"), "", "-DYYDEBUG", kTrace, kTrace},
+    };
+    for (const DebugCase &c : cases) {
+        WorkDir dir;
+        write_file(dir.file("g.y"), c.grammar);
+        Result generated = dir.run(testing_support::marten_program() + " " + c.options + " g.y");
+        ASSERT_EQ(generated.status, 0) << c.name << "\n" << generated.output;
+        for (const char *compiler : kCompilers) {
+            SCOPED_TRACE(std::string(c.name) + ", " + compiler);
+            dir.build(compiler, c.flags, "g.c", "parser");
+            EXPECT_EQ(dir.run("./parser", "ab\n").output, c.quiet);
+            EXPECT_EQ(dir.run("./parser on", "ab\n").output, c.loud);
+        }
+    }
+}
+
+// ---- deep stacks -----------------------------------------------------------------
+
+// s : IF s ELSE s | X, and three statements for the macros: "q" takes the
+// input (YYACCEPT), "a" gives up (YYABORT), "r" is an error of its action
+// (YYERROR) that "error X" recovers from.  calloc and free are counted in a
+// file of their own.
+const char *const kDeepGrammar =
+    "%{\n#include <stdio.h>\n%}\n"
+    "%token IF ELSE X\n"
+    "%%\n"
+    "top : s { printf(\"depth %d\\n\", $1); } ;\n"
+    "s : IF s ELSE s { $$ = 1 + ($2 > $4 ? $2 : $4); }\n"
+    "  | X { $$ = 0; }\n"
+    "  | 'q' { YYACCEPT; }\n"
+    "  | 'a' { YYABORT; }\n"
+    "  | 'r' { YYERROR; }\n"
+    "  | error X { $$ = 0; }\n"
+    "  ;\n"
+    "%%\n"
+    "int yylex(void) {\n"
+    "    int c = getchar();\n"
+    "    return c == 'i' ? IF : c == 'e' ? ELSE : c == 'x' ? X : c == '\\n' || c == EOF ? 0 : c;\n"
+    "}\n"
+    "void yyerror(const char *s) { printf(\"%s\\n\", s); }\n"
+    "extern long callocs, frees;\n"
+    "int main(void) {\n"
+    "    int result = yyparse();\n"
+    "    printf(\"result %d, %s, %s\\n\", result, callocs ? \"allocated\" : \"nothing "
+    "allocated\",\n"
+    "           callocs == frees ? \"all given back\" : \"leaked\");\n"
+    "    return 0;\n"
+    "}\n";
+
+const char *const kCountingAllocator = "#include <stdlib.h>\n"
+                                       "long callocs, frees;\n"
+                                       "void *counted_calloc(size_t n, size_t size) {\n"
+                                       "    ++callocs;\n"
+                                       "    return calloc(n, size);\n"
+                                       "}\n"
+                                       "void counted_free(void *p) {\n"
+                                       "    frees += p != NULL;\n"
+                                       "    free(p);\n"
+                                       "}\n";
+
+// n levels of "i" around `inner`, each closed by "ex".
+std::string nested(int n, const std::string &inner) {
+    std::string text(static_cast<std::size_t>(n), 'i');
+    text += inner;
+    for (int i = 0; i < n; ++i)
+        text += "ex";
+    return text + "\n";
+}
+
+TEST(DriverMacros, AcceptAbortAndErrorDeepInGrownStacksGiveThemBack) {
+    const std::string deep_accept = std::string(5000, 'i') + "q";
+    const std::string deep_abort = std::string(5000, 'i') + "a";
+    const std::string deep_error = nested(5000, "rx");
+    WorkDir dir;
+    write_file(dir.file("deep.y"), kDeepGrammar);
+    write_file(dir.file("counting.c"), kCountingAllocator);
+    ASSERT_EQ(dir.run(testing_support::marten_program() + " deep.y").status, 0);
+    for (const char *compiler : {"cc -std=c89", "cc -std=c99", "cc -std=c11"}) {
+        SCOPED_TRACE(compiler);
+        dir.build(compiler, "-pedantic -Dcalloc=counted_calloc -Dfree=counted_free", "-c deep.c",
+                  "deep.o");
+        dir.build(compiler, "", "-c counting.c", "counting.o");
+        dir.build("cc", "", "deep.o counting.o", "deep");
+        EXPECT_EQ(dir.run("./deep", deep_accept).output, "result 0, allocated, all given back\n");
+        EXPECT_EQ(dir.run("./deep", deep_abort).output, "result 1, allocated, all given back\n");
+        EXPECT_EQ(dir.run("./deep", deep_error).output,
+                  "depth 5000\nresult 0, allocated, all given back\n");
+        // In the static stacks nothing is allocated.
+        EXPECT_EQ(dir.run("./deep", "iiiqexexex").output,
+                  "result 0, nothing allocated, all given back\n");
+    }
+    // Under the address and undefined-behaviour sanitizers, leaks reported.
+    write_file(dir.file("counting.c"), "long callocs, frees;\n");
+    dir.build("cc", "-std=c99 -g -fsanitize=address,undefined -fno-sanitize-recover=all",
+              "deep.c counting.c", "deep");
+    for (const std::string &input : {deep_accept, deep_abort, deep_error}) {
+        Result r = dir.run("ASAN_OPTIONS=detect_leaks=1 ./deep", input);
+        EXPECT_EQ(r.status, 0) << r.output;
+        EXPECT_EQ(r.output.find("Sanitizer"), std::string::npos) << r.output;
+    }
 }
 
 } // namespace

@@ -452,8 +452,11 @@ TEST(GeneratedParser, SkeletonCopiedFromTheDriverGivesTheSameParser) {
         const char *grammar, *input;
         bool same_text;
     };
+    // The parser of macros.y has every optional part of the driver, so
+    // that the skeleton's text is the built-in driver's.
     for (const Case &c :
-         {Case{"verbose.y", "(n,w", true}, Case{"calc.y", "1+2*3\n1 2\n[4]\n", false}}) {
+         {Case{"macros.y", "n,z,n,+n,n,q,n", true}, Case{"verbose.y", "(n,w", false},
+          Case{"calc.y", "1+2*3\n1 2\n[4]\n", false}}) {
         WorkDir dir;
         dir.run("cp '" + testing_support::source_dir() + "/marten/driver.c' skeleton.c");
         dir.generate("-Cbuiltin.c", c.grammar);

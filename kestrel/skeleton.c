@@ -179,19 +179,24 @@ static int yy_eof_done = 0; /* the <<EOF>> action has run for this input */
 %else
 /*
  * The fast engine, which kestrel writes when no code of the description
- * names REJECT.  On its first call yylex expands the packed tables a, l, b, d, n and c
- * into one direct transition table.  The input bytes fall into classes
- * that every state treats alike; byte 0 has a class of its own, which
- * leads every state to the sentinel row.  A row holds a state's targets
- * by class, its length is a power of two, and every entry is the offset
- * of the target's row, so that a transition is one addition and one load.
- * The rows are ordered by what the scanning loop must do on entering a
- * state: row 0 stops (the jam state, and every state that has no
- * transitions and accepts nothing), row 1 is the sentinel, then come the
- * accepting states that have no transitions (accept and stop), the other
- * accepting states (remember the position and go on), and last the
- * states that neither accept nor stop (go on).  One comparison per
- * character tells the last kind from the others.
+ * names REJECT.  On its first call yylex expands the packed tables a, l,
+ * b, d, n and c into one direct transition table.  The input bytes fall
+ * into classes that every state treats alike; byte 0 has a class of its
+ * own, which leads every state to the sentinel row.  A row holds a state's
+ * targets by class, its length is a power of two, and every entry is the
+ * address of the target's row, so that a transition is one load.  The
+ * rows are ordered by what the scanning loop must do on entering a state:
+ * row 0 stops (the jam state, and every state that has no transitions and
+ * accepts nothing), row 1 is the sentinel, then come the accepting states
+ * that have no transitions (accept and stop), the accepting states that a
+ * later jam may have to back up to (remember the position and go on), the
+ * other accepting states and last the states that accept nothing (both
+ * go on).  One comparison per character tells the last two kinds from the
+ * others, and a state that stays the same costs only the comparison of
+ * the row with itself.  The position of a state of the third-last kind
+ * needs no remembering: every byte leads from it to an accepting state or
+ * to a stop, so the scan either finds a longer match or jams right after
+ * it, and the jam takes the state it was in.
  *
  * The character after the valid input holds a NUL while a token is
  * scanned.  Reaching the sentinel row at that position means that the
@@ -403,15 +408,23 @@ static int yy_read_more(void)
 #define YY_QUIET_RULES
 #endif
 
+/* What the scanning loop does on entering a state, in the order of the rows. */
+#define YY_ACCEPT_STOP 0    /* accept and stop */
+#define YY_ACCEPT_MARK 1    /* accept, remember the position, go on */
+#define YY_ACCEPT_GO_ON 2   /* accept and go on: what follows accepts too, or stops */
+#define YY_GO_ON 3          /* go on */
+#define YY_STOP 4           /* stop: the stop row */
+
 typedef const void *yy_cell;        /* the address of a row */
 static int yy_ec[256];              /* the class of each input byte */
 static yy_cell yy_nxt[YY_ROWS * 256]; /* row + class -> the target's row */
-static int yy_row[YY_JAM + 1];      /* the offset of each state's row */
+static const yy_cell *yy_row[YY_JAM + 1]; /* each state's row */
 static int yy_rule[YY_ROWS];        /* an accepting row's first rule, < 0 if quiet */
 static int yy_shift;                /* row length 1 << yy_shift */
 static const yy_cell *yy_accept_row; /* the first accepting row */
-static const yy_cell *yy_go_on_row;  /* the first accepting row that goes on */
-static const yy_cell *yy_plain_row;  /* the first row that neither accepts nor stops */
+static const yy_cell *yy_mark_row;   /* the first accepting row that goes on */
+static const yy_cell *yy_go_on_row;  /* the first row that goes on without a mark */
+static const yy_cell *yy_plain_row;  /* the first row that goes on and accepts nothing */
 static const int yy_quiet_rules[] = { YY_QUIET_RULES 0 };
 
 /* The target of state yy_s on symbol yy_sym, from the packed tables. */
@@ -459,19 +472,42 @@ static int yy_make_classes(void)
     return ( yy_classes + 1 );
 }
 
+/* Whether state yy_s accepts; a start state's list is never consulted (l holds -2). */
+static int yy_accepts(int yy_s)
+{
+    return ( l[yy_s] > 0 && l[yy_s] < l[yy_s + 1] );
+}
+
 /*
- * What the scanning loop does on entering state yy_s: 0 accept and stop,
- * 1 accept and go on, 2 go on, 3 stop.  A start state's accept list is
- * never consulted (l holds -2 there).
+ * An accepting state needs its position remembered when some byte leads
+ * from it to a state that accepts nothing and does not stop: a later jam
+ * may have to back up to it.  When every byte leads to an accepting state
+ * or to a stop, the scan either moves on to a longer match or jams right
+ * after this state.
  */
+static int yy_needs_mark(int yy_s)
+{
+    int yy_ch, yy_t;
+
+    for ( yy_ch = 1; yy_ch < 256; ++yy_ch )
+    {
+        yy_t = yy_packed_next(yy_s, yy_ch);
+        if ( !yy_accepts(yy_t) && b[yy_t] != YY_JAM_BASE )
+            return ( 1 );
+    }
+    return ( 0 );
+}
+
+/* What the scanning loop does on entering state yy_s. */
 static int yy_kind(int yy_s)
 {
-    int yy_accepts = l[yy_s] > 0 && l[yy_s] < l[yy_s + 1];
     int yy_stops = b[yy_s] == YY_JAM_BASE;
 
-    if ( yy_accepts )
-        return ( yy_stops ? 0 : 1 );
-    return ( yy_stops ? 3 : 2 );
+    if ( !yy_accepts(yy_s) )
+        return ( yy_stops ? YY_STOP : YY_GO_ON );
+    if ( yy_stops )
+        return ( YY_ACCEPT_STOP );
+    return ( yy_needs_mark(yy_s) ? YY_ACCEPT_MARK : YY_ACCEPT_GO_ON );
 }
 
 /* The first rule of an accepting state, negative when its action is quiet. */
@@ -485,29 +521,35 @@ static int yy_row_rule(int yy_s)
     return ( yy_r );
 }
 
-/* Gives every state its row, in the order of the kinds. */
+/*
+ * Gives every state its row, in the order of the kinds; the states that
+ * stop without accepting, the jam state among them, share the stop row 0.
+ */
 static void yy_number_rows(void)
 {
-    int yy_s, yy_kind_wanted, yy_next_row = YY_SENTINEL_ROW + 1;
+    const yy_cell **yy_first[YY_STOP];
+    int yy_s, yy_kind_wanted, yy_kind_of_s, yy_next_row = YY_SENTINEL_ROW + 1;
 
-    for ( yy_kind_wanted = 0; yy_kind_wanted < 3; ++yy_kind_wanted )
+    yy_first[YY_ACCEPT_STOP] = &yy_accept_row;
+    yy_first[YY_ACCEPT_MARK] = &yy_mark_row;
+    yy_first[YY_ACCEPT_GO_ON] = &yy_go_on_row;
+    yy_first[YY_GO_ON] = &yy_plain_row;
+
+    for ( yy_s = 1; yy_s <= YY_JAM; ++yy_s )
+        yy_row[yy_s] = yy_nxt;
+
+    for ( yy_kind_wanted = 0; yy_kind_wanted < YY_STOP; ++yy_kind_wanted )
     {
-        if ( yy_kind_wanted == 0 )
-            yy_accept_row = yy_nxt + (yy_next_row << yy_shift);
-        else if ( yy_kind_wanted == 1 )
-            yy_go_on_row = yy_nxt + (yy_next_row << yy_shift);
-        else
-            yy_plain_row = yy_nxt + (yy_next_row << yy_shift);
-
+        *yy_first[yy_kind_wanted] = yy_nxt + (yy_next_row << yy_shift);
         for ( yy_s = 1; yy_s < YY_JAM; ++yy_s )
-            if ( yy_kind(yy_s) == yy_kind_wanted )
-            {
-                yy_rule[yy_next_row] = yy_kind_wanted < 2 ? yy_row_rule(yy_s) : 0;
-                yy_row[yy_s] = yy_next_row++ << yy_shift;
-            }
+        {
+            yy_kind_of_s = yy_kind(yy_s);
+            if ( yy_kind_of_s != yy_kind_wanted )
+                continue;
+            yy_rule[yy_next_row] = yy_kind_of_s < YY_GO_ON ? yy_row_rule(yy_s) : 0;
+            yy_row[yy_s] = yy_nxt + (yy_next_row++ << yy_shift);
+        }
     }
-    /* the jam state and the other states that stop without accepting */
-    yy_row[YY_JAM] = 0;
 }
 
 /* Fills the rows of the states that do not stop at once. */
@@ -515,18 +557,19 @@ static void yy_fill_rows(int yy_classes)
 {
     int yy_member[256]; /* a byte of each class */
     int yy_s, yy_ch, yy_k;
+    yy_cell *yy_r;
 
     for ( yy_ch = 255; yy_ch >= 1; --yy_ch )
         yy_member[yy_ec[yy_ch]] = yy_ch;
 
     for ( yy_s = 1; yy_s < YY_JAM; ++yy_s )
     {
-        if ( yy_row[yy_s] == 0 )
+        if ( yy_row[yy_s] == yy_nxt )
             continue;
-        yy_nxt[yy_row[yy_s]] = yy_nxt + (YY_SENTINEL_ROW << yy_shift);
+        yy_r = yy_nxt + (yy_row[yy_s] - yy_nxt);
+        yy_r[0] = yy_nxt + (YY_SENTINEL_ROW << yy_shift);
         for ( yy_k = 1; yy_k < yy_classes; ++yy_k )
-            yy_nxt[yy_row[yy_s] + yy_k] =
-                yy_nxt + yy_row[yy_packed_next(yy_s, yy_member[yy_k])];
+            yy_r[yy_k] = yy_row[yy_packed_next(yy_s, yy_member[yy_k])];
     }
 }
 
@@ -547,7 +590,6 @@ YY_DECL
     YY_REGISTER const yy_cell *yy_cur;  /* the current state's row */
     YY_REGISTER unsigned char *yy_cp;   /* the next character */
     const yy_cell *yy_next;             /* the row of the state entered */
-    const yy_cell *yy_prev;             /* the row before the current one */
     const yy_cell *yy_acc;              /* the last accepting row, or the stop row */
     unsigned char *yy_end;              /* the sentinel's position */
     unsigned char *yy_acc_cp;           /* last character of the match */
@@ -583,6 +625,10 @@ do_action:
 %endif
 
     YY_DO_BEFORE_ACTION;
+%if fast
+
+yy_action:
+%endif
 
     switch ( yy_act )
     {
@@ -601,77 +647,76 @@ do_action:
 %if fast
 get_next_token:
     YY_DO_BEFORE_SCAN;
-
-scan_on:
-    /* a token right after a newline starts in the line-start state */
-    yy_cur = yy_nxt + yy_row[yy_start + (yy_ch_buf[yy_c_buf_p] == '\n')];
-
-    yy_b_buf_p = yy_c_buf_p + 1;
-    yy_cp = yy_ch_buf + yy_b_buf_p;
     yy_end = yy_ch_buf + yy_e_buf_p + 1;
     *yy_end = 0;
+    yy_cp = yy_ch_buf + yy_c_buf_p;
+
+scan_on:
+    /* yy_cp is the character before the token; after a newline the token starts in the line-start state */
+    yy_cur = yy_row[yy_start + (*yy_cp == '\n')];
+    ++yy_cp;
+    yy_b_buf_p = (int) (yy_cp - yy_ch_buf);
     yy_acc = yy_nxt;
     yy_acc_cp = yy_cp;
 
+    yy_next = (const yy_cell *) yy_cur[yy_ec[*yy_cp]];
     for ( ; ; )
     {
-        yy_next = (const yy_cell *) yy_cur[yy_ec[*yy_cp]];
-        if ( yy_next == yy_cur )
-        {
-            /* the same state again: nothing but the position changes */
-            if ( yy_cur < yy_plain_row )
-                yy_acc_cp = yy_cp;
-            ++yy_cp;
-            continue;
-        }
-        yy_prev = yy_cur;
+dispatch:
+        /* the same state again: nothing but the position changes */
+        while ( yy_next == yy_cur )
+            yy_next = (const yy_cell *) yy_cur[yy_ec[*++yy_cp]];
+        if ( yy_next < yy_go_on_row )
+            break;
         yy_cur = yy_next;
-        if ( yy_cur >= yy_plain_row )
-        {
-            ++yy_cp;
-            continue;
-        }
-classify:
-        if ( yy_cur >= yy_go_on_row )
-        {
-            yy_acc = yy_cur;
-            yy_acc_cp = yy_cp++;
-            continue;
-        }
-        if ( yy_cur >= yy_accept_row )
-        {
-            yy_acc = yy_cur;
-            yy_acc_cp = yy_cp;
-            goto find_match;
-        }
-        if ( yy_cur == yy_nxt )
-            goto find_match;
-
-        if ( yy_cp != yy_end )
-        {
-            /* a NUL byte of the input is taken as the symbol 1 */
-            yy_cur = (const yy_cell *) yy_prev[yy_ec[1]];
-            if ( yy_cur >= yy_plain_row )
-            {
-                ++yy_cp;
-                continue;
-            }
-            goto classify;
-        }
-
-        /* everything buffered is consumed: read more */
-        yy_c_buf_p = yy_e_buf_p;
-        yy_iii = yy_b_buf_p; /* the token's start before a move */
-        yy_n_chars = yy_read_more();
-        yy_acc_cp -= yy_iii - yy_b_buf_p;
-        if ( yy_n_chars == 0 )
-            goto saweof;
-
-        yy_cp = yy_ch_buf + yy_c_buf_p + 1;
-        yy_end = yy_ch_buf + yy_e_buf_p + 1;
-        *yy_end = 0;
-        yy_cur = yy_prev;
+        yy_next = (const yy_cell *) yy_cur[yy_ec[*++yy_cp]];
     }
+
+    if ( yy_next == yy_nxt )
+        goto jammed;
+    if ( yy_next >= yy_mark_row )
+    {
+        /* an accepting state that a later jam may back up to */
+mark:
+        yy_cur = yy_next;
+        yy_acc = yy_cur;
+        do
+            yy_acc_cp = yy_cp++;
+        while ( (yy_next = (const yy_cell *) yy_cur[yy_ec[*yy_cp]]) == yy_cur );
+        goto dispatch;
+    }
+    if ( yy_next >= yy_accept_row )
+    {
+        /* an accepting state without transitions: the match ends here */
+        yy_acc = yy_next;
+        yy_acc_cp = yy_cp;
+        goto matched;
+    }
+
+    if ( yy_cp != yy_end )
+    {
+        /* a NUL byte of the input is taken as the symbol 1 */
+        yy_next = (const yy_cell *) yy_cur[yy_ec[1]];
+        goto resume;
+    }
+
+    /* everything buffered is consumed: read more */
+    yy_c_buf_p = yy_e_buf_p;
+    yy_iii = yy_b_buf_p; /* the token's start before a move */
+    yy_n_chars = yy_read_more();
+    yy_acc_cp -= yy_iii - yy_b_buf_p;
+    yy_cp = yy_ch_buf + yy_c_buf_p + 1;
+    if ( yy_n_chars == 0 )
+        goto saweof;
+    yy_end = yy_ch_buf + yy_e_buf_p + 1;
+    *yy_end = 0;
+    yy_next = (const yy_cell *) yy_cur[yy_ec[*yy_cp]];
+
+resume:
+    /* scanning on in a state that remembers its position: the mark loop does */
+    if ( yy_next == yy_cur && yy_cur < yy_go_on_row )
+        goto mark;
+    goto dispatch;
 
 %else
 get_next_token:
@@ -734,23 +779,37 @@ saweof:
     }
 
 %if fast
-find_match:
-    /* the longest prefix that a rule accepts, and that rule */
+jammed:
+    /* the state before the jam accepts: the match ends at its character */
+    if ( yy_cur < yy_plain_row )
+    {
+        yy_acc = yy_cur;
+        yy_acc_cp = yy_cp - 1;
+        goto matched;
+    }
+
+    /* otherwise back up to the last accepting state, if there is one */
     if ( yy_acc != yy_nxt )
     {
+matched:
+        /* the longest prefix that a rule accepts, and that rule */
         yy_c_buf_p = (int) (yy_acc_cp - yy_ch_buf);
         yy_act = yy_rule[(yy_acc - yy_nxt) >> yy_shift];
+        yytext = (char *) &yy_ch_buf[yy_b_buf_p];
+        yyleng = YY_LENG;
+        yy_hold_char = yy_acc_cp[1];
         if ( yy_act > 0 )
-            goto do_action;
+        {
+            yy_acc_cp[1] = '\0';
+            goto yy_action;
+        }
 
         /*
          * A quiet rule: yytext and yyleng are what the action would see;
          * no NUL is put after the token, since the next scan would take it
-         * away again at once.
+         * away again at once, and the buffer's end stays where it was.
          */
-        yytext = (char *) &yy_ch_buf[yy_b_buf_p];
-        yyleng = YY_LENG;
-        yy_hold_char = yy_ch_buf[yy_c_buf_p + 1];
+        yy_cp = yy_acc_cp;
         goto scan_on;
     }
 

@@ -111,11 +111,12 @@ int Packer::fit_in_map(const std::vector<int> &shape, int from) const {
     }
 }
 
-// next and check (and the used-slot map) hold every slot up to `slot`.
+// next and check (and the used-slot map) hold every slot up to `slot`; they
+// at least double when they grow, since rows are placed a slot at a time.
 void Packer::grow_until(int slot) {
     if (slot < slot_count())
         return;
-    const auto size = static_cast<std::size_t>(slot) + 1;
+    const auto size = std::max(static_cast<std::size_t>(slot) + 1, 2 * tables_.check.size());
     growing([&] {
         tables_.next.resize(size, 0);
         tables_.check.resize(size, 0);

@@ -23,10 +23,10 @@ const char *const kCompilers[] = {"cc -std=c89 -pedantic", "cc -std=c99 -pedanti
                                   "cc -std=c11 -pedantic", "c++ -x c++ -std=c++17 -pedantic"};
 
 // Lines of digits, '/' and letters; a line's value is printed.  "q" takes
-// the input as it is (YYACCEPT), "a" gives up (YYABORT), a division by zero
-// is an error of the action (YYERROR), and every number read while the
-// parser recovers says so (YYRECOVERING).  main prints yyparse's result and
-// the number of syntax errors reported.
+// the input as it is (YYACCEPT), "a" gives up (YYABORT), "z" and a division
+// by zero are errors of the action (YYERROR), and every number read while
+// the parser recovers says so (YYRECOVERING).  main prints yyparse's result
+// and the number of syntax errors reported.
 const char *const kLinesGrammar =
     "%{\n"
     "#include <stdio.h>\n"
@@ -43,6 +43,7 @@ const char *const kLinesGrammar =
     "     ;\n"
     "expr : NUM { if (YYRECOVERING()) printf(\"%d while recovering\\n\", $1); }\n"
     "     | expr '/' expr { if ($3 == 0) YYERROR; $$ = $1 / $3; }\n"
+    "     | 'z' { YYERROR; }\n"
     "     ;\n"
     "%%\n"
     "int yylex(void) {\n"
@@ -76,10 +77,12 @@ TEST(DriverMacros, ActionsAcceptAbortErrorAndAskForRecovery) {
         // No recovery without an error; yyerrok ends it.
         {"7\n", "value 7\nresult 0, 0 errors, next '\xff'\n"},
         {"k+\n3\n", "syntax error\nrecovered with k\nvalue 3\nresult 0, 1 errors, next '\xff'\n"},
-        // YYERROR while recovering from a syntax error: no second message.
-        {"+\n1/0\n4\n",
-         "syntax error\nrecovered\n1 while recovering\nrecovered\n4 while recovering\n"
-         "value 4\nresult 0, 1 errors, next '\xff'\n"},
+        // YYERROR ("z") while the parser recovers from a syntax error, and
+        // a syntax error ("+") in its place: no second message either way.
+        {"+\nz\n4\n", "syntax error\nrecovered\nrecovered\n4 while recovering\nvalue 4\n"
+                      "result 0, 1 errors, next '\xff'\n"},
+        {"+\n+\n4\n", "syntax error\nrecovered\nrecovered\n4 while recovering\nvalue 4\n"
+                      "result 0, 1 errors, next '\xff'\n"},
     };
     WorkDir dir;
     write_file(dir.file("lines.y"), kLinesGrammar);

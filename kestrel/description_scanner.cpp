@@ -671,29 +671,11 @@ void DescriptionScanner::end_at_input_end() {
     state_ = ScanState::Section2;
 }
 
-// A %option line: its names switch on features of the scanner.  A prefix
-// renames the scanner's external names from here on, so its defines go to
-// the output where the line stands.  A line with a name kestrel does not
-// know, or with none, gets the warning of every other section 1 command.
+// A %option line: its names switch on features of the scanner
+// (options.h).  A line with no name gets the warning of every other
+// section 1 command.
 void DescriptionScanner::option_line() {
-    std::vector<OptionWord> words = split_option_line(token_text_);
-    bool unknown = words.empty();
-    for (const OptionWord &word : words) {
-        switch (apply_option(settings_.features, word)) {
-        case OptionEffect::Applied:
-            break;
-        case OptionEffect::NewPrefix:
-            write_prefix_names(files_.output, settings_.features.prefix);
-            break;
-        case OptionEffect::BadPrefix:
-            diag_.syntax_error(msg::kBadPrefix);
-            break;
-        case OptionEffect::Unknown:
-            unknown = true;
-            break;
-        }
-    }
-    if (unknown)
+    if (!apply_option_line(token_text_, settings_, files_.output, diag_))
         std::fprintf(diag_.err, kOldStyleCommand, diag_.line, token_text_.c_str());
 }
 

@@ -39,6 +39,7 @@ inline constexpr const char *kMissingQuote = "L0006: missing quote";
 inline constexpr const char *kBadCharacterInBraces = "L0007: bad character inside {}'s";
 inline constexpr const char *kMissingBrace = "L0008: missing }";
 inline constexpr const char *kBadNameInBraces = "L0009: bad name in {}'s";
+inline constexpr const char *kDescriptionReadFailed = "fread() in kestrel scanner failed";
 inline constexpr const char *kSection3ReadError =
     "L0010: fatal read error in section 3 of the scanner description file";
 // Rule grammar.

@@ -4,7 +4,8 @@
 //
 // One pass from entry to exit:
 //   start-up  banner, options, output redirection, input, output name,
-//             skeleton, temporary action file               (run.cpp)
+//             skeleton, the description read whole, temporary action
+//             file                                          (run.cpp)
 //   read      default-action line, skeleton part 1, line directive, then
 //             the rule parser pulling tokens from the description scanner;
 //             section 1 code goes to the output, section 2 actions to the
@@ -45,11 +46,11 @@ std::span<const char *const> builtin_skeleton() {
 // Read phase, steps before the rule parser: the default action of the
 // generated scanner, skeleton part 1 and the first line directive.
 void begin_output(Run &run) {
-    std::fprintf(run.files.out, "#define YY_DEFAULT_ACTION %s;\n",
-                 run.settings.suppress_default ? "YY_FATAL_ERROR(\" KESTREL scanner jammed\")"
-                                               : "ECHO");
+    write_default_action(run.files.out, run.settings.suppress_default);
     if (!run.settings.features.prefix.empty())
         write_prefix_names(run.files.out, run.settings.features.prefix);
+    if (run.settings.features.user_decl)
+        run.skeleton.features.push_back("YY_DECL"); // the one feature of part 1
     copy_skeleton_section(run.skeleton, run.files.out);
     write_line_directive(run.files.out, run.diag.line, run.settings);
 }

@@ -1,6 +1,8 @@
 // options: the %option lines of section 1 (see options.h).
 #include "options.h"
 
+#include "diagnostics.h"
+#include "output.h"
 #include "run.h"
 
 namespace kestrel {
@@ -78,23 +80,81 @@ bool valid_prefix(std::string_view prefix) {
     return true;
 }
 
-OptionEffect apply_option(ScannerFeatures &features, const OptionWord &word) {
-    if (word.name == "yylineno" && !word.value) {
-        features.yylineno = true;
-        return OptionEffect::Applied;
-    }
-    if (word.name == "noyywrap" && !word.value) {
-        features.noyywrap = true;
-        return OptionEffect::Applied;
-    }
-    if (word.name != "prefix")
-        return OptionEffect::Unknown;
+namespace {
+
+// The names that ask for nothing this scanner does not do already: it
+// reads its input in blocks, handles every byte, keeps input and unput
+// static, and writes yymore and REJECT only when code names them.
+bool changes_nothing(std::string_view name) {
+    static const char *const names[] = {"nounput", "noinput",  "never-interactive", "batch",
+                                        "8bit",    "noyymore", "noreject",          "warn"};
+    for (const char *known : names)
+        if (name == known)
+            return true;
+    return false;
+}
+
+OptionEffect apply_prefix(ScannerFeatures &features, const OptionWord &word) {
     if (!word.value || !valid_prefix(*word.value))
         return OptionEffect::BadPrefix;
     if (!features.prefix.empty())
         return OptionEffect::Applied;
     features.prefix = *word.value;
     return OptionEffect::NewPrefix;
+}
+
+} // namespace
+
+OptionEffect apply_option(Settings &settings, const OptionWord &word) {
+    ScannerFeatures &features = settings.features;
+    const std::string_view name = word.name;
+    if (name == "prefix")
+        return apply_prefix(features, word);
+    if (word.value)
+        return OptionEffect::Unknown;
+    if (name == "yylineno")
+        features.yylineno = true;
+    else if (name == "noyywrap")
+        features.noyywrap = true;
+    else if (name == "caseless" || name == "case-insensitive")
+        settings.case_insensitive = true;
+    else if (name == "nodefault")
+        return settings.suppress_default ? OptionEffect::Applied : OptionEffect::NoDefault;
+    else if (name == "interactive" || name == "always-interactive")
+        return OptionEffect::OneCharacterReads;
+    else if (!changes_nothing(name))
+        return OptionEffect::Unknown;
+    return OptionEffect::Applied;
+}
+
+bool apply_option_line(std::string_view line, Settings &settings, std::FILE *out,
+                       Diagnostics &diag) {
+    std::vector<OptionWord> words = split_option_line(line);
+    for (const OptionWord &word : words) {
+        switch (apply_option(settings, word)) {
+        case OptionEffect::Applied:
+            break;
+        case OptionEffect::NewPrefix:
+            write_prefix_names(out, settings.features.prefix);
+            break;
+        case OptionEffect::NoDefault:
+            settings.suppress_default = true;
+            std::fputs("#undef YY_DEFAULT_ACTION\n", out);
+            write_default_action(out, true);
+            break;
+        case OptionEffect::OneCharacterReads:
+            std::fputs("#undef YY_MAX_LINE\n#define YY_MAX_LINE 1\n", out);
+            break;
+        case OptionEffect::BadPrefix:
+            diag.syntax_error(msg::kBadPrefix);
+            break;
+        case OptionEffect::Unknown:
+            std::fprintf(diag.err, "unknown %%option name \"%s\" at line %d ignored\n",
+                         word.name.c_str(), diag.line);
+            break;
+        }
+    }
+    return !words.empty();
 }
 
 } // namespace kestrel

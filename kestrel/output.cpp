@@ -247,6 +247,29 @@ const char *engine_feature(const Run &run, std::string_view user_code, std::stri
     return "fast";
 }
 
+// The features of the skeleton that the description's code switches on by
+// naming them: each word, used in an action or in the copied code, asks for
+// the lines of the feature of that name.  YYSTATE is the other name of
+// YY_START.
+void add_named_features(std::vector<std::string> &on, std::string_view user_code,
+                        std::string_view actions) {
+    static const char *const words[] = {"yymore",   "yyterminate",  "yyrestart",
+                                        "YY_START", "YY_USER_INIT", "YYSTATE"};
+    for (const char *word : words) {
+        const std::string feature = std::string_view(word) == "YYSTATE" ? "YY_START" : word;
+        if ((mentions_word(user_code, word) || mentions_word(actions, word)) &&
+            std::find(on.begin(), on.end(), feature) == on.end())
+            on.push_back(feature);
+    }
+}
+
+// With a prefix, yyrestart is named by it like the other external names.
+void write_prefixed_restart(std::FILE *out, const Skeleton &skeleton, const std::string &prefix) {
+    const std::vector<std::string> &on = skeleton.features;
+    if (!prefix.empty() && std::find(on.begin(), on.end(), "yyrestart") != on.end())
+        std::fprintf(out, "#define yyrestart %srestart\n", prefix.c_str());
+}
+
 } // namespace
 
 std::span<const char *const> builtin_skeleton_lines() {
@@ -261,7 +284,16 @@ std::vector<std::string> skeleton_features(const ScannerFeatures &features, cons
         on.push_back("noyywrap");
     if (eof.count > 0)
         on.push_back("eof");
+    if (features.user_decl)
+        on.push_back("YY_DECL");
+    if (features.user_action)
+        on.push_back("YY_USER_ACTION");
     return on;
+}
+
+void write_default_action(std::FILE *out, bool suppress) {
+    std::fprintf(out, "#define YY_DEFAULT_ACTION %s;\n",
+                 suppress ? "YY_FATAL_ERROR(\" KESTREL scanner jammed\")" : "ECHO");
 }
 
 void write_prefix_names(std::FILE *out, const std::string &prefix) {
@@ -296,6 +328,8 @@ void write_scanner(Run &run, const ScannerTables &tables, int line, std::string_
     if (std::string_view(engine) == "fast")
         write_quiet_rules(out, quiet_rules(action_text));
     run.skeleton.features.push_back(engine);
+    add_named_features(run.skeleton.features, user_code, action_text);
+    write_prefixed_restart(out, run.skeleton, run.settings.features.prefix);
     copy_skeleton_section(run.skeleton, out);
     OutputLines *lines = run.files.lines.active() ? &run.files.lines : nullptr;
     copy_action_section(actions, out); // the user's declarations
@@ -350,6 +384,8 @@ void RuleCaseWriter::write_case(std::FILE *actions, int rule, int head_count, in
     case_runs_on_after_context_ = shares_next_action && context;
     if (count_lines && !shares_next_action)
         std::fputs("YY_COUNT_LINES\n", actions);
+    if (user_action_ && !shares_next_action)
+        std::fputs("YY_USER_ACTION\n", actions);
 }
 
 // A rule that runs on into an <<EOF>> case has not counted its newlines yet

@@ -53,6 +53,10 @@ void write_start_condition_define(std::FILE *out, std::string_view name, int val
 // trailing-context code is marked for the compiler, since it is meant.
 class RuleCaseWriter {
   public:
+    // user_action: every case (once for a group that shares an action, in
+    // its last case, after the trailing-context code and the line count)
+    // runs the description's YY_USER_ACTION before the action.
+    explicit RuleCaseWriter(bool user_action = false) : user_action_(user_action) {}
     // count_lines: the case adds the newlines of the token to yylineno
     // (YY_COUNT_LINES after the trailing-context code has set yytext), once
     // for a group of cases that share an action, in its last case.
@@ -62,6 +66,7 @@ class RuleCaseWriter {
     void write_eof_case(std::FILE *actions, int rule, bool shares_next_action, bool count_lines);
 
   private:
+    bool user_action_ = false;
     bool case_runs_on_ = false;               // the last case runs on into the next
     bool case_runs_on_after_context_ = false; // ... after trailing-context code
 };
@@ -75,8 +80,16 @@ void write_default_rule_action(std::FILE *actions);
 std::span<const char *const> builtin_skeleton_lines();
 
 // The skeleton features that the description's rules and options switch
-// on: "yylineno", "noyywrap", "eof" (it has <<EOF>> rules).
+// on: "yylineno", "noyywrap", "eof" (it has <<EOF>> rules), "YY_DECL" and
+// "YY_USER_ACTION" (the description names them).  write_scanner adds the
+// engine and the features that the code names (yymore, yyterminate,
+// yyrestart, YY_START or YYSTATE, YY_USER_INIT).
 std::vector<std::string> skeleton_features(const ScannerFeatures &features, const EofRules &eof);
+
+// "#define YY_DEFAULT_ACTION ...": the default rule echoes the character
+// no rule matches, or with `suppress` (-s, %option nodefault) ends the run
+// of the scanner with " KESTREL scanner jammed".
+void write_default_action(std::FILE *out, bool suppress);
 
 // The defines that rename the scanner's external names (yylex, yytext,
 // yyleng, yyin, yyout, yylineno) to begin with the prefix; a yywrap

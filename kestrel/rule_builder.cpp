@@ -23,7 +23,8 @@ RuleBuilder::RuleBuilder(Nfa &nfa, CharClasses &classes, NameTables &names, Diag
                          const Settings &settings, std::FILE *output, std::FILE *actions,
                          LineDirectiveWriter line_directive)
     : nfa_(nfa), classes_(classes), names_(names), diag_(diag), settings_(settings),
-      output_(output), actions_(actions), line_directive_(std::move(line_directive)) {}
+      output_(output), actions_(actions), line_directive_(std::move(line_directive)),
+      cases_(settings.features.user_action) {}
 
 // Under -i patterns hold lower-case letters only; the subset construction
 // gives the upper-case letters the same transitions.

@@ -17,6 +17,7 @@
 #include "options.h"
 #include "support/file_identity.h"
 #include "support/message.h"
+#include "user_code.h"
 
 namespace kestrel {
 
@@ -235,6 +236,27 @@ void open_input(Run &run, int first, int argc, const char *const *argv) {
     refuse_folder(run.files.input, s.input_name);
 }
 
+// The description is read whole before anything is written, and the names
+// that decide the skeleton's first part are looked up in it; the reading
+// phase then reads it from memory.
+void read_whole_description(Run &run) {
+    Files &f = run.files;
+    char piece[4096];
+    std::size_t got;
+    while ((got = std::fread(piece, 1, sizeof piece, f.input)) > 0)
+        f.description.append(piece, got);
+    if (std::ferror(f.input))
+        scanner_fatal(msg::kDescriptionReadFailed);
+    if (f.input != stdin)
+        std::fclose(f.input);
+    f.input = fmemopen(f.description.data(), f.description.size(), "rb");
+    if (!f.input)
+        fatal_text(msg::kCannotOpenInput, run.settings.input_name.c_str());
+    ScannerFeatures &features = run.settings.features;
+    features.user_decl = defines_own_macro(f.description, "YY_DECL");
+    features.user_action = mentions_word(f.description, "YY_USER_ACTION");
+}
+
 // An output that is the description or the skeleton under any spelling
 // (same name, another path, a link) would replace it: refused with L0042
 // before any output is opened.
@@ -305,8 +327,10 @@ bool start_run(Run &run, int all_argc, const char *const *all_argv) {
     choose_output(run);
     open_skeleton(run);
     count_output_lines(run);
-    if (!run.settings.help_seen)
+    if (!run.settings.help_seen) {
+        read_whole_description(run);
         run.files.actions.create();
+    }
     run.diag.line = 1;
     return !run.settings.help_seen;
 }

@@ -37,6 +37,11 @@ struct ScannerFeatures {
     bool yylineno = false; // %option yylineno: the scanner counts lines
     bool noyywrap = false; // %option noyywrap: the built-in yywrap of 1
     std::string prefix;    // --prefix or %option prefix: replaces yy in external names
+    // The description defines YY_DECL (without an #undef of the scanner's):
+    // the head of yylex is defined after its section 1 code.
+    bool user_decl = false;
+    // The description names YY_USER_ACTION: every rule's case runs it.
+    bool user_action = false;
 };
 
 // Run settings, set by the command line and read by the later phases.
@@ -86,7 +91,11 @@ struct Files {
     Files &operator=(const Files &) = delete;
     ~Files(); // closes the input and the skeleton; the others remove themselves
 
-    std::FILE *input = stdin;      // the description
+    std::FILE *input = stdin; // the description
+    // The whole description, read before the scanner is written: the
+    // skeleton's first part, which precedes the description's code, depends
+    // on names the code defines.  `input` then reads it from memory.
+    std::string description;
     std::FILE *skeleton = nullptr; // -p only
     TempActionFile actions;        // created unless -h
     // The file named by -c/-C, opened before the input; it receives the

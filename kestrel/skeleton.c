@@ -45,7 +45,11 @@
 #define YY_FIRST_CHAR yy_ch_buf[yy_b_buf_p]
 #define BEGIN yy_start = 1 +
 #define YY_SET_BOL(array,pos) array[pos - 1] = '\n';
+%if YY_DECL
+/* YY_DECL, the head of yylex, is defined after the description's code */
+%else
 #define YY_DECL int yylex()
+%endif
 #define yyless(n) \
     { \
     YY_DO_BEFORE_SCAN; \
@@ -167,6 +171,88 @@ int yylineno = 1;
 
 static int yy_eof_done = 0; /* the <<EOF>> action has run for this input */
 %endif
+%if YY_DECL
+
+/* The description may define YY_DECL, the head of the scanner function. */
+#ifndef YY_DECL
+#define YY_DECL int yylex()
+#endif
+%endif
+%if YY_START
+
+/*
+ * The current start condition as BEGIN takes it, so that BEGIN(YY_START)
+ * changes nothing; INITIAL also before the first yylex call.
+ */
+#define YY_START (yy_start > 0 ? yy_start - 1 : 0)
+#define YYSTATE YY_START
+%endif
+%if yyterminate
+
+/*
+ * yyterminate() ends the scan: yylex returns 0, also at the end of the
+ * input.  The description may define its own.
+ */
+#ifndef yyterminate
+#define yyterminate() return ( YY_NULL )
+#endif
+%endif
+%if YY_USER_ACTION
+
+/* Every rule's case runs YY_USER_ACTION, when the description defines it. */
+#ifndef YY_USER_ACTION
+#define YY_USER_ACTION
+#endif
+%endif
+%if yymore
+
+/*
+ * yymore() in an action keeps the token's text: the next token's text is
+ * appended to it, so that yytext then starts where this token started.
+ * The kept text, yy_more_len characters, lies just before yy_b_buf_p,
+ * where the automaton starts the next token; yytext and yyleng take it in.
+ */
+#define yymore() (yy_more_flag = 1)
+static int yy_more_flag = 0; /* yymore() was called for this token */
+static int yy_more_len = 0;  /* the characters of yytext before yy_b_buf_p */
+
+#undef YY_DO_BEFORE_ACTION
+#define YY_DO_BEFORE_ACTION \
+    yytext = (char *) &yy_ch_buf[yy_b_buf_p - yy_more_len]; \
+    yyleng = YY_LENG + yy_more_len; \
+    yy_hold_char = (unsigned char) yytext[yyleng]; \
+    yytext[yyleng] = '\0';
+#undef yyless
+#define yyless(n) \
+    { \
+%if yylineno
+    YY_UNCOUNT_LINES(n) \
+%endif
+    YY_DO_BEFORE_SCAN; \
+    yy_c_buf_p = yy_b_buf_p - yy_more_len + (n) - 1; \
+    YY_DO_BEFORE_ACTION; \
+    }
+%if yylineno
+/* the kept text's newlines were counted with the token that kept it */
+#undef YY_COUNT_LINES
+#define YY_COUNT_LINES \
+    { \
+    int yy_k; \
+    for ( yy_k = yy_more_len; yy_k < yyleng; ++yy_k ) \
+        if ( yytext[yy_k] == '\n' ) \
+            ++yylineno; \
+    }
+#undef REJECT
+#define REJECT \
+    { \
+    YY_UNCOUNT_LINES(yy_more_len) \
+    YY_DO_BEFORE_SCAN; \
+    yy_c_buf_p = yy_full_match; \
+    ++yy_lp; \
+    goto find_rule; \
+    }
+%endif
+%endif
 
 %if general
 /*
@@ -275,6 +361,9 @@ static int input(void)
          */
         yy_ch_buf[0] = yy_ch_buf[yy_c_buf_p];
         yy_b_buf_p = 1;
+%if yymore
+        yy_more_len = 0;
+%endif
         YY_INPUT( (yy_ch_buf + 1), yy_n_chars, YY_MAX_LINE );
 
         if ( yy_n_chars == 0 )
@@ -334,6 +423,16 @@ static void unput(unsigned char yy_c)
 
     yy_ch_buf[yy_c_buf_p] = yy_c;
     --yy_c_buf_p;
+%if yymore
+    /* put back over the start of the new text: the kept text gets shorter */
+    if ( yy_b_buf_p > yy_c_buf_p + 1 )
+    {
+        yy_more_len -= yy_b_buf_p - yy_c_buf_p - 1;
+        if ( yy_more_len < 0 )
+            yy_more_len = 0;
+        yy_b_buf_p = yy_c_buf_p + 1;
+    }
+%endif
     /* more put back than the token held: yytext is empty */
     if ( yy_b_buf_p > yy_c_buf_p + 1 )
         yy_b_buf_p = yy_c_buf_p + 1;
@@ -360,6 +459,9 @@ static int yy_read_more(void)
 
     if ( yy_e_buf_p >= YY_BUF_LIM )
     {
+%if yymore
+        yy_b_buf_p -= yy_more_len; /* the kept text moves with the token */
+%endif
         yy_n_chars = yy_e_buf_p - yy_b_buf_p + 1;
 
         for ( yy_iii = 0, yy_buf_pos = yy_b_buf_p - 1;
@@ -372,6 +474,9 @@ static int yy_read_more(void)
         }
 
         yy_b_buf_p = 1;
+%if yymore
+        yy_b_buf_p += yy_more_len;
+%endif
         yy_e_buf_p = yy_n_chars;
 
         /* a read at yy_e_buf_p + 1 must still fit */
@@ -392,6 +497,28 @@ static int yy_read_more(void)
         yy_e_buf_p += yy_n_chars;
     return yy_n_chars;
 }
+%if yyrestart
+
+/*
+ * yyrestart(f): the scanner drops what it has buffered and reads on from
+ * f, in the current start condition.  Called in an action, it takes effect
+ * with the next token; called between yylex calls, also after yylex has
+ * returned 0 at the end of the input, the next call scans f.
+ */
+void yyrestart(FILE *yy_file);
+void yyrestart(FILE *yy_file)
+{
+    YY_DO_BEFORE_SCAN;
+    yyin = yy_file;
+    YY_INIT;
+%if eof
+    yy_eof_done = 0;
+%endif
+%if yymore
+    yy_more_flag = yy_more_len = 0;
+%endif
+}
+%endif
 
 %if fast
 /*
@@ -611,6 +738,11 @@ YY_DECL
 %if fast
         yy_build_tables();
 %endif
+%if YY_USER_INIT
+#ifdef YY_USER_INIT
+        YY_USER_INIT;
+#endif
+%endif
         /* input and unput are there for the actions, which may use neither */
         (void) input;
         (void) unput;
@@ -638,6 +770,9 @@ yy_action:
         break;
 
     case YY_END_TOK:
+%if yyterminate
+        yyterminate();
+%endif
         return ( YY_END_TOK );
 
     default:
@@ -652,6 +787,10 @@ get_next_token:
     yy_cp = yy_ch_buf + yy_c_buf_p;
 
 scan_on:
+%if yymore
+    yy_more_len = yy_more_flag ? yyleng : 0;
+    yy_more_flag = 0;
+%endif
     /* yy_cp is the character before the token; after a newline the token starts in the line-start state */
     yy_cur = yy_row[yy_start + (*yy_cp == '\n')];
     ++yy_cp;
@@ -721,6 +860,10 @@ resume:
 %else
 get_next_token:
     YY_DO_BEFORE_SCAN;
+%if yymore
+    yy_more_len = yy_more_flag ? yyleng : 0;
+    yy_more_flag = 0;
+%endif
 
     /* a token right after a newline starts in the line-start state */
     yy_curst = yy_start;
@@ -753,6 +896,9 @@ saweof:
     if ( yy_b_buf_p > yy_e_buf_p )
     {
         /* nothing left of the input: yywrap says whether to go on */
+%if yymore
+        yy_more_len = 0;
+%endif
 %if eof
         if ( yy_eof_done )
             yy_act = YY_END_TOK;
@@ -797,6 +943,10 @@ matched:
         yy_act = yy_rule[(yy_acc - yy_nxt) >> yy_shift];
         yytext = (char *) &yy_ch_buf[yy_b_buf_p];
         yyleng = YY_LENG;
+%if yymore
+        yytext -= yy_more_len; /* the kept text comes first */
+        yyleng += yy_more_len;
+%endif
         yy_hold_char = yy_acc_cp[1];
         if ( yy_act > 0 )
         {

@@ -124,6 +124,47 @@ class CodeWalker {
 
 } // namespace
 
+namespace {
+
+std::string_view skip_blanks(std::string_view text) {
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
+        text.remove_prefix(1);
+    return text;
+}
+
+// The directive line "# directive name ..." with the name as a whole word.
+bool is_directive(std::string_view line, std::string_view directive, std::string_view name) {
+    line = skip_blanks(line);
+    if (line.empty() || line.front() != '#')
+        return false;
+    line = skip_blanks(line.substr(1));
+    if (line.substr(0, directive.size()) != directive)
+        return false;
+    line.remove_prefix(directive.size());
+    if (line.empty() || (line.front() != ' ' && line.front() != '\t'))
+        return false;
+    line = skip_blanks(line);
+    return line.substr(0, name.size()) == name &&
+           (line.size() == name.size() || !is_name_char(line[name.size()]));
+}
+
+} // namespace
+
+bool defines_own_macro(std::string_view code, std::string_view name) {
+    bool defined = false;
+    for (std::size_t at = 0; at < code.size();) {
+        std::size_t end = code.find('\n', at);
+        if (end == std::string_view::npos)
+            end = code.size();
+        std::string_view line = code.substr(at, end - at);
+        if (is_directive(line, "undef", name))
+            return false;
+        defined = defined || is_directive(line, "define", name);
+        at = end + 1;
+    }
+    return defined;
+}
+
 UserYywrap find_user_yywrap(std::string_view code) {
     return CodeWalker(code).find();
 }

@@ -23,6 +23,12 @@ enum class UserYywrap {
 // in the same declaration makes it Static.
 UserYywrap find_user_yywrap(std::string_view code);
 
+// True when the code holds a preprocessor line "#define NAME" (blanks
+// allowed after the '#' and around the directive) and no "#undef NAME":
+// the code defines a macro of the scanner's as its own, not as a
+// replacement for the scanner's definition.
+bool defines_own_macro(std::string_view code, std::string_view name);
+
 // The line that tells the skeleton about the user's yywrap, or "" for None.
 const char *user_yywrap_define(UserYywrap kind);
 

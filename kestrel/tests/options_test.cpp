@@ -50,21 +50,41 @@ TEST(OptionsTest, WordsAreSplitAtBlanksWithQuotedOrBareValues) {
 }
 
 TEST(OptionsTest, EachKnownNameSetsItsFeature) {
-    ScannerFeatures f;
-    EXPECT_EQ(apply_option(f, {"yylineno", std::nullopt}), OptionEffect::Applied);
-    EXPECT_EQ(apply_option(f, {"noyywrap", std::nullopt}), OptionEffect::Applied);
+    Settings s;
+    ScannerFeatures &f = s.features;
+    EXPECT_EQ(apply_option(s, {"yylineno", std::nullopt}), OptionEffect::Applied);
+    EXPECT_EQ(apply_option(s, {"noyywrap", std::nullopt}), OptionEffect::Applied);
     EXPECT_TRUE(f.yylineno);
     EXPECT_TRUE(f.noyywrap);
-    EXPECT_EQ(apply_option(f, {"yylineno", std::string("1")}), OptionEffect::Unknown);
-    EXPECT_EQ(apply_option(f, {"nounput", std::nullopt}), OptionEffect::Unknown);
-    EXPECT_EQ(apply_option(f, {"prefix", std::nullopt}), OptionEffect::BadPrefix);
-    EXPECT_EQ(apply_option(f, {"prefix", std::string("")}), OptionEffect::BadPrefix);
-    EXPECT_EQ(apply_option(f, {"prefix", std::string("a b")}), OptionEffect::BadPrefix);
+    EXPECT_EQ(apply_option(s, {"caseless", std::nullopt}), OptionEffect::Applied);
+    EXPECT_TRUE(s.case_insensitive);
+    Settings other;
+    EXPECT_EQ(apply_option(other, {"case-insensitive", std::nullopt}), OptionEffect::Applied);
+    EXPECT_TRUE(other.case_insensitive);
+    EXPECT_EQ(apply_option(s, {"nodefault", std::nullopt}), OptionEffect::NoDefault);
+    EXPECT_EQ(apply_option(s, {"interactive", std::nullopt}), OptionEffect::OneCharacterReads);
+    EXPECT_EQ(apply_option(s, {"always-interactive", std::nullopt}),
+              OptionEffect::OneCharacterReads);
+    for (const char *nothing : {"nounput", "noinput", "never-interactive", "batch", "8bit",
+                                "noyymore", "noreject", "warn"})
+        EXPECT_EQ(apply_option(s, {nothing, std::nullopt}), OptionEffect::Applied) << nothing;
+    EXPECT_EQ(apply_option(s, {"yylineno", std::string("1")}), OptionEffect::Unknown);
+    EXPECT_EQ(apply_option(s, {"stack", std::nullopt}), OptionEffect::Unknown);
+    EXPECT_EQ(apply_option(s, {"prefix", std::nullopt}), OptionEffect::BadPrefix);
+    EXPECT_EQ(apply_option(s, {"prefix", std::string("")}), OptionEffect::BadPrefix);
+    EXPECT_EQ(apply_option(s, {"prefix", std::string("a b")}), OptionEffect::BadPrefix);
     EXPECT_EQ(f.prefix, "");
-    EXPECT_EQ(apply_option(f, {"prefix", std::string("_cfg2")}), OptionEffect::NewPrefix);
+    EXPECT_EQ(apply_option(s, {"prefix", std::string("_cfg2")}), OptionEffect::NewPrefix);
     // The first prefix names the scanner.
-    EXPECT_EQ(apply_option(f, {"prefix", std::string("other")}), OptionEffect::Applied);
+    EXPECT_EQ(apply_option(s, {"prefix", std::string("other")}), OptionEffect::Applied);
     EXPECT_EQ(f.prefix, "_cfg2");
+}
+
+// -s given already: nodefault has nothing left to do.
+TEST(OptionsTest, NodefaultAfterSuppressChangesNothing) {
+    Settings s;
+    s.suppress_default = true;
+    EXPECT_EQ(apply_option(s, {"nodefault", std::nullopt}), OptionEffect::Applied);
 }
 
 TEST(OptionsTest, APrefixIsACName) {

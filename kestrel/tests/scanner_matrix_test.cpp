@@ -84,6 +84,24 @@ TestScanner authored() {
     return s;
 }
 
+// The forms that the code of a description names: yymore, yyterminate,
+// yyrestart, YY_START and YYSTATE, YY_USER_ACTION, YY_USER_INIT and a
+// YY_DECL of its own.
+TestScanner named_forms() {
+    TestScanner s;
+    s.options = "%option yylineno\n";
+    s.section1 = "#include <stdio.h>\n#define YY_DECL int forms_lex(void)\n"
+                 "#define YY_USER_ACTION ++actions;\n#define YY_USER_INIT actions = 0;\n"
+                 "static int actions;\n";
+    s.exclusive = {"EX"};
+    s.rules = {{"\"<\"", "yymore();"},          {"[a-z]+/\">\"", "{ BEGIN EX; return YY_START; }"},
+               {"<EX>\">\"", "BEGIN INITIAL;"}, {"\"!\"", "yyterminate();"},
+               {"\"?\"", "yyrestart(yyin);"},   {"[0-9]+", "return YYSTATE + 1;"}};
+    s.section3 = "int main(void)\n{\n    while ( forms_lex() != 0 )\n        ;\n"
+                 "    return actions;\n}\n";
+    return s;
+}
+
 TestScanner sample() {
     TestScanner s = sample_checker_scanner();
     s.section1 = "#include <stdio.h>\n";
@@ -99,7 +117,8 @@ TEST(ScannerMatrix, CompilesCleanEverywhere) {
     const std::vector<Description> descriptions = {
         {"every", every_facility()}, {"fast", every_facility_but_reject()},
         {"many", many_rules()},      {"none", no_rules()},
-        {"authored", authored()},    {"sample", sample()}};
+        {"authored", authored()},    {"sample", sample()},
+        {"forms", named_forms()}};
     const char *const compilers[] = {"gcc -std=c89",
                                      "gcc -std=c99",
                                      "gcc -std=c11",

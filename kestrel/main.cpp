@@ -48,7 +48,7 @@ std::span<const char *const> builtin_skeleton() {
 void begin_output(Run &run) {
     write_default_action(run.files.out, run.settings.suppress_default);
     if (!run.settings.features.prefix.empty())
-        write_prefix_names(run.files.out, run.settings.features.prefix);
+        write_prefix_names(run.files.out, run.settings.features);
     if (run.settings.features.user_decl)
         run.skeleton.features.push_back("YY_DECL"); // the one feature of part 1
     copy_skeleton_section(run.skeleton, run.files.out);

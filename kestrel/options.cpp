@@ -135,7 +135,7 @@ bool apply_option_line(std::string_view line, Settings &settings, std::FILE *out
         case OptionEffect::Applied:
             break;
         case OptionEffect::NewPrefix:
-            write_prefix_names(out, settings.features.prefix);
+            write_prefix_names(out, settings.features);
             break;
         case OptionEffect::NoDefault:
             settings.suppress_default = true;

@@ -263,13 +263,6 @@ void add_named_features(std::vector<std::string> &on, std::string_view user_code
     }
 }
 
-// With a prefix, yyrestart is named by it like the other external names.
-void write_prefixed_restart(std::FILE *out, const Skeleton &skeleton, const std::string &prefix) {
-    const std::vector<std::string> &on = skeleton.features;
-    if (!prefix.empty() && std::find(on.begin(), on.end(), "yyrestart") != on.end())
-        std::fprintf(out, "#define yyrestart %srestart\n", prefix.c_str());
-}
-
 } // namespace
 
 std::span<const char *const> builtin_skeleton_lines() {
@@ -296,11 +289,14 @@ void write_default_action(std::FILE *out, bool suppress) {
                  suppress ? "YY_FATAL_ERROR(\" KESTREL scanner jammed\")" : "ECHO");
 }
 
-void write_prefix_names(std::FILE *out, const std::string &prefix) {
+void write_prefix_names(std::FILE *out, const ScannerFeatures &features) {
     static const char *const names[] = {"lex", "text", "leng", "in", "out", "lineno"};
-    std::fprintf(out, "/* The external names of this scanner begin with %s. */\n", prefix.c_str());
+    const char *prefix = features.prefix.c_str();
+    std::fprintf(out, "/* The external names of this scanner begin with %s. */\n", prefix);
     for (const char *name : names)
-        std::fprintf(out, "#define yy%s %s%s\n", name, prefix.c_str(), name);
+        std::fprintf(out, "#define yy%s %s%s\n", name, prefix, name);
+    if (features.user_restart)
+        std::fprintf(out, "#define yyrestart %srestart\n", prefix);
 }
 
 void write_tables(std::FILE *out, const ScannerTables &tables) {
@@ -329,7 +325,6 @@ void write_scanner(Run &run, const ScannerTables &tables, int line, std::string_
         write_quiet_rules(out, quiet_rules(action_text));
     run.skeleton.features.push_back(engine);
     add_named_features(run.skeleton.features, user_code, action_text);
-    write_prefixed_restart(out, run.skeleton, run.settings.features.prefix);
     copy_skeleton_section(run.skeleton, out);
     OutputLines *lines = run.files.lines.active() ? &run.files.lines : nullptr;
     copy_action_section(actions, out); // the user's declarations

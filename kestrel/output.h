@@ -92,10 +92,11 @@ std::vector<std::string> skeleton_features(const ScannerFeatures &features, cons
 void write_default_action(std::FILE *out, bool suppress);
 
 // The defines that rename the scanner's external names (yylex, yytext,
-// yyleng, yyin, yyout, yylineno) to begin with the prefix; a yywrap
+// yyleng, yyin, yyout, yylineno, and yyrestart when the description names
+// it) to begin with the features' prefix; a yywrap
 // function of the user's code gets its define with the scanner's choice of
 // yywrap, after section 1.
-void write_prefix_names(std::FILE *out, const std::string &prefix);
+void write_prefix_names(std::FILE *out, const ScannerFeatures &features);
 
 // "#define YY_JAM %d", "#define YY_JAM_BASE %d", then the arrays a, l, b, d,
 // n and c; with <<EOF>> rules the array yy_eof_rule after them.

@@ -42,6 +42,8 @@ struct ScannerFeatures {
     bool user_decl = false;
     // The description names YY_USER_ACTION: every rule's case runs it.
     bool user_action = false;
+    // The description names yyrestart: a prefix renames it.
+    bool user_restart = false;
 };
 
 // Run settings, set by the command line and read by the later phases.

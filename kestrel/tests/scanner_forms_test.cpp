@@ -202,6 +202,18 @@ FormCase restart_case() {
          {"one two", "w[one]|w[two]|end|w[jkl]|end\n"}}};
 }
 
+// With a prefix yyrestart is renamed like the other external names: the
+// program calls it by its prefixed name.
+FormCase prefixed_restart_case() {
+    FormCase form = restart_case();
+    form.name = "yyrestart_prefixed";
+    const std::string call = "    yyrestart(fopen(\"third\"";
+    form.description = "%option prefix=\"cfg\"\n" + form.description;
+    form.description.replace(form.description.find(call), call.size(),
+                             "    cfgrestart(fopen(\"third\"");
+    return form;
+}
+
 // YY_START and YYSTATE give the current start condition as BEGIN takes
 // it: saved and restored around a comment, and BEGIN(YY_START) keeps it.
 const char *const kStart = R"(%s INNER
@@ -323,8 +335,9 @@ FormCase yymore_reject_case() {
 }
 
 std::vector<FormCase> form_cases() {
-    return {yymore_case(), terminate_case(),   own_terminate_case(), restart_case(),
-            start_case(),  user_action_case(), own_decl_case(),      yymore_reject_case()};
+    return {yymore_case(),      terminate_case(),        own_terminate_case(),
+            restart_case(),     prefixed_restart_case(), start_case(),
+            user_action_case(), own_decl_case(),         yymore_reject_case()};
 }
 
 // The builds of each generated scanner (with -Wshadow besides): three

@@ -120,6 +120,4 @@ class ArrayWriter {
     int lines_ = 0;   // lines since the last empty line, 0..9
 };
 
-// ---- Sorts ------------------------------------------------------------------
-
 } // namespace kestrel

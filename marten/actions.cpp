@@ -205,9 +205,14 @@ void check_expected_conflicts(const Grammar &g, const ParseTables &t, Diagnostic
     diag.report_numbers(YCode::kUnexpectedConflictCount, g.expected_sr_conflicts, t.sr_conflicts);
 }
 
+namespace {
+
+// "#define %s %d\n"
 void write_define(std::FILE *out, const char *name, int value) {
     std::fprintf(out, "#define %s %d\n", name, value);
 }
+
+} // namespace
 
 void write_exception_table(std::FILE *out, const ParseTables &t, const char *element_type) {
     std::fprintf(out, "%s yyexca[] = {\n", element_type);

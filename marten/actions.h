@@ -112,8 +112,6 @@ void check_expected_conflicts(const Grammar &grammar, const ParseTables &tables,
 //   "<element type> yyexca[] = {\n", "  %d, %d,\n" per pair, "  0,\n};\n\n",
 //   "#define YYNPROD %d\n"
 void write_exception_table(std::FILE *out, const ParseTables &tables, const char *element_type);
-// "#define %s %d\n"
-void write_define(std::FILE *out, const char *name, int value);
 
 // Text dump of the tables for tests:
 //   yyexca -1 1 0 -1 -2 0 0

@@ -100,6 +100,11 @@ void ReturnDirectives::write() {
 
 // ---- header ------------------------------------------------------------------
 
+namespace {
+
+// The include guard's macro: MARTEN_ followed by the header's file name
+// (without folders) in upper case, every character that cannot stand in a
+// name written as '_' ("yytab.h" gives MARTEN_YYTAB_H).
 std::string header_guard(const std::string &header_name) {
     std::size_t folder = header_name.find_last_of("/\\");
     std::string file = folder == std::string::npos ? header_name : header_name.substr(folder + 1);
@@ -114,6 +119,8 @@ std::string header_guard(const std::string &header_name) {
     }
     return guard;
 }
+
+} // namespace
 
 void write_header_opening(std::FILE *header, const std::string &header_name) {
     std::string guard = header_guard(header_name);
@@ -153,12 +160,16 @@ void write_trace_tables(const Grammar &grammar, std::FILE *out) {
 
 // ---- arrays and driver -----------------------------------------------------------
 
+namespace {
+
 void write_rule_state_arrays(std::FILE *out, bool short_arrays, const RuleStateArrays &arrays) {
     write_array(out, short_arrays, "yyr1", arrays.yyr1);
     write_array(out, short_arrays, "yyr2", arrays.yyr2);
     write_array(out, short_arrays, "yychk", arrays.yychk);
     write_array(out, short_arrays, "yydef", arrays.yydef);
 }
+
+} // namespace
 
 // ---- the driver's optional parts -----------------------------------------------
 
@@ -362,6 +373,10 @@ void write_driver(std::FILE *out, std::FILE *skeleton, TempFile &actions, Diagno
         write_builtin_driver(out, actions, returns, diag, parts);
 }
 
+namespace {
+
+// A token's name as a syntax-error message shows it: literals in single
+// quotes, the end of the input as "end of file".
 std::string token_display_name(const Grammar &g, int terminal) {
     if (terminal == kEndSymbol)
         return "end of file";
@@ -369,6 +384,7 @@ std::string token_display_name(const Grammar &g, int terminal) {
     return name[0] == ' ' ? std::string("'") + (name + 1) + "'" : std::string(name);
 }
 
+// mtyytokval, mtyytokname and MTYYNTOKENS, under #ifdef YYERROR_VERBOSE.
 void write_token_names(std::FILE *out, const Grammar &g) {
     std::fputs("#ifdef YYERROR_VERBOSE\nstatic const int mtyytokval[] = {", out);
     for (int t = 1; t <= g.terminal_count; ++t)
@@ -378,6 +394,8 @@ void write_token_names(std::FILE *out, const Grammar &g) {
         std::fprintf(out, "    \"%s\",\n", c_string_text(token_display_name(g, t)).c_str());
     std::fprintf(out, "};\n#define MTYYNTOKENS %d\n#endif\n\n", g.terminal_count);
 }
+
+} // namespace
 
 void write_parser(const RuleStateArrays &arrays, const Grammar &grammar, const Settings &settings,
                   RunFiles &files, const ActionReturns &returns, Diagnostics &diag) {

@@ -51,7 +51,6 @@ class ReturnDirectives {
 // stand in a name written as '_' ("yytab.h" gives MARTEN_YYTAB_H).  The
 // opening comes before the header's first line, the closing, with the
 // declaration of yyparse, after its last.
-std::string header_guard(const std::string &header_name);
 void write_header_opening(std::FILE *header, const std::string &header_name);
 void write_header_closing(std::FILE *header, const std::string &prefix = "");
 
@@ -66,8 +65,6 @@ struct RuleStateArrays {
     std::span<const int> yychk; // accessing symbol: token value, -index, -4096
     std::span<const int> yydef; // default rule, 0 or -2
 };
-
-void write_rule_state_arrays(std::FILE *out, bool short_arrays, const RuleStateArrays &arrays);
 
 // The directives back into the parser file after the actions: the places in
 // the action file (Grammar::action_returns) and the writer, nullptr for none.
@@ -107,13 +104,12 @@ void write_driver_names(std::FILE *out, const UserDeclarations &code, const std:
 void write_driver(std::FILE *out, std::FILE *skeleton, TempFile &actions, Diagnostics &diag,
                   const ActionReturns &returns = {}, const DriverParts &parts = {});
 
-// The token names for YYERROR_VERBOSE, under that macro: mtyytokval (token
-// numbers), mtyytokname (the names as the grammar writes them, literals in
-// single quotes, the end of the input as "end of file"), MTYYNTOKENS.
-std::string token_display_name(const Grammar &grammar, int terminal);
-void write_token_names(std::FILE *out, const Grammar &grammar);
-
-// The whole phase: arrays, driver, then the output file is closed.
+// The whole phase: the per-rule and per-state arrays; when the grammar's
+// code defines YYERROR_VERBOSE, the token names under that macro
+// (mtyytokval with the token numbers, mtyytokname with the names as the
+// grammar writes them, literals in single quotes, the end of the input as
+// "end of file", and MTYYNTOKENS); the driver; then the output file is
+// closed.
 void write_parser(const RuleStateArrays &arrays, const Grammar &grammar, const Settings &settings,
                   RunFiles &files, const ActionReturns &returns, Diagnostics &diag);
 

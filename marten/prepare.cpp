@@ -77,7 +77,8 @@ void group_rules(const Grammar &g, Prepared &p, Diagnostics &diag) {
     const int top = g.nonterminal_top;
     p.set_width = set_width_for(g.terminal_count);
     // Bucket the rules by left side; rules are visited in increasing number,
-    // so every bucket is in rule order, as a scan per nonterminal gives it.
+    // so every bucket is in rule order, the order in which the closure adds
+    // a nonterminal's rules.
     std::vector<std::vector<int>> buckets(top + 1);
     for (int r = 0; r < g.rule_count; ++r)
         buckets[g.lhs(r) - kNonterminalBase].push_back(g.rule_start[r] + 1);

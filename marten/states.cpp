@@ -346,6 +346,53 @@ void close_state(Lalr &x, int s) {
         a.working_set_high = W(a).ws_count;
 }
 
+// ---- goto rows ----------------------------------------------------------------------
+
+namespace {
+
+// Packs goto row entries 1..top into the action work area; returns the
+// offset at which entry n is found at offset + n (-1 for an empty row).
+int pack_goto_row(Lalr &x, const std::vector<int> &row, int top) {
+    Automaton &a = x.automaton;
+    int first = 1;
+    while (first <= top && row[first] == 0)
+        ++first;
+    if (first > top)
+        return -1;
+    // The non-zero entries as (distance from the first, target).
+    std::vector<std::pair<int, int>> &entries = W(a).goto_entries;
+    entries.clear();
+    for (int n = first; n <= top; ++n)
+        if (row[n] != 0)
+            entries.emplace_back(n - first, row[n]);
+    auto fits = [&](int base) {
+        for (auto [distance, target] : entries) {
+            int index = base + distance;
+            if (index >= kActionWords)
+                continue;
+            if (a.action_area[index] != 0 && a.action_area[index] != target)
+                return false;
+        }
+        return true;
+    };
+    for (int base = 0; base < kActionWords; ++base) {
+        if (!fits(base))
+            continue;
+        for (auto [distance, target] : entries) {
+            int index = base + distance;
+            if (index >= kActionWords)
+                x.diag.fatal(YCode::kActionTableOverflow);
+            a.action_area[index] = static_cast<std::int16_t>(target);
+            if (index > a.action_high)
+                a.action_high = index;
+        }
+        return base - first;
+    }
+    x.diag.fatal(YCode::kActionTableOverflow);
+}
+
+} // namespace
+
 // ---- the phase --------------------------------------------------------------------
 
 namespace {
@@ -415,47 +462,6 @@ void generate_states(Lalr &x, bool progress, std::FILE *out) {
     }
 }
 
-// ---- goto rows ----------------------------------------------------------------------
-
-int pack_goto_row(Lalr &x, const std::vector<int> &row, int top) {
-    Automaton &a = x.automaton;
-    int first = 1;
-    while (first <= top && row[first] == 0)
-        ++first;
-    if (first > top)
-        return -1;
-    // The non-zero entries as (distance from the first, target).
-    std::vector<std::pair<int, int>> &entries = W(a).goto_entries;
-    entries.clear();
-    for (int n = first; n <= top; ++n)
-        if (row[n] != 0)
-            entries.emplace_back(n - first, row[n]);
-    auto fits = [&](int base) {
-        for (auto [distance, target] : entries) {
-            int index = base + distance;
-            if (index >= kActionWords)
-                continue;
-            if (a.action_area[index] != 0 && a.action_area[index] != target)
-                return false;
-        }
-        return true;
-    };
-    for (int base = 0; base < kActionWords; ++base) {
-        if (!fits(base))
-            continue;
-        for (auto [distance, target] : entries) {
-            int index = base + distance;
-            if (index >= kActionWords)
-                x.diag.fatal(YCode::kActionTableOverflow);
-            a.action_area[index] = static_cast<std::int16_t>(target);
-            if (index > a.action_high)
-                a.action_high = index;
-        }
-        return base - first;
-    }
-    x.diag.fatal(YCode::kActionTableOverflow);
-}
-
 // ---- text -------------------------------------------------------------------------------
 
 const char *display_name(const Grammar &g, int symbol) {
@@ -486,6 +492,9 @@ std::string item_text(const Grammar &g, int item, Diagnostics &diag) {
     return text;
 }
 
+namespace {
+
+// The accessing symbol of every state (0 for state 0), from the chains.
 std::vector<int> accessing_symbols(const Grammar &g, const Automaton &a) {
     std::vector<int> via(a.state_count, 0);
     for (int t = 1; t <= g.terminal_count; ++t)
@@ -496,6 +505,8 @@ std::vector<int> accessing_symbols(const Grammar &g, const Automaton &a) {
             via[s] = kNonterminalBase + n;
     return via;
 }
+
+} // namespace
 
 std::string dump(const Grammar &g, const Automaton &a, Diagnostics &diag) {
     std::string out;

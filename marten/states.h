@@ -107,9 +107,6 @@ int find_or_add_state(Lalr &lalr, int symbol);
 void close_state(Lalr &lalr, int state);
 // The whole phase; with `progress` one "." per pass of the main loop.
 void generate_states(Lalr &lalr, bool progress, std::FILE *out = stdout);
-// Packs goto row entries 1..top into the action work area; returns the
-// offset at which entry n is found at offset + n (-1 for an empty row).
-int pack_goto_row(Lalr &lalr, const std::vector<int> &row, int top);
 
 // The symbol after the dot of an item (<= 0: the terminator of its rule).
 inline int item_symbol(const Grammar &g, int item) {
@@ -121,9 +118,6 @@ inline int item_symbol(const Grammar &g, int item) {
 std::string item_text(const Grammar &grammar, int item, Diagnostics &diag);
 // A symbol's name without the blank that marks a literal.
 const char *display_name(const Grammar &grammar, int symbol);
-
-// The accessing symbol of every state (0 for state 0), from the chains.
-std::vector<int> accessing_symbols(const Grammar &grammar, const Automaton &automaton);
 
 // Text dump: each state with its accessing symbol, status, goto offset and
 // kernel items with their lookahead sets.

@@ -17,20 +17,8 @@ int escape_code(char c) {
     return kit::control_escape(c);
 }
 
-} // namespace
-
-const char *copy_to_pool(Grammar &g, Diagnostics &diag, const char *text) {
-    const char *copy = g.pool.get() + g.pool_used;
-    for (std::size_t i = 0;; ++i) {
-        if (g.pool_used >= kPoolBytes)
-            diag.fatal(YCode::kPoolOverflow);
-        g.pool[g.pool_used++] = text[i];
-        if (text[i] == '\0')
-            break;
-    }
-    return copy;
-}
-
+// The token value of a literal (stored form, leading blank), or -1 when it
+// takes the token counter's next value.  Reports Y5028, Y5029, Y5030.
 int literal_value(Diagnostics &diag, const char *stored) {
     const char *body = stored + 1;
     std::size_t length = std::strlen(body);
@@ -55,6 +43,20 @@ int literal_value(Diagnostics &diag, const char *stored) {
     if (value > kMaxCharacterCode) // it would take the number of a named token
         diag.fatal_number(YCode::kCharacterCodeTooLarge, kMaxCharacterCode);
     return value;
+}
+
+} // namespace
+
+const char *copy_to_pool(Grammar &g, Diagnostics &diag, const char *text) {
+    const char *copy = g.pool.get() + g.pool_used;
+    for (std::size_t i = 0;; ++i) {
+        if (g.pool_used >= kPoolBytes)
+            diag.fatal(YCode::kPoolOverflow);
+        g.pool[g.pool_used++] = text[i];
+        if (text[i] == '\0')
+            break;
+    }
+    return copy;
 }
 
 int define_terminal(Grammar &g, Diagnostics &diag, const char *name) {

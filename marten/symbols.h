@@ -38,8 +38,4 @@ int type_of_symbol(const Grammar &grammar, Diagnostics &diag, int symbol);
 // The index of a type name, appended when new (Y5059 for a 33rd name).
 int intern_type(Grammar &grammar, Diagnostics &diag, const char *name);
 
-// The token value of a literal (stored form, leading blank), or -1 when it
-// takes the token counter's next value.  Reports Y5028, Y5029, Y5030.
-int literal_value(Diagnostics &diag, const char *stored);
-
 } // namespace marten

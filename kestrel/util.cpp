@@ -3,9 +3,9 @@
 #include "util.h"
 
 #include <algorithm>
-
 #include <cstdint>
 #include <cstring>
+#include <limits>
 
 #include "limits.h"
 #include "output_lines.h"
@@ -57,10 +57,13 @@ int decode_escape(std::string_view text, Diagnostics &diag) {
 }
 
 int read_decimal(std::string_view text) {
-    std::uint16_t value = 0; // wraps as the 16-bit token value does
-    for (std::size_t i = 0; i < text.size() && is_digit(text[i]); ++i)
-        value = static_cast<std::uint16_t>(value * 10u + static_cast<unsigned>(text[i] - '0'));
-    return static_cast<std::int16_t>(value);
+    constexpr int kMost = std::numeric_limits<int>::max();
+    int value = 0;
+    for (std::size_t i = 0; i < text.size() && is_digit(text[i]); ++i) {
+        int digit = text[i] - '0';
+        value = value > (kMost - digit) / 10 ? kMost : value * 10 + digit;
+    }
+    return value;
 }
 
 namespace {

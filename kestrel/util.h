@@ -58,8 +58,8 @@ std::string copy_text(const char *text);
 // and gives 1; any other character stands for itself (its byte value, 0..255).
 int decode_escape(std::string_view text, Diagnostics &diag);
 
-// The decimal number at the start of the text, read in 16 bits (it wraps as
-// the 16-bit token value does); 0 when the text starts with no digit.
+// The decimal number at the start of the text; 0 when the text starts with
+// no digit, the largest int for a number that does not fit in one.
 int read_decimal(std::string_view text);
 
 // True when the text holds the word as a C identifier of its own (not as

@@ -137,9 +137,10 @@ TEST(ReadDecimal, ReadsLeadingDigitsIn16Bits) {
     EXPECT_EQ(read_decimal("x12"), 0);
     EXPECT_EQ(read_decimal(""), 0);
     EXPECT_EQ(read_decimal("32767"), 32767);
-    EXPECT_EQ(read_decimal("32768"), -32768);
-    EXPECT_EQ(read_decimal("99999"), -31073);
-    EXPECT_EQ(read_decimal("65537"), 1);
+    EXPECT_EQ(read_decimal("70000"), 70000);
+    EXPECT_EQ(read_decimal("2147483647"), 2147483647);
+    EXPECT_EQ(read_decimal("2147483648"), 2147483647);
+    EXPECT_EQ(read_decimal("99999999999999999999"), 2147483647);
 }
 
 // ---- Line directives ------------------------------------------------------------

@@ -21,8 +21,7 @@ namespace kestrel {
 namespace {
 
 // The lookup key of a sorted set: a hash of every member (FNV-1a over the
-// state numbers), so that sets that differ rarely share a key; the states'
-// own 16-bit sums collide for most sets of the same size.
+// state numbers), so that sets that differ rarely share a key.
 std::uint64_t index_key(const std::vector<int> &set) {
     std::uint64_t key = 14695981039346656037ull;
     for (int s : set) {

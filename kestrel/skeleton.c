@@ -278,8 +278,8 @@ static int yy_more_len = 0;  /* the characters of yytext before yy_b_buf_p */
  * later jam may have to back up to (remember the position and go on), the
  * other accepting states and last the states that accept nothing (both
  * go on).  One comparison per character tells the last two kinds from the
- * others, and a state that stays the same costs only the comparison of
- * the row with itself.  The position of a state of the third-last kind
+ * others, so that the loop over a token has a single branch, which is
+ * taken until the token ends.  The position of a state of the third-last kind
  * needs no remembering: every byte leads from it to an accepting state or
  * to a stop, so the scan either finds a longer match or jams right after
  * it, and the jam takes the state it was in.
@@ -799,29 +799,24 @@ scan_on:
     yy_acc_cp = yy_cp;
 
     yy_next = (const yy_cell *) yy_cur[yy_ec[*yy_cp]];
-    for ( ; ; )
-    {
 dispatch:
-        /* the same state again: nothing but the position changes */
-        while ( yy_next == yy_cur )
+    if ( yy_next >= yy_go_on_row )
+        do
+        {
+            yy_cur = yy_next;
             yy_next = (const yy_cell *) yy_cur[yy_ec[*++yy_cp]];
-        if ( yy_next < yy_go_on_row )
-            break;
-        yy_cur = yy_next;
-        yy_next = (const yy_cell *) yy_cur[yy_ec[*++yy_cp]];
-    }
+        }
+        while ( yy_next >= yy_go_on_row );
 
     if ( yy_next == yy_nxt )
         goto jammed;
     if ( yy_next >= yy_mark_row )
     {
         /* an accepting state that a later jam may back up to */
-mark:
         yy_cur = yy_next;
         yy_acc = yy_cur;
-        do
-            yy_acc_cp = yy_cp++;
-        while ( (yy_next = (const yy_cell *) yy_cur[yy_ec[*yy_cp]]) == yy_cur );
+        yy_acc_cp = yy_cp;
+        yy_next = (const yy_cell *) yy_cur[yy_ec[*++yy_cp]];
         goto dispatch;
     }
     if ( yy_next >= yy_accept_row )
@@ -836,7 +831,7 @@ mark:
     {
         /* a NUL byte of the input is taken as the symbol 1 */
         yy_next = (const yy_cell *) yy_cur[yy_ec[1]];
-        goto resume;
+        goto dispatch;
     }
 
     /* everything buffered is consumed: read more */
@@ -850,11 +845,6 @@ mark:
     yy_end = yy_ch_buf + yy_e_buf_p + 1;
     *yy_end = 0;
     yy_next = (const yy_cell *) yy_cur[yy_ec[*yy_cp]];
-
-resume:
-    /* scanning on in a state that remembers its position: the mark loop does */
-    if ( yy_next == yy_cur && yy_cur < yy_go_on_row )
-        goto mark;
     goto dispatch;
 
 %else

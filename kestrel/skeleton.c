@@ -546,12 +546,11 @@ typedef const void *yy_cell;        /* the address of a row */
 static int yy_ec[256];              /* the class of each input byte */
 static yy_cell yy_nxt[YY_ROWS * 256]; /* row + class -> the target's row */
 static const yy_cell *yy_row[YY_JAM + 1]; /* each state's row */
-static int yy_rule[YY_ROWS];        /* an accepting row's first rule, < 0 if quiet */
+static int yy_rule[YY_ROWS];        /* an accepting row's first rule, < 0 if quiet; else 0 */
 static int yy_shift;                /* row length 1 << yy_shift */
 static const yy_cell *yy_accept_row; /* the first accepting row */
 static const yy_cell *yy_mark_row;   /* the first accepting row that goes on */
 static const yy_cell *yy_go_on_row;  /* the first row that goes on without a mark */
-static const yy_cell *yy_plain_row;  /* the first row that goes on and accepts nothing */
 static const int yy_quiet_rules[] = { YY_QUIET_RULES 0 };
 
 /* The target of state yy_s on symbol yy_sym, from the packed tables. */
@@ -654,26 +653,29 @@ static int yy_row_rule(int yy_s)
  */
 static void yy_number_rows(void)
 {
-    const yy_cell **yy_first[YY_STOP];
-    int yy_s, yy_kind_wanted, yy_kind_of_s, yy_next_row = YY_SENTINEL_ROW + 1;
+    static unsigned char yy_kind_of[YY_JAM + 1];
+    const yy_cell **yy_first[YY_GO_ON];
+    int yy_s, yy_kind_wanted, yy_next_row = YY_SENTINEL_ROW + 1;
 
     yy_first[YY_ACCEPT_STOP] = &yy_accept_row;
     yy_first[YY_ACCEPT_MARK] = &yy_mark_row;
     yy_first[YY_ACCEPT_GO_ON] = &yy_go_on_row;
-    yy_first[YY_GO_ON] = &yy_plain_row;
 
     for ( yy_s = 1; yy_s <= YY_JAM; ++yy_s )
+    {
         yy_row[yy_s] = yy_nxt;
+        yy_kind_of[yy_s] = (unsigned char) (yy_s < YY_JAM ? yy_kind(yy_s) : YY_STOP);
+    }
 
     for ( yy_kind_wanted = 0; yy_kind_wanted < YY_STOP; ++yy_kind_wanted )
     {
-        *yy_first[yy_kind_wanted] = yy_nxt + (yy_next_row << yy_shift);
+        if ( yy_kind_wanted < YY_GO_ON )
+            *yy_first[yy_kind_wanted] = yy_nxt + (yy_next_row << yy_shift);
         for ( yy_s = 1; yy_s < YY_JAM; ++yy_s )
         {
-            yy_kind_of_s = yy_kind(yy_s);
-            if ( yy_kind_of_s != yy_kind_wanted )
+            if ( yy_kind_of[yy_s] != yy_kind_wanted )
                 continue;
-            yy_rule[yy_next_row] = yy_kind_of_s < YY_GO_ON ? yy_row_rule(yy_s) : 0;
+            yy_rule[yy_next_row] = yy_kind_wanted < YY_GO_ON ? yy_row_rule(yy_s) : 0;
             yy_row[yy_s] = yy_nxt + (yy_next_row++ << yy_shift);
         }
     }
@@ -917,11 +919,11 @@ saweof:
 %if fast
 jammed:
     /* the state before the jam accepts: the match ends at its character */
-    if ( yy_cur < yy_plain_row )
+    yy_act = yy_rule[(yy_cur - yy_nxt) >> yy_shift];
+    if ( yy_act != 0 )
     {
-        yy_acc = yy_cur;
         yy_acc_cp = yy_cp - 1;
-        goto matched;
+        goto matched_rule;
     }
 
     /* otherwise back up to the last accepting state, if there is one */
@@ -929,8 +931,9 @@ jammed:
     {
 matched:
         /* the longest prefix that a rule accepts, and that rule */
-        yy_c_buf_p = (int) (yy_acc_cp - yy_ch_buf);
         yy_act = yy_rule[(yy_acc - yy_nxt) >> yy_shift];
+matched_rule:
+        yy_c_buf_p = (int) (yy_acc_cp - yy_ch_buf);
         yytext = (char *) &yy_ch_buf[yy_b_buf_p];
         yyleng = YY_LENG;
 %if yymore

@@ -314,17 +314,6 @@ const char *const kDeepGrammar =
     "    return 0;\n"
     "}\n";
 
-const char *const kCountingAllocator = "#include <stdlib.h>\n"
-                                       "long callocs, frees;\n"
-                                       "void *counted_calloc(size_t n, size_t size) {\n"
-                                       "    ++callocs;\n"
-                                       "    return calloc(n, size);\n"
-                                       "}\n"
-                                       "void counted_free(void *p) {\n"
-                                       "    frees += p != NULL;\n"
-                                       "    free(p);\n"
-                                       "}\n";
-
 // n levels of "i" around `inner`, each closed by "ex".
 std::string nested(int n, const std::string &inner) {
     std::string text(static_cast<std::size_t>(n), 'i');
@@ -340,14 +329,10 @@ TEST(DriverMacros, AcceptAbortAndErrorDeepInGrownStacksGiveThemBack) {
     const std::string deep_error = nested(5000, "rx");
     WorkDir dir;
     write_file(dir.file("deep.y"), kDeepGrammar);
-    write_file(dir.file("counting.c"), kCountingAllocator);
     ASSERT_EQ(dir.run(testing_support::marten_program() + " deep.y").status, 0);
     for (const char *compiler : {"cc -std=c89", "cc -std=c99", "cc -std=c11"}) {
         SCOPED_TRACE(compiler);
-        dir.build(compiler, "-pedantic -Dcalloc=counted_calloc -Dfree=counted_free", "-c deep.c",
-                  "deep.o");
-        dir.build(compiler, "", "-c counting.c", "counting.o");
-        dir.build("cc", "", "deep.o counting.o", "deep");
+        testing_support::build_counted(dir, compiler, "-pedantic", "deep");
         EXPECT_EQ(dir.run("./deep", deep_accept).output, "result 0, allocated, all given back\n");
         EXPECT_EQ(dir.run("./deep", deep_abort).output, "result 1, allocated, all given back\n");
         EXPECT_EQ(dir.run("./deep", deep_error).output,

@@ -81,4 +81,28 @@ class WorkDir {
     std::filesystem::path path_;
 };
 
+// A C file that counts the calls of counted_calloc and counted_free in
+// `callocs` and `frees`; build_counted compiles a parser against it.
+inline constexpr const char *kCountingAllocator = "#include <stdlib.h>\n"
+                                                  "long callocs, frees;\n"
+                                                  "void *counted_calloc(size_t n, size_t size) {\n"
+                                                  "    ++callocs;\n"
+                                                  "    return calloc(n, size);\n"
+                                                  "}\n"
+                                                  "void counted_free(void *p) {\n"
+                                                  "    frees += p != NULL;\n"
+                                                  "    free(p);\n"
+                                                  "}\n";
+
+// The program `name` from `name`.c with its calloc and free counted: both
+// files compiled by `compiler` (its first word links them).
+inline void build_counted(const WorkDir &dir, const std::string &compiler, const std::string &flags,
+                          const std::string &name) {
+    write_file(dir.file("counting.c"), kCountingAllocator);
+    dir.build(compiler, flags + " -Dcalloc=counted_calloc -Dfree=counted_free", "-c " + name + ".c",
+              name + ".o");
+    dir.build(compiler, "", "-c counting.c", "counting.o");
+    dir.build(compiler.substr(0, compiler.find(' ')), "", name + ".o counting.o", name);
+}
+
 } // namespace marten::testing_support

@@ -219,17 +219,6 @@ const char *const kNestGrammar = "%{\n#include <stdio.h>\n%}\n"
                                  "    return result;\n"
                                  "}\n";
 
-const char *const kCountingAllocator = "#include <stdlib.h>\n"
-                                       "long callocs, frees;\n"
-                                       "void *counted_calloc(size_t n, size_t size) {\n"
-                                       "    ++callocs;\n"
-                                       "    return calloc(n, size);\n"
-                                       "}\n"
-                                       "void counted_free(void *p) {\n"
-                                       "    frees += p != NULL;\n"
-                                       "    free(p);\n"
-                                       "}\n";
-
 // n statements nested in the then-branches: "i" * n "x" ("e" "x") * n.
 std::string nested_in_then(int n) {
     return std::string(static_cast<std::size_t>(n), 'i') + "x" + [n] {
@@ -248,23 +237,13 @@ std::string else_if_chain(int n) {
     return text + "x";
 }
 
-// The parser with its calloc and free counted: both files compiled by
-// `compiler` (its first word links them).
-void build_nest(const WorkDir &dir, const std::string &compiler, const std::string &flags) {
-    dir.build(compiler, flags + " -Dcalloc=counted_calloc -Dfree=counted_free", "-c nest.c",
-              "nest.o");
-    dir.build(compiler, "", "-c counting.c", "counting.o");
-    dir.build(compiler.substr(0, compiler.find(' ')), "", "nest.o counting.o", "nest");
-}
-
 TEST(GeneratedParser, DeepInputGrowsTheStacksAndGivesThemBack) {
     WorkDir dir;
     write_file(dir.file("nest.y"), kNestGrammar);
-    write_file(dir.file("counting.c"), kCountingAllocator);
     ASSERT_EQ(dir.run(testing_support::marten_program() + " nest.y").status, 0);
     for (const char *compiler : {"cc -std=c89", "cc -std=c99", "cc -std=c11"}) {
         SCOPED_TRACE(compiler);
-        build_nest(dir, compiler, "-pedantic");
+        testing_support::build_counted(dir, compiler, "-pedantic", "nest");
         // n levels nested in the then-branches take n + 4 states, an
         // else-if chain of n branches 3n + 2: here 5,004 and 15,002.
         EXPECT_EQ(dir.run("./nest", nested_in_then(5000)).output,
@@ -301,9 +280,8 @@ TEST(GeneratedParser, DeepInputGrowsTheStacksAndGivesThemBack) {
 TEST(GeneratedParser, UserYymaxdepthIsTheHardLimit) {
     WorkDir dir;
     write_file(dir.file("nest.y"), kNestGrammar);
-    write_file(dir.file("counting.c"), kCountingAllocator);
     ASSERT_EQ(dir.run(testing_support::marten_program() + " nest.y").status, 0);
-    build_nest(dir, "cc", "-std=c99 -DYYMAXDEPTH=1000");
+    testing_support::build_counted(dir, "cc", "-std=c99 -DYYMAXDEPTH=1000", "nest");
     EXPECT_EQ(dir.run("./nest", nested_in_then(996)).output,
               "depth 996\nresult 0, nothing allocated, all given back\n");
     Result overflow = dir.run("./nest", nested_in_then(997));
@@ -311,7 +289,7 @@ TEST(GeneratedParser, UserYymaxdepthIsTheHardLimit) {
               "marten internal stack overflow\nresult 1, nothing allocated, all given back\n");
     EXPECT_EQ(overflow.status, 1);
     // A limit above the static depth: growth stops there.
-    build_nest(dir, "cc", "-std=c99 -DYYSTACKLIMIT=3000");
+    testing_support::build_counted(dir, "cc", "-std=c99 -DYYSTACKLIMIT=3000", "nest");
     EXPECT_EQ(dir.run("./nest", else_if_chain(999)).output,
               "depth 999\nresult 0, allocated, all given back\n");
     EXPECT_EQ(dir.run("./nest", else_if_chain(1000)).output,

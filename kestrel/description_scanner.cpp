@@ -435,6 +435,8 @@ int DescriptionScanner::apply_condition_list(LexRule rule) {
         return '>';
     case LexRule::ConditionName:
         return name_token();
+    case LexRule::AllConditions:
+        return '*';
     case LexRule::BadConditionChar:
         diag_.syntax_error(msg::kBadStartConditionName);
         return kNoToken;

@@ -168,7 +168,8 @@ enum class LexRule : int {
     ConditionListClose = 49,    // >
     ConditionListCaret = 50,    // > / ^
     ConditionName = 51,         // NAME
-    BadConditionChar = 52,      // any other character but newline
+    BadConditionChar = 52,      // any other character but newline and *
+    AllConditions = 101,        // *: every start condition
 
     // after-list state: a ^ follows the list
     AfterListCaret = 53, // ^

@@ -441,7 +441,9 @@ DescriptionScanner::Match DescriptionScanner::match_condition_list() {
             offer(best, LexRule::ConditionListCaret, 2, 1);
     }
     offer(best, LexRule::ConditionName, name_end(0));
-    if (c != '\n')
+    if (c == '*')
+        offer(best, LexRule::AllConditions, 1);
+    else if (c != '\n')
         offer(best, LexRule::BadConditionChar, 1);
     else // the list ends with its line: the newline is read again
         offer(best, LexRule::ConditionListUnclosed, 1, 0);

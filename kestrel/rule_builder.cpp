@@ -195,6 +195,15 @@ void RuleBuilder::prefix_next(std::string_view name) {
         append_active_condition(names_.conditions, c);
 }
 
+void RuleBuilder::prefix_all(bool first) {
+    StartConditions &sc = names_.conditions;
+    if (first)
+        sc.active.clear();
+    for (int c = 1; c <= sc.count; ++c)
+        if (std::find(sc.active.begin(), sc.active.end(), c) == sc.active.end())
+            append_active_condition(sc, c);
+}
+
 void RuleBuilder::prefix_error() {
     diag_.syntax_error(msg::kSection2BadConditionList);
 }

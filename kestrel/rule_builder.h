@@ -70,6 +70,9 @@ class RuleBuilder {
     void eof_rule_pattern_error();
     void prefix_first(std::string_view name);
     void prefix_next(std::string_view name);
+    // "*" in a start-condition list: every start condition (after those
+    // listed before it when not `first`), each once.
+    void prefix_all(bool first);
     void prefix_error();
     void add_default_rule(); // at the end of section 2
 

@@ -119,8 +119,12 @@ condition_prefix: '<' prefix_names '>'
                 ;
 prefix_names    : prefix_names ',' T_NAME
                         { builder->prefix_next(name()); }
+                | prefix_names ',' '*'
+                        { builder->prefix_all(false); }
                 | T_NAME
                         { builder->prefix_first(name()); }
+                | '*'
+                        { builder->prefix_all(true); }
                 | error
                         { builder->prefix_error(); }
                 ;

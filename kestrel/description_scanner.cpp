@@ -28,7 +28,6 @@ namespace {
 constexpr int kNoToken = -32768;
 
 constexpr const char *kJammed = "wisp scanner jammed";
-constexpr const char *kReadFailed = "fread() in kestrel scanner failed";
 constexpr const char *kPushBackOverflow = "wisp scanner push-back overflow";
 constexpr const char *kOldStyleCommand = "old-style scanner command at line %d ignored:\n\t%s";
 constexpr const char *kEndOfPrologue = "%% end of prolog\n";
@@ -98,7 +97,7 @@ void DescriptionScanner::refill() {
     }
     std::size_t got = read_text(buffer_.data() + data_end_, half);
     if (std::ferror(files_.input))
-        scanner_fatal(kReadFailed);
+        scanner_fatal(msg::kDescriptionReadFailed);
     if (got == 0)
         input_ended_ = true;
     data_end_ += static_cast<int>(got);

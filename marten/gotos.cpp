@@ -16,12 +16,12 @@ namespace marten {
 namespace {
 
 // edges[X]: the left sides of the rules whose first right-hand symbol is X.
-std::vector<std::vector<int>> left_corner_edges(const Grammar &g) {
-    std::vector<std::vector<int>> edges(g.nonterminal_top + 1);
-    for (int r = 0; r < g.rule_count; ++r) {
-        int first = g.store[g.rule_start[r] + 1];
+std::vector<std::vector<int>> left_corner_edges(const Grammar &grammar) {
+    std::vector<std::vector<int>> edges(grammar.nonterminal_top + 1);
+    for (int r = 0; r < grammar.rule_count; ++r) {
+        int first = grammar.store[grammar.rule_start[r] + 1];
         if (Grammar::is_nonterminal(first))
-            edges[first - kNonterminalBase].push_back(g.lhs(r) - kNonterminalBase);
+            edges[first - kNonterminalBase].push_back(grammar.lhs(r) - kNonterminalBase);
     }
     return edges;
 }
@@ -42,16 +42,16 @@ void mark_left_corners(const std::vector<std::vector<int>> &edges, int n,
     }
 }
 
-void column_from_marks(const Lalr &x, int n, const std::vector<std::uint8_t> &marks,
+void column_from_marks(const Lalr &lalr, int n, const std::vector<std::uint8_t> &marks,
                        std::vector<int> &column) {
-    const Grammar &g = x.grammar;
-    const Automaton &a = x.automaton;
-    column.assign(a.state_count, 0);
-    for (int s = 0; s < a.state_count; ++s) {
-        for (int k = a.state_start[s]; k < a.state_start[s + 1]; ++k) {
-            int symbol = item_symbol(g, a.record_item[k]);
+    const Grammar &grammar = lalr.grammar;
+    const Automaton &automaton = lalr.automaton;
+    column.assign(automaton.state_count, 0);
+    for (int s = 0; s < automaton.state_count; ++s) {
+        for (int k = automaton.state_start[s]; k < automaton.state_start[s + 1]; ++k) {
+            int symbol = item_symbol(grammar, automaton.record_item[k]);
             if (Grammar::is_nonterminal(symbol) && marks[symbol - kNonterminalBase]) {
-                column[s] = a.action_area[a.goto_offset[s] + n];
+                column[s] = automaton.action_area[automaton.goto_offset[s] + n];
                 break;
             }
         }
@@ -80,70 +80,73 @@ int column_default(const std::vector<int> &column, std::vector<int> &counts, int
 
 } // namespace
 
-void goto_column(const Lalr &x, int n, std::vector<int> &column) {
-    std::vector<std::uint8_t> marks(x.grammar.nonterminal_top + 1, 0);
-    mark_left_corners(left_corner_edges(x.grammar), n, marks);
-    column_from_marks(x, n, marks, column);
+void goto_column(const Lalr &lalr, int n, std::vector<int> &column) {
+    std::vector<std::uint8_t> marks(lalr.grammar.nonterminal_top + 1, 0);
+    mark_left_corners(left_corner_edges(lalr.grammar), n, marks);
+    column_from_marks(lalr, n, marks, column);
 }
 
-void write_gotos(Lalr &x, ParseTables &t) {
-    const Grammar &g = x.grammar;
-    t.rows.gotos.clear();
-    const auto edges = left_corner_edges(g);
-    std::vector<std::uint8_t> marks(g.nonterminal_top + 1, 0);
-    std::vector<int> column, counts(x.automaton.state_count, 0);
-    for (int n = 1; n <= g.nonterminal_top; ++n) {
+void write_gotos(Lalr &lalr, ParseTables &tables) {
+    const Grammar &grammar = lalr.grammar;
+    tables.rows.gotos.clear();
+    const auto edges = left_corner_edges(grammar);
+    std::vector<std::uint8_t> marks(grammar.nonterminal_top + 1, 0);
+    std::vector<int> column, counts(lalr.automaton.state_count, 0);
+    for (int n = 1; n <= grammar.nonterminal_top; ++n) {
         mark_left_corners(edges, n, marks);
-        column_from_marks(x, n, marks, column);
+        column_from_marks(lalr, n, marks, column);
         int best_count = 0;
         const int best = column_default(column, counts, best_count);
-        t.goto_defaults += best_count - 1;
-        std::vector<int> &pairs = t.rows.gotos.emplace_back();
+        tables.goto_defaults += best_count - 1;
+        std::vector<int> &pairs = tables.rows.gotos.emplace_back();
         for (int s = 0; s < static_cast<int>(column.size()); ++s) {
             if (column[s] == 0 || column[s] == best)
                 continue;
             pairs.push_back(s);
             pairs.push_back(column[s]);
-            ++t.goto_entries;
+            ++tables.goto_entries;
         }
-        ++t.goto_entries;
+        ++tables.goto_entries;
         pairs.push_back(best);
     }
 }
 
-void report_never_reduced_rules(Lalr &x, ParseTables &t, const TableSinks &sinks, std::FILE *out) {
-    const Grammar &g = x.grammar;
-    for (int r = 1; r < g.rule_count; ++r) {
-        if (g.rule_info[r].reduced)
+void report_never_reduced_rules(Lalr &lalr, ParseTables &tables, const TableSinks &sinks,
+                                std::FILE *out) {
+    const Grammar &grammar = lalr.grammar;
+    for (int r = 1; r < grammar.rule_count; ++r) {
+        if (grammar.rule_info[r].reduced)
             continue;
-        ++t.never_reduced;
+        ++tables.never_reduced;
         if (sinks.listing)
-            write_never_reduced(sinks.listing, item_text(g, g.rule_start[r], x.diag));
+            write_never_reduced(sinks.listing,
+                                item_text(grammar, grammar.rule_start[r], lalr.diag));
     }
-    if (t.never_reduced != 0)
-        std::fprintf(out, "number of never reduced rules = %d\n", t.never_reduced);
+    if (tables.never_reduced != 0)
+        std::fprintf(out, "number of never reduced rules = %d\n", tables.never_reduced);
 }
 
-void fill_left_sides(const Grammar &g, ParseTables &t) {
-    t.yyr1.assign(g.rule_count, 0);
-    for (int r = 1; r < g.rule_count; ++r)
-        t.yyr1[r] = g.lhs(r) - kNonterminalBase;
+void fill_left_sides(const Grammar &grammar, ParseTables &tables) {
+    tables.yyr1.assign(grammar.rule_count, 0);
+    for (int r = 1; r < grammar.rule_count; ++r)
+        tables.yyr1[r] = grammar.lhs(r) - kNonterminalBase;
 }
 
-void fill_rule_lengths(const Grammar &g, ParseTables &t) {
-    t.yyr2.assign(g.rule_count, 0);
-    for (int r = 1; r < g.rule_count; ++r)
-        t.yyr2[r] = g.rule_start[r + 1] - g.rule_start[r] - 2;
+void fill_rule_lengths(const Grammar &grammar, ParseTables &tables) {
+    tables.yyr2.assign(grammar.rule_count, 0);
+    for (int r = 1; r < grammar.rule_count; ++r)
+        tables.yyr2[r] = grammar.rule_start[r + 1] - grammar.rule_start[r] - 2;
 }
 
-void fill_accessing_tokens(const Grammar &g, const Automaton &a, ParseTables &t) {
-    t.yychk.assign(a.state_count, kNoAccessingSymbol);
-    for (int k = 1; k <= g.terminal_count; ++k)
-        for (int s = a.terminal_head[k]; s != 0; s = a.chain_link[s])
-            t.yychk[s] = g.token_value[k];
-    for (int n = 0; n <= g.nonterminal_top; ++n)
-        for (int s = a.nonterminal_head[n]; s != 0; s = a.chain_link[s])
-            t.yychk[s] = -n;
+void fill_accessing_tokens(const Grammar &grammar, const Automaton &automaton,
+                           ParseTables &tables) {
+    tables.yychk.assign(automaton.state_count, kNoAccessingSymbol);
+    for (int k = 1; k <= grammar.terminal_count; ++k)
+        for (int s = automaton.terminal_head[k]; s != 0; s = automaton.chain_link[s])
+            tables.yychk[s] = grammar.token_value[k];
+    for (int n = 0; n <= grammar.nonterminal_top; ++n)
+        for (int s = automaton.nonterminal_head[n]; s != 0; s = automaton.chain_link[s])
+            tables.yychk[s] = -n;
 }
 
 } // namespace marten

@@ -48,24 +48,25 @@ std::string line(const char *format, ...) {
 
 } // namespace
 
-std::string dump(const Grammar &g) {
+std::string dump(const Grammar &grammar) {
     std::string out;
-    for (int t = 1; t <= g.terminal_count; ++t)
-        out += line("terminal %d %s value %d prec 0x%04x\n", t, shown(g.terminal_name[t]).c_str(),
-                    g.token_value[t], g.terminal_prec[t]);
-    for (int n = 0; n <= g.nonterminal_top; ++n)
-        out += line("nonterminal %d %s type %d\n", kNonterminalBase + n, g.nonterminal_name[n],
-                    g.nonterminal_type[n]);
-    for (int t = 1; t <= g.type_count; ++t)
-        out += line("type %d %s\n", t, g.type_name[t]);
-    out += line("start %d\n", g.start_symbol);
-    for (int r = 0; r < g.rule_count; ++r) {
-        out += line("rule %d %s :", r, shown(g.name(g.lhs(r))).c_str());
-        for (int i = g.rule_start[r] + 1; g.store[i] > 0; ++i) {
+    for (int t = 1; t <= grammar.terminal_count; ++t)
+        out += line("terminal %d %s value %d prec 0x%04x\n", t,
+                    shown(grammar.terminal_name[t]).c_str(), grammar.token_value[t],
+                    grammar.terminal_prec[t]);
+    for (int n = 0; n <= grammar.nonterminal_top; ++n)
+        out += line("nonterminal %d %s type %d\n", kNonterminalBase + n,
+                    grammar.nonterminal_name[n], grammar.nonterminal_type[n]);
+    for (int t = 1; t <= grammar.type_count; ++t)
+        out += line("type %d %s\n", t, grammar.type_name[t]);
+    out += line("start %d\n", grammar.start_symbol);
+    for (int r = 0; r < grammar.rule_count; ++r) {
+        out += line("rule %d %s :", r, shown(grammar.name(grammar.lhs(r))).c_str());
+        for (int i = grammar.rule_start[r] + 1; grammar.store[i] > 0; ++i) {
             out += ' ';
-            out += shown(g.name(g.store[i]));
+            out += shown(grammar.name(grammar.store[i]));
         }
-        const RuleInfo &info = g.rule_info[r];
+        const RuleInfo &info = grammar.rule_info[r];
         out += line(" prec 0x%04x%s\n", info.prec, info.has_action ? " action" : "");
     }
     return out;

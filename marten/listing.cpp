@@ -28,17 +28,19 @@ void write_sr_conflict(std::FILE *listing, int action, int rule, const char *ter
 
 namespace {
 
-void write_items(std::FILE *listing, Lalr &x, int s) {
-    const Grammar &g = x.grammar;
-    const Automaton &a = x.automaton;
+void write_items(std::FILE *listing, Lalr &lalr, int s) {
+    const Grammar &grammar = lalr.grammar;
+    const Automaton &automaton = lalr.automaton;
     std::fputs("\n\n+ RULES:\n\n", listing);
-    for (int k = a.state_start[s]; k < a.state_start[s + 1]; ++k)
-        std::fprintf(listing, "%s\n", item_text(g, a.record_item[k], x.diag).c_str());
-    if (a.status[s] != kStatusDoneWithClosureReduce)
+    for (int k = automaton.state_start[s]; k < automaton.state_start[s + 1]; ++k)
+        std::fprintf(listing, "%s\n",
+                     item_text(grammar, automaton.record_item[k], lalr.diag).c_str());
+    if (automaton.status[s] != kStatusDoneWithClosureReduce)
         return;
-    for (int e = a.kernel_size(s); e < a.closure_size(); ++e)
-        if (item_symbol(g, a.closure_item(e)) < 0)
-            std::fprintf(listing, "%s\n", item_text(g, a.closure_item(e), x.diag).c_str());
+    for (int e = automaton.kernel_size(s); e < automaton.closure_size(); ++e)
+        if (item_symbol(grammar, automaton.closure_item(e)) < 0)
+            std::fprintf(listing, "%s\n",
+                         item_text(grammar, automaton.closure_item(e), lalr.diag).c_str());
 }
 
 void write_action(std::FILE *listing, int action) {
@@ -54,26 +56,26 @@ void write_action(std::FILE *listing, int action) {
 
 } // namespace
 
-void write_state_block(std::FILE *listing, Lalr &x, const StateRow &row) {
-    const Grammar &g = x.grammar;
-    const int terminals = g.terminal_count;
-    write_items(listing, x, row.state);
+void write_state_block(std::FILE *listing, Lalr &lalr, const StateRow &row) {
+    const Grammar &grammar = lalr.grammar;
+    const int terminals = grammar.terminal_count;
+    write_items(listing, lalr, row.state);
     std::fputs("\n+ ACTIONS AND GOTOS:\n", listing);
     for (int k = 1; k <= terminals; ++k) {
         if (row.actions[k] == 0)
             continue;
-        std::fprintf(listing, "\n%15s : ", display_name(g, k));
+        std::fprintf(listing, "\n%15s : ", display_name(grammar, k));
         write_action(listing, row.actions[k]);
     }
     if (row.default_rule != 0)
         std::fprintf(listing, "\n                : reduce by rule %d\n\n", row.default_rule);
     else
         std::fputs("\n                : error\n\n", listing);
-    for (int n = 1; n <= g.nonterminal_top; ++n) {
+    for (int n = 1; n <= grammar.nonterminal_top; ++n) {
         int target = row.actions[terminals + n];
         if (target != 0)
-            std::fprintf(listing, "%15s : goto state %d\n", display_name(g, kNonterminalBase + n),
-                         target);
+            std::fprintf(listing, "%15s : goto state %d\n",
+                         display_name(grammar, kNonterminalBase + n), target);
     }
 }
 
@@ -81,37 +83,41 @@ void write_never_reduced(std::FILE *listing, const std::string &rule_text) {
     std::fprintf(listing, "never reduced rule:   %s\n", rule_text.c_str());
 }
 
-void write_summary(const Grammar &g, const Automaton &a, const ParseTables &t,
+void write_summary(const Grammar &grammar, const Automaton &automaton, const ParseTables &tables,
                    const char *input_name, std::FILE *listing, std::FILE *out) {
     if (listing) {
         std::FILE *f = listing;
         std::fputs("\n====================      SUMMARY      ====================\n\n", f);
         std::fprintf(f, "grammar description file = %s\n", input_name);
-        std::fprintf(f, "number of terminals used = %6d; limit = %6d\n", g.terminal_count,
+        std::fprintf(f, "number of terminals used = %6d; limit = %6d\n", grammar.terminal_count,
                      kMaxTerminals);
-        std::fprintf(f, "number of nonterminals   = %6d; limit = %6d\n", g.nonterminal_top,
+        std::fprintf(f, "number of nonterminals   = %6d; limit = %6d\n", grammar.nonterminal_top,
                      kMaxNonterminals);
-        std::fprintf(f, "number of grammar rules  = %6d; limit = %6d\n", g.rule_count, kMaxRules);
-        std::fprintf(f, "number of states         = %6d; limit = %6d\n", a.state_count, kMaxStates);
-        std::fprintf(f, "number of s/r errors     = %6d\n", t.sr_conflicts);
-        std::fprintf(f, "number of r/r errors     = %6d\n", t.rr_conflicts);
-        std::fprintf(f, "number of working set    = %6d; limit = %6d\n", a.working_set_high,
+        std::fprintf(f, "number of grammar rules  = %6d; limit = %6d\n", grammar.rule_count,
+                     kMaxRules);
+        std::fprintf(f, "number of states         = %6d; limit = %6d\n", automaton.state_count,
+                     kMaxStates);
+        std::fprintf(f, "number of s/r errors     = %6d\n", tables.sr_conflicts);
+        std::fprintf(f, "number of r/r errors     = %6d\n", tables.rr_conflicts);
+        std::fprintf(f, "number of working set    = %6d; limit = %6d\n", automaton.working_set_high,
                      kWorkingSet);
-        std::fprintf(f, "memory for rules & stats = %6d; limit = %6d\n", a.store_high, kStoreWords);
-        std::fprintf(f, "memory for actions       = %6d; limit = %6d\n", a.action_high,
+        std::fprintf(f, "memory for rules & stats = %6d; limit = %6d\n", automaton.store_high,
+                     kStoreWords);
+        std::fprintf(f, "memory for actions       = %6d; limit = %6d\n", automaton.action_high,
                      kActionWords);
-        std::fprintf(f, "number of lookahead sets = %6d; limit = %6d\n", a.sets.count(),
+        std::fprintf(f, "number of lookahead sets = %6d; limit = %6d\n", automaton.sets.count(),
                      kLookaheadSets);
-        std::fprintf(f, "number of extra closures = %6d\n", a.closures - 2 * a.state_count);
-        std::fprintf(f, "number of shift entries  = %6d\n", t.shift_entries);
-        std::fprintf(f, "number of exception ents = %6d\n", t.exception_entries);
-        std::fprintf(f, "number of goto entries   = %6d\n", t.goto_entries);
-        std::fprintf(f, "number of goto defaults  = %6d\n", t.goto_defaults);
+        std::fprintf(f, "number of extra closures = %6d\n",
+                     automaton.closures - 2 * automaton.state_count);
+        std::fprintf(f, "number of shift entries  = %6d\n", tables.shift_entries);
+        std::fprintf(f, "number of exception ents = %6d\n", tables.exception_entries);
+        std::fprintf(f, "number of goto entries   = %6d\n", tables.goto_entries);
+        std::fprintf(f, "number of goto defaults  = %6d\n", tables.goto_defaults);
     }
-    if (t.sr_conflicts != 0)
-        std::fprintf(out, "number of s/r errors     = %6d\n", t.sr_conflicts);
-    if (t.rr_conflicts != 0)
-        std::fprintf(out, "number of r/r errors     = %6d\n", t.rr_conflicts);
+    if (tables.sr_conflicts != 0)
+        std::fprintf(out, "number of s/r errors     = %6d\n", tables.sr_conflicts);
+    if (tables.rr_conflicts != 0)
+        std::fprintf(out, "number of r/r errors     = %6d\n", tables.rr_conflicts);
 }
 
 } // namespace marten

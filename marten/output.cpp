@@ -377,22 +377,22 @@ namespace {
 
 // A token's name as a syntax-error message shows it: literals in single
 // quotes, the end of the input as "end of file".
-std::string token_display_name(const Grammar &g, int terminal) {
+std::string token_display_name(const Grammar &grammar, int terminal) {
     if (terminal == kEndSymbol)
         return "end of file";
-    const char *name = g.name(terminal);
+    const char *name = grammar.name(terminal);
     return name[0] == ' ' ? std::string("'") + (name + 1) + "'" : std::string(name);
 }
 
 // mtyytokval, mtyytokname and MTYYNTOKENS, under #ifdef YYERROR_VERBOSE.
-void write_token_names(std::FILE *out, const Grammar &g) {
+void write_token_names(std::FILE *out, const Grammar &grammar) {
     std::fputs("#ifdef YYERROR_VERBOSE\nstatic const int mtyytokval[] = {", out);
-    for (int t = 1; t <= g.terminal_count; ++t)
-        std::fprintf(out, "%s%d,", (t - 1) % 8 == 0 ? "\n   " : " ", g.token_value[t]);
+    for (int t = 1; t <= grammar.terminal_count; ++t)
+        std::fprintf(out, "%s%d,", (t - 1) % 8 == 0 ? "\n   " : " ", grammar.token_value[t]);
     std::fputs("\n};\nstatic const char *const mtyytokname[] = {\n", out);
-    for (int t = 1; t <= g.terminal_count; ++t)
-        std::fprintf(out, "    \"%s\",\n", c_string_text(token_display_name(g, t)).c_str());
-    std::fprintf(out, "};\n#define MTYYNTOKENS %d\n#endif\n\n", g.terminal_count);
+    for (int t = 1; t <= grammar.terminal_count; ++t)
+        std::fprintf(out, "    \"%s\",\n", c_string_text(token_display_name(grammar, t)).c_str());
+    std::fprintf(out, "};\n#define MTYYNTOKENS %d\n#endif\n\n", grammar.terminal_count);
 }
 
 } // namespace

@@ -73,29 +73,30 @@ void stop_after_grammar_errors(Diagnostics &diag) {
     throw RunFailure{1, true};
 }
 
-void group_rules(const Grammar &g, Prepared &p, Diagnostics &diag) {
-    const int top = g.nonterminal_top;
-    p.set_width = set_width_for(g.terminal_count);
+void group_rules(const Grammar &grammar, Prepared &prepared, Diagnostics &diag) {
+    const int top = grammar.nonterminal_top;
+    prepared.set_width = set_width_for(grammar.terminal_count);
     // Bucket the rules by left side; rules are visited in increasing number,
     // so every bucket is in rule order, the order in which the closure adds
     // a nonterminal's rules.
     std::vector<std::vector<int>> buckets(top + 1);
-    for (int r = 0; r < g.rule_count; ++r)
-        buckets[g.lhs(r) - kNonterminalBase].push_back(g.rule_start[r] + 1);
-    p.group_items.clear();
-    p.group_start.assign(top + 2, 0);
+    for (int r = 0; r < grammar.rule_count; ++r)
+        buckets[grammar.lhs(r) - kNonterminalBase].push_back(grammar.rule_start[r] + 1);
+    prepared.group_items.clear();
+    prepared.group_start.assign(top + 2, 0);
     for (int n = 0; n <= top; ++n) {
         diag.stop_on_error = false;
-        p.group_start[n] = static_cast<int>(p.group_items.size());
-        p.group_items.insert(p.group_items.end(), buckets[n].begin(), buckets[n].end());
+        prepared.group_start[n] = static_cast<int>(prepared.group_items.size());
+        prepared.group_items.insert(prepared.group_items.end(), buckets[n].begin(),
+                                    buckets[n].end());
         if (buckets[n].empty())
-            diag.report_name(YCode::kNotRewritten, g.nonterminal_name[n]);
+            diag.report_name(YCode::kNotRewritten, grammar.nonterminal_name[n]);
     }
-    p.group_start[top + 1] = static_cast<int>(p.group_items.size());
+    prepared.group_start[top + 1] = static_cast<int>(prepared.group_items.size());
     diag.stop_on_error = true;
     if (diag.error_count() != 0)
         stop_after_grammar_errors(diag);
-    int difference = static_cast<int>(p.group_items.size()) - g.rule_count;
+    int difference = static_cast<int>(prepared.group_items.size()) - grammar.rule_count;
     if (difference != 0)
         diag.fatal_number(YCode::kPyieldError, difference);
 }
@@ -107,18 +108,18 @@ namespace {
 // Repeats passes over rules 1.. until nothing changes.  A rule whose left
 // side is unmarked marks it when every right-hand symbol passes `passes`.
 template <typename Passes>
-void mark_fixpoint(const Grammar &g, std::vector<std::uint8_t> &marks, Passes passes) {
+void mark_fixpoint(const Grammar &grammar, std::vector<std::uint8_t> &marks, Passes passes) {
     bool changed = true;
     while (changed) {
         changed = false;
-        for (int r = 1; r < g.rule_count; ++r) {
-            int left = g.lhs(r) - kNonterminalBase;
+        for (int r = 1; r < grammar.rule_count; ++r) {
+            int left = grammar.lhs(r) - kNonterminalBase;
             if (marks[left] != 0)
                 continue;
-            int i = g.rule_start[r] + 1;
-            while (g.store[i] > 0 && passes(g.store[i]))
+            int i = grammar.rule_start[r] + 1;
+            while (grammar.store[i] > 0 && passes(grammar.store[i]))
                 ++i;
-            if (g.store[i] <= 0) {
+            if (grammar.store[i] <= 0) {
                 marks[left] = 1;
                 changed = true;
             }
@@ -128,49 +129,51 @@ void mark_fixpoint(const Grammar &g, std::vector<std::uint8_t> &marks, Passes pa
 
 } // namespace
 
-void mark_empty(const Grammar &g, Prepared &p, Diagnostics &diag) {
-    const int top = g.nonterminal_top;
-    std::vector<std::uint8_t> &marks = p.derives_empty;
+void mark_empty(const Grammar &grammar, Prepared &prepared, Diagnostics &diag) {
+    const int top = grammar.nonterminal_top;
+    std::vector<std::uint8_t> &marks = prepared.derives_empty;
     marks.assign(top + 1, 0);
     // Derivability: a terminal passes, a nonterminal passes once it derives
     // some string of terminals.
-    mark_fixpoint(g, marks, [&](int symbol) {
+    mark_fixpoint(grammar, marks, [&](int symbol) {
         return !Grammar::is_nonterminal(symbol) || marks[symbol - kNonterminalBase] == 1;
     });
     for (int n = 1; n <= top; ++n) {
         if (marks[n] == 1)
             continue;
         diag.stop_on_error = false;
-        diag.report_name(YCode::kUselessNonterminal, g.nonterminal_name[n]);
+        diag.report_name(YCode::kUselessNonterminal, grammar.nonterminal_name[n]);
     }
     if (diag.error_count() != 0)
         stop_after_grammar_errors(diag);
     marks.assign(top + 1, 0);
     // Empty pass: only nonterminals already known to derive the empty string
     // pass; a terminal never does.
-    mark_fixpoint(g, marks, [&](int symbol) {
+    mark_fixpoint(grammar, marks, [&](int symbol) {
         return Grammar::is_nonterminal(symbol) && marks[symbol - kNonterminalBase] == 1;
     });
 }
 
 // ---- FIRST sets -------------------------------------------------------------------
 
-void compute_first(const Grammar &g, Prepared &p, SetTable &sets, int &working_set_high,
-                   Diagnostics &diag) {
-    const int top = g.nonterminal_top;
-    const int width = p.set_width;
+void compute_first(const Grammar &grammar, Prepared &prepared, SetTable &sets,
+                   int &working_set_high, Diagnostics &diag) {
+    const int top = grammar.nonterminal_top;
+    const int width = prepared.set_width;
     working_set_high = top;
     sets.set_width(width);
     std::vector<SetWord> scratch(static_cast<size_t>(top + 1) * width, 0);
     auto set_of = [&](int n) { return &scratch[static_cast<size_t>(n) * width]; };
-    auto is_empty = [&](int symbol) { return p.derives_empty[symbol - kNonterminalBase] == 1; };
+    auto is_empty = [&](int symbol) {
+        return prepared.derives_empty[symbol - kNonterminalBase] == 1;
+    };
 
     // Initial sets: the terminal that can begin a rule after empty-deriving
     // nonterminals.
     for (int n = 0; n <= top; ++n) {
-        for (int k = p.group_start[n]; k < p.group_start[n + 1]; ++k) {
-            for (int i = p.group_items[k];; ++i) {
-                int symbol = g.store[i];
+        for (int k = prepared.group_start[n]; k < prepared.group_start[n + 1]; ++k) {
+            for (int i = prepared.group_items[k];; ++i) {
+                int symbol = grammar.store[i];
                 if (symbol <= 0)
                     break;
                 if (!Grammar::is_nonterminal(symbol)) {
@@ -187,60 +190,61 @@ void compute_first(const Grammar &g, Prepared &p, SetTable &sets, int &working_s
     while (changed) {
         changed = false;
         for (int n = 0; n <= top; ++n) {
-            for (int k = p.group_start[n]; k < p.group_start[n + 1]; ++k) {
-                for (int i = p.group_items[k]; Grammar::is_nonterminal(g.store[i]); ++i) {
-                    int m = g.store[i] - kNonterminalBase;
+            for (int k = prepared.group_start[n]; k < prepared.group_start[n + 1]; ++k) {
+                for (int i = prepared.group_items[k]; Grammar::is_nonterminal(grammar.store[i]);
+                     ++i) {
+                    int m = grammar.store[i] - kNonterminalBase;
                     if (set_union(set_of(n), set_of(m), width))
                         changed = true;
-                    if (!is_empty(g.store[i]))
+                    if (!is_empty(grammar.store[i]))
                         break;
                 }
             }
         }
     }
-    p.first_set.assign(top + 1, 0);
+    prepared.first_set.assign(top + 1, 0);
     for (int n = 0; n <= top; ++n)
-        p.first_set[n] = sets.intern(set_of(n), diag);
+        prepared.first_set[n] = sets.intern(set_of(n), diag);
 }
 
 // ---- text --------------------------------------------------------------------------
 
 namespace {
 
-std::string shown_name(const Grammar &g, int symbol) {
-    const char *name = g.name(symbol);
+std::string shown_name(const Grammar &grammar, int symbol) {
+    const char *name = grammar.name(symbol);
     return name[0] == ' ' ? std::string(name + 1) : std::string(name);
 }
 
 } // namespace
 
-std::string set_text(const Grammar &g, const SetWord *set) {
+std::string set_text(const Grammar &grammar, const SetWord *set) {
     std::string out = "{";
-    for (int t = 1; t <= g.terminal_count; ++t)
+    for (int t = 1; t <= grammar.terminal_count; ++t)
         if (set_has(set, t)) {
             out += ' ';
-            out += shown_name(g, t);
+            out += shown_name(grammar, t);
         }
     return out + " }";
 }
 
-std::string dump(const Grammar &g, const Prepared &p, const SetTable &sets) {
+std::string dump(const Grammar &grammar, const Prepared &prepared, const SetTable &sets) {
     std::string out;
-    for (int n = 0; n <= g.nonterminal_top; ++n) {
+    for (int n = 0; n <= grammar.nonterminal_top; ++n) {
         out += "group ";
         out += std::to_string(n);
         out += ' ';
-        out += g.nonterminal_name[n];
+        out += grammar.nonterminal_name[n];
         out += " rules";
-        for (int k = p.group_start[n]; k < p.group_start[n + 1]; ++k) {
-            int i = p.group_items[k];
-            while (g.store[i] > 0)
+        for (int k = prepared.group_start[n]; k < prepared.group_start[n + 1]; ++k) {
+            int i = prepared.group_items[k];
+            while (grammar.store[i] > 0)
                 ++i;
             out += ' ';
-            out += std::to_string(-g.store[i]);
+            out += std::to_string(-grammar.store[i]);
         }
-        out += " empty " + std::to_string(p.derives_empty[n]);
-        out += " first " + set_text(g, sets.set(p.first_set[n])) + "\n";
+        out += " empty " + std::to_string(prepared.derives_empty[n]);
+        out += " first " + set_text(grammar, sets.set(prepared.first_set[n])) + "\n";
     }
     return out;
 }

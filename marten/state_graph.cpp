@@ -16,20 +16,20 @@ namespace marten {
 
 namespace {
 
-std::vector<int> rule_of_items(const Grammar &g) {
-    std::vector<int> rule(g.rule_start[g.rule_count] + 1, 0);
-    for (int r = 0; r < g.rule_count; ++r)
-        for (int p = g.rule_start[r]; p < g.rule_start[r + 1]; ++p)
+std::vector<int> rule_of_items(const Grammar &grammar) {
+    std::vector<int> rule(grammar.rule_start[grammar.rule_count] + 1, 0);
+    for (int r = 0; r < grammar.rule_count; ++r)
+        for (int p = grammar.rule_start[r]; p < grammar.rule_start[r + 1]; ++p)
             rule[p] = r;
     return rule;
 }
 
-std::vector<int> close_items(const Grammar &g, const Prepared &prepared, std::vector<int> items,
-                             std::vector<int> &stamp, int mark) {
+std::vector<int> close_items(const Grammar &grammar, const Prepared &prepared,
+                             std::vector<int> items, std::vector<int> &stamp, int mark) {
     for (int item : items)
         stamp[item] = mark;
     for (size_t i = 0; i < items.size(); ++i) {
-        const int symbol = item_symbol(g, items[i]);
+        const int symbol = item_symbol(grammar, items[i]);
         if (!Grammar::is_nonterminal(symbol))
             continue;
         const int n = symbol - kNonterminalBase;
@@ -44,19 +44,19 @@ std::vector<int> close_items(const Grammar &g, const Prepared &prepared, std::ve
     return items;
 }
 
-std::vector<int> kernel_of(const Automaton &a, int state) {
-    std::vector<int> kernel(a.record_item.begin() + a.state_start[state],
-                            a.record_item.begin() + a.state_start[state + 1]);
+std::vector<int> kernel_of(const Automaton &automaton, int state) {
+    std::vector<int> kernel(automaton.record_item.begin() + automaton.state_start[state],
+                            automaton.record_item.begin() + automaton.state_start[state + 1]);
     std::sort(kernel.begin(), kernel.end());
     return kernel;
 }
 
 // The transitions of one state, in the order of each symbol's first item.
-std::vector<Transition> transitions_of(const Grammar &g, const std::vector<int> &items,
+std::vector<Transition> transitions_of(const Grammar &grammar, const std::vector<int> &items,
                                        const std::map<std::vector<int>, int> &kernels) {
     std::vector<int> symbols;
     for (int item : items) {
-        int symbol = item_symbol(g, item);
+        int symbol = item_symbol(grammar, item);
         if (symbol > kEndSymbol &&
             std::find(symbols.begin(), symbols.end(), symbol) == symbols.end())
             symbols.push_back(symbol);
@@ -65,7 +65,7 @@ std::vector<Transition> transitions_of(const Grammar &g, const std::vector<int> 
     for (int symbol : symbols) {
         std::vector<int> kernel;
         for (int item : items)
-            if (item_symbol(g, item) == symbol)
+            if (item_symbol(grammar, item) == symbol)
                 kernel.push_back(item + 1);
         std::sort(kernel.begin(), kernel.end());
         auto found = kernels.find(kernel);
@@ -93,19 +93,20 @@ std::vector<int> depths(const StateGraph &graph) {
 
 } // namespace
 
-StateGraph build_state_graph(const Grammar &g, const Prepared &prepared, const Automaton &a) {
+StateGraph build_state_graph(const Grammar &grammar, const Prepared &prepared,
+                             const Automaton &automaton) {
     StateGraph graph;
-    const int states = a.state_count;
-    graph.item_rule = rule_of_items(g);
+    const int states = automaton.state_count;
+    graph.item_rule = rule_of_items(grammar);
     graph.items.resize(states);
     graph.sorted_items.resize(states);
     std::vector<int> stamp(graph.item_rule.size(), -1);
     std::map<std::vector<int>, int> kernels;
     for (int s = 0; s < states; ++s) {
-        std::vector<int> kernel(a.record_item.begin() + a.state_start[s],
-                                a.record_item.begin() + a.state_start[s + 1]);
-        graph.items[s] = close_items(g, prepared, kernel, stamp, s);
-        kernels.emplace(kernel_of(a, s), s);
+        std::vector<int> kernel(automaton.record_item.begin() + automaton.state_start[s],
+                                automaton.record_item.begin() + automaton.state_start[s + 1]);
+        graph.items[s] = close_items(grammar, prepared, kernel, stamp, s);
+        kernels.emplace(kernel_of(automaton, s), s);
         auto &sorted = graph.sorted_items[s];
         for (size_t i = 0; i < graph.items[s].size(); ++i)
             sorted.emplace_back(graph.items[s][i], static_cast<int>(i));
@@ -114,7 +115,7 @@ StateGraph build_state_graph(const Grammar &g, const Prepared &prepared, const A
     graph.transitions.resize(states);
     graph.predecessors.resize(states);
     for (int s = 0; s < states; ++s) {
-        graph.transitions[s] = transitions_of(g, graph.items[s], kernels);
+        graph.transitions[s] = transitions_of(grammar, graph.items[s], kernels);
         for (const Transition &t : graph.transitions[s])
             graph.predecessors[t.target].push_back(s);
     }
@@ -122,8 +123,8 @@ StateGraph build_state_graph(const Grammar &g, const Prepared &prepared, const A
     return graph;
 }
 
-std::string written_name(const Grammar &g, int symbol) {
-    const char *name = g.name(symbol);
+std::string written_name(const Grammar &grammar, int symbol) {
+    const char *name = grammar.name(symbol);
     return name[0] == ' ' ? std::string("'") + (name + 1) + "'" : std::string(name);
 }
 

@@ -49,8 +49,8 @@ StateGraph build_state_graph(const Grammar &grammar, const Prepared &prepared,
 std::string written_name(const Grammar &grammar, int symbol);
 
 // True when the item's dot stands at the start of its rule.
-inline bool at_rule_start(const Grammar &g, const StateGraph &graph, int item) {
-    return item == g.rule_start[graph.item_rule[item]] + 1;
+inline bool at_rule_start(const Grammar &grammar, const StateGraph &graph, int item) {
+    return item == grammar.rule_start[graph.item_rule[item]] + 1;
 }
 
 } // namespace marten

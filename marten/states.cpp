@@ -85,16 +85,16 @@ struct StateWork {
 
 // The construction's access to the working state of an automaton.
 struct StateBuilder {
-    static StateWork &of(Automaton &a) { return *a.work_; }
-    static const StateWork &of(const Automaton &a) { return *a.work_; }
+    static StateWork &of(Automaton &automaton) { return *automaton.work_; }
+    static const StateWork &of(const Automaton &automaton) { return *automaton.work_; }
 };
 
 namespace {
-StateWork &W(Automaton &a) {
-    return StateBuilder::of(a);
+StateWork &work_of(Automaton &automaton) {
+    return StateBuilder::of(automaton);
 }
-const StateWork &W(const Automaton &a) {
-    return StateBuilder::of(a);
+const StateWork &work_of(const Automaton &automaton) {
+    return StateBuilder::of(automaton);
 }
 } // namespace
 
@@ -125,102 +125,109 @@ void Automaton::use_lookaheads(bool on) {
 
 // ---- candidate kernels and states ---------------------------------------------
 
-void add_item(Lalr &x, int item, const SetWord *set) {
-    Automaton &a = x.automaton;
-    int k = a.state_start[a.state_count + 1]++;
-    a.record_item[k] = item;
-    a.record_set[k] = W(a).no_lookahead ? -1 : a.sets.intern(set, x.diag);
-    int position = W(a).record_base + kRecordWords * k;
-    if (position > a.store_high)
-        a.store_high = position;
+void add_item(Lalr &lalr, int item, const SetWord *set) {
+    Automaton &automaton = lalr.automaton;
+    StateWork &work = work_of(automaton);
+    int k = automaton.state_start[automaton.state_count + 1]++;
+    automaton.record_item[k] = item;
+    automaton.record_set[k] = work.no_lookahead ? -1 : automaton.sets.intern(set, lalr.diag);
+    int position = work.record_base + kRecordWords * k;
+    if (position > automaton.store_high)
+        automaton.store_high = position;
     if (position + kRecordWords > kStoreWords)
-        x.diag.fatal(YCode::kItemStoreOverflow);
+        lalr.diag.fatal(YCode::kItemStoreOverflow);
 }
 
 namespace {
 
-void sort_candidate(Automaton &a, int begin, int end) {
+void sort_candidate(Automaton &automaton, int begin, int end) {
     for (int i = begin + 1; i < end; ++i) {
-        int item = a.record_item[i], set = a.record_set[i], j = i;
-        for (; j > begin && a.record_item[j - 1] > item; --j) {
-            a.record_item[j] = a.record_item[j - 1];
-            a.record_set[j] = a.record_set[j - 1];
+        int item = automaton.record_item[i], set = automaton.record_set[i], j = i;
+        for (; j > begin && automaton.record_item[j - 1] > item; --j) {
+            automaton.record_item[j] = automaton.record_item[j - 1];
+            automaton.record_set[j] = automaton.record_set[j - 1];
         }
-        a.record_item[j] = item;
-        a.record_set[j] = set;
+        automaton.record_item[j] = item;
+        automaton.record_set[j] = set;
     }
 }
 
 // The state whose kernel has exactly the candidate's items, -1 when none.
 // Kernels of different states always differ, so at most one can match.
-int find_kernel(const Automaton &a, int begin, int count, unsigned h, unsigned &slot) {
-    for (slot = h & (kKernelSlots - 1); W(a).kernel_slots[slot] >= 0;
+int find_kernel(const Automaton &automaton, int begin, int count, unsigned hash, unsigned &slot) {
+    const StateWork &work = work_of(automaton);
+    for (slot = hash & (kKernelSlots - 1); work.kernel_slots[slot] >= 0;
          slot = (slot + 1) & (kKernelSlots - 1)) {
-        int s = W(a).kernel_slots[slot];
-        if (W(a).kernel_hash[s] != h || a.kernel_size(s) != count)
+        int s = work.kernel_slots[slot];
+        if (work.kernel_hash[s] != hash || automaton.kernel_size(s) != count)
             continue;
-        if (std::equal(&a.record_item[begin], &a.record_item[begin] + count,
-                       &a.record_item[a.state_start[s]]))
+        if (std::equal(&automaton.record_item[begin], &automaton.record_item[begin] + count,
+                       &automaton.record_item[automaton.state_start[s]]))
             return s;
     }
     return -1;
 }
 
-void mark_to_do(Automaton &a, int s) {
-    a.status[s] = kStatusToDo;
-    if (s < W(a).todo_low)
-        W(a).todo_low = s;
+void mark_to_do(Automaton &automaton, int s) {
+    StateWork &work = work_of(automaton);
+    automaton.status[s] = kStatusToDo;
+    if (s < work.todo_low)
+        work.todo_low = s;
 }
 
-void merge_lookaheads(Lalr &x, int s, int begin) {
-    Automaton &a = x.automaton;
-    const int width = a.sets.width();
-    for (int i = 0, n = a.kernel_size(s); i < n; ++i) {
-        int existing = a.state_start[s] + i;
-        std::memcpy(W(a).scratch.data(), a.sets.set(a.record_set[existing]),
+void merge_lookaheads(Lalr &lalr, int s, int begin) {
+    Automaton &automaton = lalr.automaton;
+    StateWork &work = work_of(automaton);
+    const int width = automaton.sets.width();
+    for (int i = 0, n = automaton.kernel_size(s); i < n; ++i) {
+        int existing = automaton.state_start[s] + i;
+        std::memcpy(work.scratch.data(), automaton.sets.set(automaton.record_set[existing]),
                     sizeof(SetWord) * width);
-        if (set_union(W(a).scratch.data(), a.sets.set(a.record_set[begin + i]), width)) {
-            mark_to_do(a, s);
-            a.record_set[existing] = a.sets.intern(W(a).scratch.data(), x.diag);
+        if (set_union(work.scratch.data(), automaton.sets.set(automaton.record_set[begin + i]),
+                      width)) {
+            mark_to_do(automaton, s);
+            automaton.record_set[existing] = automaton.sets.intern(work.scratch.data(), lalr.diag);
         }
     }
 }
 
 } // namespace
 
-int find_or_add_state(Lalr &x, int c) {
-    Automaton &a = x.automaton;
-    const int begin = a.state_start[a.state_count], end = a.state_start[a.state_count + 1];
+int find_or_add_state(Lalr &lalr, int symbol) {
+    Automaton &automaton = lalr.automaton;
+    StateWork &work = work_of(automaton);
+    const int begin = automaton.state_start[automaton.state_count],
+              end = automaton.state_start[automaton.state_count + 1];
     const int count = end - begin;
     if (count == 0)
         return 0;
-    sort_candidate(a, begin, end);
-    const unsigned h = hash_items(&a.record_item[begin], count);
+    sort_candidate(automaton, begin, end);
+    const unsigned hash = hash_items(&automaton.record_item[begin], count);
     unsigned slot = 0;
-    int s = find_kernel(a, begin, count, h, slot);
+    int s = find_kernel(automaton, begin, count, hash, slot);
     if (s >= 0) {
-        a.state_start[a.state_count + 1] = begin; // discard the candidate
-        if (!W(a).no_lookahead)
-            merge_lookaheads(x, s, begin);
+        automaton.state_start[automaton.state_count + 1] = begin; // discard the candidate
+        if (!work.no_lookahead)
+            merge_lookaheads(lalr, s, begin);
         return s;
     }
-    if (W(a).no_lookahead)
-        x.diag.fatal(YCode::kStateWithoutLookahead);
-    const int fresh = a.state_count;
-    a.state_start[fresh + 2] = a.state_start[fresh + 1];
+    if (work.no_lookahead)
+        lalr.diag.fatal(YCode::kStateWithoutLookahead);
+    const int fresh = automaton.state_count;
+    automaton.state_start[fresh + 2] = automaton.state_start[fresh + 1];
     if (fresh + 1 >= kMaxStates)
-        x.diag.fatal(YCode::kStateSpaceOverflow);
-    if (c < kNonterminalBase) {
-        a.chain_link[fresh] = a.terminal_head[c];
-        a.terminal_head[c] = fresh;
+        lalr.diag.fatal(YCode::kStateSpaceOverflow);
+    if (symbol < kNonterminalBase) {
+        automaton.chain_link[fresh] = automaton.terminal_head[symbol];
+        automaton.terminal_head[symbol] = fresh;
     } else {
-        a.chain_link[fresh] = a.nonterminal_head[c - kNonterminalBase];
-        a.nonterminal_head[c - kNonterminalBase] = fresh;
+        automaton.chain_link[fresh] = automaton.nonterminal_head[symbol - kNonterminalBase];
+        automaton.nonterminal_head[symbol - kNonterminalBase] = fresh;
     }
-    W(a).kernel_hash[fresh] = h;
-    W(a).kernel_slots[slot] = fresh;
-    mark_to_do(a, fresh);
-    ++a.state_count;
+    work.kernel_hash[fresh] = hash;
+    work.kernel_slots[slot] = fresh;
+    mark_to_do(automaton, fresh);
+    ++automaton.state_count;
     return fresh;
 }
 
@@ -228,76 +235,80 @@ int find_or_add_state(Lalr &x, int c) {
 
 namespace {
 
-void append_entry(Automaton &a, const Grammar &g, int item) {
-    int e = W(a).ws_count++;
-    W(a).ws_item[e] = item;
-    W(a).ws_flag[e] = 1;
-    W(a).ws_next_same[e] = -1;
-    W(a).item_entry[item] = e;
-    W(a).item_stamp[item] = W(a).stamp;
-    int symbol = item_symbol(g, item);
+void append_entry(Automaton &automaton, const Grammar &grammar, int item) {
+    StateWork &work = work_of(automaton);
+    int e = work.ws_count++;
+    work.ws_item[e] = item;
+    work.ws_flag[e] = 1;
+    work.ws_next_same[e] = -1;
+    work.item_entry[item] = e;
+    work.item_stamp[item] = work.stamp;
+    int symbol = item_symbol(grammar, item);
     if (symbol <= 0)
         return;
     int key = symbol_key(symbol);
-    if (W(a).symbol_stamp[key] != W(a).stamp) {
-        W(a).symbol_stamp[key] = W(a).stamp;
-        W(a).symbol_head[key] = e;
+    if (work.symbol_stamp[key] != work.stamp) {
+        work.symbol_stamp[key] = work.stamp;
+        work.symbol_head[key] = e;
     } else {
-        W(a).ws_next_same[W(a).symbol_tail[key]] = e;
+        work.ws_next_same[work.symbol_tail[key]] = e;
     }
-    W(a).symbol_tail[key] = e;
+    work.symbol_tail[key] = e;
 }
 
-int entry_of_item(const Automaton &a, int item) {
-    return W(a).item_stamp[item] == W(a).stamp ? W(a).item_entry[item] : -1;
+int entry_of_item(const Automaton &automaton, int item) {
+    const StateWork &work = work_of(automaton);
+    return work.item_stamp[item] == work.stamp ? work.item_entry[item] : -1;
 }
 
 // Unites into the scratch set what can follow the symbol after v's dot.
-void follow_into_scratch(Lalr &x, int v) {
-    const Grammar &g = x.grammar;
-    Automaton &a = x.automaton;
-    const int width = a.sets.width();
-    for (int i = W(a).ws_item[v] + 1;; ++i) {
-        int symbol = g.store[i];
+void follow_into_scratch(Lalr &lalr, int v) {
+    const Grammar &grammar = lalr.grammar;
+    Automaton &automaton = lalr.automaton;
+    StateWork &work = work_of(automaton);
+    const int width = automaton.sets.width();
+    for (int i = work.ws_item[v] + 1;; ++i) {
+        int symbol = grammar.store[i];
         if (symbol <= 0) {
-            set_union(W(a).scratch.data(), W(a).ws_set(v), width);
+            set_union(work.scratch.data(), work.ws_set(v), width);
             return;
         }
         if (!Grammar::is_nonterminal(symbol)) {
-            set_add(W(a).scratch.data(), symbol);
+            set_add(work.scratch.data(), symbol);
             return;
         }
         int n = symbol - kNonterminalBase;
-        set_union(W(a).scratch.data(), a.sets.set(x.prepared.first_set[n]), width);
-        if (!x.prepared.derives_empty[n])
+        set_union(work.scratch.data(), automaton.sets.set(lalr.prepared.first_set[n]), width);
+        if (!lalr.prepared.derives_empty[n])
             return;
     }
 }
 
-// Adds (or updates) the items of c's rules with the scratch set; true when
+// Adds (or updates) the items of the symbol's rules with the scratch set; true when
 // another pass is needed.
-bool add_rules_of(Lalr &x, int c) {
-    const Prepared &p = x.prepared;
-    Automaton &a = x.automaton;
-    const int width = a.sets.width();
+bool add_rules_of(Lalr &lalr, int symbol) {
+    const Prepared &prepared = lalr.prepared;
+    Automaton &automaton = lalr.automaton;
+    StateWork &work = work_of(automaton);
+    const int width = automaton.sets.width();
     bool more = false;
-    const int n = c - kNonterminalBase;
-    for (int k = p.group_start[n]; k < p.group_start[n + 1]; ++k) {
-        int item = p.group_items[k];
-        int e = entry_of_item(a, item);
+    const int n = symbol - kNonterminalBase;
+    for (int k = prepared.group_start[n]; k < prepared.group_start[n + 1]; ++k) {
+        int item = prepared.group_items[k];
+        int e = entry_of_item(automaton, item);
         if (e >= 0) {
-            if (!W(a).no_lookahead && set_union(W(a).ws_set(e), W(a).scratch.data(), width)) {
-                W(a).ws_flag[e] = 1;
+            if (!work.no_lookahead && set_union(work.ws_set(e), work.scratch.data(), width)) {
+                work.ws_flag[e] = 1;
                 more = true;
             }
             continue;
         }
-        if (W(a).ws_count == kWorkingSet)
-            x.diag.fatal(YCode::kWorkingSetOverflow);
-        e = W(a).ws_count;
-        append_entry(a, x.grammar, item);
-        if (!W(a).no_lookahead) {
-            std::memcpy(W(a).ws_set(e), W(a).scratch.data(), sizeof(SetWord) * width);
+        if (work.ws_count == kWorkingSet)
+            lalr.diag.fatal(YCode::kWorkingSetOverflow);
+        e = work.ws_count;
+        append_entry(automaton, lalr.grammar, item);
+        if (!work.no_lookahead) {
+            std::memcpy(work.ws_set(e), work.scratch.data(), sizeof(SetWord) * width);
             more = true;
         }
     }
@@ -306,44 +317,46 @@ bool add_rules_of(Lalr &x, int c) {
 
 } // namespace
 
-void close_state(Lalr &x, int s) {
-    const Grammar &g = x.grammar;
-    Automaton &a = x.automaton;
-    const int width = a.sets.width();
-    ++a.closures;
-    ++W(a).stamp;
-    W(a).ws_count = 0;
-    for (int k = a.state_start[s]; k < a.state_start[s + 1]; ++k) {
-        int e = W(a).ws_count;
-        append_entry(a, g, a.record_item[k]);
-        if (a.record_set[k] >= 0)
-            std::memcpy(W(a).ws_set(e), a.sets.set(a.record_set[k]), sizeof(SetWord) * width);
+void close_state(Lalr &lalr, int state) {
+    const Grammar &grammar = lalr.grammar;
+    Automaton &automaton = lalr.automaton;
+    StateWork &work = work_of(automaton);
+    const int width = automaton.sets.width();
+    ++automaton.closures;
+    ++work.stamp;
+    work.ws_count = 0;
+    for (int k = automaton.state_start[state]; k < automaton.state_start[state + 1]; ++k) {
+        int e = work.ws_count;
+        append_entry(automaton, grammar, automaton.record_item[k]);
+        if (automaton.record_set[k] >= 0)
+            std::memcpy(work.ws_set(e), automaton.sets.set(automaton.record_set[k]),
+                        sizeof(SetWord) * width);
     }
     bool more = true;
     while (more) {
         more = false;
-        for (int u = 0; u < W(a).ws_count; ++u) {
-            if (!W(a).ws_flag[u])
+        for (int u = 0; u < work.ws_count; ++u) {
+            if (!work.ws_flag[u])
                 continue;
-            int c = item_symbol(g, W(a).ws_item[u]);
-            if (c < kNonterminalBase) {
-                W(a).ws_flag[u] = 0;
+            int symbol = item_symbol(grammar, work.ws_item[u]);
+            if (symbol < kNonterminalBase) {
+                work.ws_flag[u] = 0;
                 continue;
             }
-            fill_words(W(a).scratch.data(), width, 0);
-            for (int v = u; v >= 0; v = W(a).ws_next_same[v]) {
-                if (!W(a).ws_flag[v])
+            fill_words(work.scratch.data(), width, 0);
+            for (int v = u; v >= 0; v = work.ws_next_same[v]) {
+                if (!work.ws_flag[v])
                     continue;
-                W(a).ws_flag[v] = 0;
-                if (!W(a).no_lookahead)
-                    follow_into_scratch(x, v);
+                work.ws_flag[v] = 0;
+                if (!work.no_lookahead)
+                    follow_into_scratch(lalr, v);
             }
-            if (add_rules_of(x, c))
+            if (add_rules_of(lalr, symbol))
                 more = true;
         }
     }
-    if (W(a).ws_count > a.working_set_high)
-        a.working_set_high = W(a).ws_count;
+    if (work.ws_count > automaton.working_set_high)
+        automaton.working_set_high = work.ws_count;
 }
 
 // ---- goto rows ----------------------------------------------------------------------
@@ -352,15 +365,16 @@ namespace {
 
 // Packs goto row entries 1..top into the action work area; returns the
 // offset at which entry n is found at offset + n (-1 for an empty row).
-int pack_goto_row(Lalr &x, const std::vector<int> &row, int top) {
-    Automaton &a = x.automaton;
+int pack_goto_row(Lalr &lalr, const std::vector<int> &row, int top) {
+    Automaton &automaton = lalr.automaton;
+    StateWork &work = work_of(automaton);
     int first = 1;
     while (first <= top && row[first] == 0)
         ++first;
     if (first > top)
         return -1;
     // The non-zero entries as (distance from the first, target).
-    std::vector<std::pair<int, int>> &entries = W(a).goto_entries;
+    std::vector<std::pair<int, int>> &entries = work.goto_entries;
     entries.clear();
     for (int n = first; n <= top; ++n)
         if (row[n] != 0)
@@ -370,7 +384,7 @@ int pack_goto_row(Lalr &x, const std::vector<int> &row, int top) {
             int index = base + distance;
             if (index >= kActionWords)
                 continue;
-            if (a.action_area[index] != 0 && a.action_area[index] != target)
+            if (automaton.action_area[index] != 0 && automaton.action_area[index] != target)
                 return false;
         }
         return true;
@@ -381,14 +395,14 @@ int pack_goto_row(Lalr &x, const std::vector<int> &row, int top) {
         for (auto [distance, target] : entries) {
             int index = base + distance;
             if (index >= kActionWords)
-                x.diag.fatal(YCode::kActionTableOverflow);
-            a.action_area[index] = static_cast<std::int16_t>(target);
-            if (index > a.action_high)
-                a.action_high = index;
+                lalr.diag.fatal(YCode::kActionTableOverflow);
+            automaton.action_area[index] = static_cast<std::int16_t>(target);
+            if (index > automaton.action_high)
+                automaton.action_high = index;
         }
         return base - first;
     }
-    x.diag.fatal(YCode::kActionTableOverflow);
+    lalr.diag.fatal(YCode::kActionTableOverflow);
 }
 
 } // namespace
@@ -397,97 +411,100 @@ int pack_goto_row(Lalr &x, const std::vector<int> &row, int top) {
 
 namespace {
 
-int next_to_do(Automaton &a) {
-    while (W(a).todo_low < a.state_count && a.status[W(a).todo_low] != kStatusToDo)
-        ++W(a).todo_low;
-    return W(a).todo_low < a.state_count ? W(a).todo_low : -1;
+int next_to_do(Automaton &automaton) {
+    StateWork &work = work_of(automaton);
+    while (work.todo_low < automaton.state_count && automaton.status[work.todo_low] != kStatusToDo)
+        ++work.todo_low;
+    return work.todo_low < automaton.state_count ? work.todo_low : -1;
 }
 
-// The transitions of state i, from its working set.
-void process_state(Lalr &x, int i) {
-    const Grammar &g = x.grammar;
-    Automaton &a = x.automaton;
-    a.status[i] = kStatusDone;
-    std::fill(W(a).goto_row.begin(), W(a).goto_row.begin() + g.nonterminal_top + 1, 0);
-    close_state(x, i);
-    const int kernel = a.kernel_size(i);
-    for (int j = 0; j < W(a).ws_count; ++j) {
-        if (W(a).ws_flag[j])
+// The transitions of a state, from its working set.
+void process_state(Lalr &lalr, int state) {
+    const Grammar &grammar = lalr.grammar;
+    Automaton &automaton = lalr.automaton;
+    StateWork &work = work_of(automaton);
+    automaton.status[state] = kStatusDone;
+    std::fill(work.goto_row.begin(), work.goto_row.begin() + grammar.nonterminal_top + 1, 0);
+    close_state(lalr, state);
+    const int kernel = automaton.kernel_size(state);
+    for (int j = 0; j < work.ws_count; ++j) {
+        if (work.ws_flag[j])
             continue;
-        W(a).ws_flag[j] = 1;
-        int c = item_symbol(g, W(a).ws_item[j]);
-        if (c <= kEndSymbol) {
+        work.ws_flag[j] = 1;
+        int symbol = item_symbol(grammar, work.ws_item[j]);
+        if (symbol <= kEndSymbol) {
             // A pending "to do" (the kernel grew through a transition back
             // into this state) must survive: the next processing marks it.
-            if (j >= kernel && a.status[i] != kStatusToDo)
-                a.status[i] = kStatusDoneWithClosureReduce;
+            if (j >= kernel && automaton.status[state] != kStatusToDo)
+                automaton.status[state] = kStatusDoneWithClosureReduce;
             continue;
         }
-        for (int v = j; v >= 0; v = W(a).ws_next_same[v]) {
-            add_item(x, W(a).ws_item[v] + 1, W(a).ws_set(v));
-            W(a).ws_flag[v] = 1;
+        for (int v = j; v >= 0; v = work.ws_next_same[v]) {
+            add_item(lalr, work.ws_item[v] + 1, work.ws_set(v));
+            work.ws_flag[v] = 1;
         }
-        int target = find_or_add_state(x, c);
-        if (Grammar::is_nonterminal(c))
-            W(a).goto_row[c - kNonterminalBase] = target;
+        int target = find_or_add_state(lalr, symbol);
+        if (Grammar::is_nonterminal(symbol))
+            work.goto_row[symbol - kNonterminalBase] = target;
     }
-    a.goto_offset[i] = pack_goto_row(x, W(a).goto_row, g.nonterminal_top);
+    automaton.goto_offset[state] = pack_goto_row(lalr, work.goto_row, grammar.nonterminal_top);
 }
 
 } // namespace
 
-void generate_states(Lalr &x, bool progress, std::FILE *out) {
-    const Grammar &g = x.grammar;
-    Automaton &a = x.automaton;
-    a.sets.set_width(x.prepared.set_width);
-    W(a).no_lookahead = false;
-    W(a).record_base = g.rule_start[g.rule_count];
-    a.state_count = 0;
-    a.state_start[0] = a.state_start[1] = 0;
-    fill_words(W(a).scratch.data(), kSetWords, 0);
-    add_item(x, g.rule_start[0] + 1, W(a).scratch.data());
-    a.status[0] = kStatusToDo;
-    a.state_count = 1;
-    a.state_start[2] = a.state_start[1];
-    W(a).kernel_hash[0] = hash_items(&a.record_item[0], 1);
-    W(a).todo_low = 0;
-    std::fill(a.action_area.begin(), a.action_area.end(), 0);
+void generate_states(Lalr &lalr, bool progress, std::FILE *out) {
+    const Grammar &grammar = lalr.grammar;
+    Automaton &automaton = lalr.automaton;
+    StateWork &work = work_of(automaton);
+    automaton.sets.set_width(lalr.prepared.set_width);
+    work.no_lookahead = false;
+    work.record_base = grammar.rule_start[grammar.rule_count];
+    automaton.state_count = 0;
+    automaton.state_start[0] = automaton.state_start[1] = 0;
+    fill_words(work.scratch.data(), kSetWords, 0);
+    add_item(lalr, grammar.rule_start[0] + 1, work.scratch.data());
+    automaton.status[0] = kStatusToDo;
+    automaton.state_count = 1;
+    automaton.state_start[2] = automaton.state_start[1];
+    work.kernel_hash[0] = hash_items(&automaton.record_item[0], 1);
+    work.todo_low = 0;
+    std::fill(automaton.action_area.begin(), automaton.action_area.end(), 0);
     for (;;) {
         if (progress)
             std::fputc('.', out);
-        int i = next_to_do(a);
+        int i = next_to_do(automaton);
         if (i < 0)
             break;
-        process_state(x, i);
+        process_state(lalr, i);
     }
 }
 
 // ---- text -------------------------------------------------------------------------------
 
-const char *display_name(const Grammar &g, int symbol) {
-    const char *name = g.name(symbol);
+const char *display_name(const Grammar &grammar, int symbol) {
+    const char *name = grammar.name(symbol);
     return name[0] == ' ' ? name + 1 : name;
 }
 
-std::string item_text(const Grammar &g, int item, Diagnostics &diag) {
+std::string item_text(const Grammar &grammar, int item, Diagnostics &diag) {
     int end = item;
-    while (g.store[end] > 0)
+    while (grammar.store[end] > 0)
         ++end;
-    const int rule = -g.store[end];
+    const int rule = -grammar.store[end];
     char left[80];
-    std::snprintf(left, sizeof left, "%15s : ", display_name(g, g.lhs(rule)));
+    std::snprintf(left, sizeof left, "%15s : ", display_name(grammar, grammar.lhs(rule)));
     std::string text = left;
     if (text.size() > kItemTextLimit)
         diag.fatal(YCode::kInternalSpaceOverflow);
-    for (int i = g.rule_start[rule] + 1;; ++i) {
+    for (int i = grammar.rule_start[rule] + 1;; ++i) {
         text += i == item ? '^' : ' ';
-        if (g.store[i] <= 0)
+        if (grammar.store[i] <= 0)
             break;
-        text += display_name(g, g.store[i]);
+        text += display_name(grammar, grammar.store[i]);
         if (text.size() > kItemTextLimit)
             diag.fatal(YCode::kInternalSpaceOverflow);
     }
-    if (g.store[item] < 0)
+    if (grammar.store[item] < 0)
         text += "    (rule " + std::to_string(rule) + ")";
     return text;
 }
@@ -495,32 +512,34 @@ std::string item_text(const Grammar &g, int item, Diagnostics &diag) {
 namespace {
 
 // The accessing symbol of every state (0 for state 0), from the chains.
-std::vector<int> accessing_symbols(const Grammar &g, const Automaton &a) {
-    std::vector<int> via(a.state_count, 0);
-    for (int t = 1; t <= g.terminal_count; ++t)
-        for (int s = a.terminal_head[t]; s != 0; s = a.chain_link[s])
+std::vector<int> accessing_symbols(const Grammar &grammar, const Automaton &automaton) {
+    std::vector<int> via(automaton.state_count, 0);
+    for (int t = 1; t <= grammar.terminal_count; ++t)
+        for (int s = automaton.terminal_head[t]; s != 0; s = automaton.chain_link[s])
             via[s] = t;
-    for (int n = 0; n <= g.nonterminal_top; ++n)
-        for (int s = a.nonterminal_head[n]; s != 0; s = a.chain_link[s])
+    for (int n = 0; n <= grammar.nonterminal_top; ++n)
+        for (int s = automaton.nonterminal_head[n]; s != 0; s = automaton.chain_link[s])
             via[s] = kNonterminalBase + n;
     return via;
 }
 
 } // namespace
 
-std::string dump(const Grammar &g, const Automaton &a, Diagnostics &diag) {
+std::string dump(const Grammar &grammar, const Automaton &automaton, Diagnostics &diag) {
     std::string out;
-    std::vector<int> via = accessing_symbols(g, a);
-    for (int s = 0; s < a.state_count; ++s) {
+    std::vector<int> via = accessing_symbols(grammar, automaton);
+    for (int s = 0; s < automaton.state_count; ++s) {
         out += "state " + std::to_string(s);
-        out += std::string(" via ") + (s == 0 ? "-" : display_name(g, via[s]));
-        out += " status " + std::to_string(a.status[s]);
-        out += " goto-offset " + std::to_string(a.goto_offset[s]) + "\n";
-        for (int k = a.state_start[s]; k < a.state_start[s + 1]; ++k) {
-            std::string text = item_text(g, a.record_item[k], diag);
+        out += std::string(" via ") + (s == 0 ? "-" : display_name(grammar, via[s]));
+        out += " status " + std::to_string(automaton.status[s]);
+        out += " goto-offset " + std::to_string(automaton.goto_offset[s]) + "\n";
+        for (int k = automaton.state_start[s]; k < automaton.state_start[s + 1]; ++k) {
+            std::string text = item_text(grammar, automaton.record_item[k], diag);
             text.erase(0, text.find_first_not_of(' '));
             out += "  " + text + "  ";
-            out += a.record_set[k] >= 0 ? set_text(g, a.sets.set(a.record_set[k])) : "-";
+            out += automaton.record_set[k] >= 0
+                       ? set_text(grammar, automaton.sets.set(automaton.record_set[k]))
+                       : "-";
             out += "\n";
         }
     }

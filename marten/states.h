@@ -109,8 +109,8 @@ void close_state(Lalr &lalr, int state);
 void generate_states(Lalr &lalr, bool progress, std::FILE *out = stdout);
 
 // The symbol after the dot of an item (<= 0: the terminator of its rule).
-inline int item_symbol(const Grammar &g, int item) {
-    return g.store[item];
+inline int item_symbol(const Grammar &grammar, int item) {
+    return grammar.store[item];
 }
 
 // "<left, right-aligned in 15> : a b^c d" for the listing; Y5054 when the

@@ -47,79 +47,79 @@ int literal_value(Diagnostics &diag, const char *stored) {
 
 } // namespace
 
-const char *copy_to_pool(Grammar &g, Diagnostics &diag, const char *text) {
-    const char *copy = g.pool.get() + g.pool_used;
+const char *copy_to_pool(Grammar &grammar, Diagnostics &diag, const char *text) {
+    const char *copy = grammar.pool.get() + grammar.pool_used;
     for (std::size_t i = 0;; ++i) {
-        if (g.pool_used >= kPoolBytes)
+        if (grammar.pool_used >= kPoolBytes)
             diag.fatal(YCode::kPoolOverflow);
-        g.pool[g.pool_used++] = text[i];
+        grammar.pool[grammar.pool_used++] = text[i];
         if (text[i] == '\0')
             break;
     }
     return copy;
 }
 
-int define_terminal(Grammar &g, Diagnostics &diag, const char *name) {
-    if (g.terminal_count + 1 >= kMaxTerminals)
+int define_terminal(Grammar &grammar, Diagnostics &diag, const char *name) {
+    if (grammar.terminal_count + 1 >= kMaxTerminals)
         diag.fatal_number(YCode::kTooManyTerminals, kMaxTerminals);
-    int t = g.terminal_count + 1;
-    const char *stored = copy_to_pool(g, diag, name);
+    int t = grammar.terminal_count + 1;
+    const char *stored = copy_to_pool(grammar, diag, name);
     int value = stored[0] == ' ' ? literal_value(diag, stored) : -1;
     if (value < 0)
-        value = g.token_counter++;
-    g.terminal_count = t;
-    g.terminal_name[t] = stored;
-    g.token_value[t] = value;
-    g.terminal_prec[t] = 0;
+        value = grammar.token_counter++;
+    grammar.terminal_count = t;
+    grammar.terminal_name[t] = stored;
+    grammar.token_value[t] = value;
+    grammar.terminal_prec[t] = 0;
     return t;
 }
 
-int define_nonterminal(Grammar &g, Diagnostics &diag, const char *name) {
-    if (g.nonterminal_top + 1 >= kMaxNonterminals)
+int define_nonterminal(Grammar &grammar, Diagnostics &diag, const char *name) {
+    if (grammar.nonterminal_top + 1 >= kMaxNonterminals)
         diag.fatal_number(YCode::kTooManyNonterminals, kMaxNonterminals);
-    const char *stored = copy_to_pool(g, diag, name);
-    int index = ++g.nonterminal_top;
-    g.nonterminal_name[index] = stored;
-    g.nonterminal_type[index] = 0;
+    const char *stored = copy_to_pool(grammar, diag, name);
+    int index = ++grammar.nonterminal_top;
+    grammar.nonterminal_name[index] = stored;
+    grammar.nonterminal_type[index] = 0;
     return kNonterminalBase + index;
 }
 
-int lookup_or_define(Grammar &g, Diagnostics &diag, const char *name, DefineMode mode) {
+int lookup_or_define(Grammar &grammar, Diagnostics &diag, const char *name, DefineMode mode) {
     if (name[0] == ' ')
         mode = DefineMode::terminal;
-    for (int t = 1; t <= g.terminal_count; ++t)
-        if (std::strcmp(g.terminal_name[t], name) == 0)
+    for (int t = 1; t <= grammar.terminal_count; ++t)
+        if (std::strcmp(grammar.terminal_name[t], name) == 0)
             return t;
-    for (int n = 0; n <= g.nonterminal_top; ++n)
-        if (std::strcmp(g.nonterminal_name[n], name) == 0)
+    for (int n = 0; n <= grammar.nonterminal_top; ++n)
+        if (std::strcmp(grammar.nonterminal_name[n], name) == 0)
             return kNonterminalBase + n;
     switch (mode) {
     case DefineMode::terminal:
-        return define_terminal(g, diag, name);
+        return define_terminal(grammar, diag, name);
     case DefineMode::nonterminal:
-        return define_nonterminal(g, diag, name);
+        return define_nonterminal(grammar, diag, name);
     case DefineMode::lookup_only:
         break;
     }
     diag.fatal_name(YCode::kMisplacedDefinition, name);
 }
 
-int type_of_symbol(const Grammar &g, Diagnostics &diag, int symbol) {
-    int type = g.symbol_type(symbol);
+int type_of_symbol(const Grammar &grammar, Diagnostics &diag, int symbol) {
+    int type = grammar.symbol_type(symbol);
     if (type == 0)
-        diag.fatal_name(YCode::kNeedsType, g.name(symbol));
+        diag.fatal_name(YCode::kNeedsType, grammar.name(symbol));
     return type;
 }
 
-int intern_type(Grammar &g, Diagnostics &diag, const char *name) {
-    for (int t = 1; t <= g.type_count; ++t)
-        if (std::strcmp(g.type_name[t], name) == 0)
+int intern_type(Grammar &grammar, Diagnostics &diag, const char *name) {
+    for (int t = 1; t <= grammar.type_count; ++t)
+        if (std::strcmp(grammar.type_name[t], name) == 0)
             return t;
-    if (g.type_count >= kMaxTypes)
+    if (grammar.type_count >= kMaxTypes)
         diag.fatal(YCode::kTooManyTypes);
-    const char *stored = copy_to_pool(g, diag, name);
-    g.type_name[++g.type_count] = stored;
-    return g.type_count;
+    const char *stored = copy_to_pool(grammar, diag, name);
+    grammar.type_name[++grammar.type_count] = stored;
+    return grammar.type_count;
 }
 
 } // namespace marten

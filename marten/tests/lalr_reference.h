@@ -30,11 +30,11 @@ struct ReferenceLalr {
 
 class ReferenceBuilder {
   public:
-    explicit ReferenceBuilder(const Grammar &g) : g_(g) {
-        for (int r = 0; r < g.rule_count; ++r) {
+    explicit ReferenceBuilder(const Grammar &grammar) : g_(grammar) {
+        for (int r = 0; r < grammar.rule_count; ++r) {
             std::vector<int> body;
-            for (int i = g.rule_start[r] + 1; g.store[i] > 0; ++i)
-                body.push_back(g.store[i]);
+            for (int i = grammar.rule_start[r] + 1; grammar.store[i] > 0; ++i)
+                body.push_back(grammar.store[i]);
             bodies_.push_back(body);
         }
         compute_first();

@@ -58,32 +58,32 @@ struct RunOptions {
     const char *input_name = "test.y";
 };
 
-inline std::unique_ptr<LalrRun> run_lalr(std::unique_ptr<Grammar> grammar,
-                                         RunOptions options = {}) {
+inline std::unique_ptr<LalrRun> run_lalr(std::unique_ptr<Grammar> parsed, RunOptions options = {}) {
     auto run = std::make_unique<LalrRun>();
-    run->grammar = std::move(grammar);
+    run->grammar = std::move(parsed);
     Capture listing, out, err;
     Diagnostics diag(options.input_name, err.get());
     std::FILE *listing_file = options.listing ? listing.get() : nullptr;
-    Grammar &g = *run->grammar;
+    Grammar &grammar = *run->grammar;
     diag.summary = [&] {
         ++run->summaries;
-        write_summary(g, *run->automaton, run->tables, options.input_name, listing_file, out.get());
+        write_summary(grammar, *run->automaton, run->tables, options.input_name, listing_file,
+                      out.get());
     };
     try {
-        group_rules(g, run->prepared, diag);
-        mark_empty(g, run->prepared, diag);
-        compute_first(g, run->prepared, run->automaton->sets, run->automaton->working_set_high,
-                      diag);
-        Lalr lalr{g, run->prepared, *run->automaton, diag};
+        group_rules(grammar, run->prepared, diag);
+        mark_empty(grammar, run->prepared, diag);
+        compute_first(grammar, run->prepared, run->automaton->sets,
+                      run->automaton->working_set_high, diag);
+        Lalr lalr{grammar, run->prepared, *run->automaton, diag};
         generate_states(lalr, options.progress, out.get());
         const TableSinks sinks{listing_file};
         write_actions(lalr, run->tables, sinks);
         write_gotos(lalr, run->tables);
         report_never_reduced_rules(lalr, run->tables, sinks, out.get());
-        fill_left_sides(g, run->tables);
-        fill_rule_lengths(g, run->tables);
-        fill_accessing_tokens(g, *run->automaton, run->tables);
+        fill_left_sides(grammar, run->tables);
+        fill_rule_lengths(grammar, run->tables);
+        fill_accessing_tokens(grammar, *run->automaton, run->tables);
         diag.summary();
     } catch (const RunFailure &failure) {
         run->status = failure.status;

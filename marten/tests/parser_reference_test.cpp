@@ -51,16 +51,16 @@ std::string nonterminal_name(int n) {
     return std::string(1, "SABC"[n]);
 }
 
-std::string grammar_text(const Grammar &g) {
+std::string grammar_text(const Grammar &grammar) {
     std::string text =
         "%{\n#include <stdio.h>\nint yylex(void);\nvoid yyerror(const char *s);\n%}\n"
         "%%\n";
     for (int n = 0; n < kNonterminals; ++n) {
         text += nonterminal_name(n) + " :";
-        for (std::size_t a = 0; a < g[n].size(); ++a) {
+        for (std::size_t a = 0; a < grammar[n].size(); ++a) {
             if (a)
                 text += "\n  |";
-            for (const Symbol &s : g[n][a])
+            for (const Symbol &s : grammar[n][a])
                 text += s.terminal ? std::string(" '") + char(s.value) + "'"
                                    : " " + nonterminal_name(s.value);
         }
@@ -86,7 +86,7 @@ std::string grammar_text(const Grammar &g) {
 // with a fixpoint inside each span length (empty and unit rules).
 class Recognizer {
   public:
-    Recognizer(const Grammar &g, const std::string &w) : g_(g), w_(w) {
+    Recognizer(const Grammar &grammar, const std::string &w) : g_(grammar), w_(w) {
         int n = int(w.size());
         table_.assign(kNonterminals,
                       std::vector<std::vector<char>>(n + 1, std::vector<char>(n + 1)));

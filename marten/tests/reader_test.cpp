@@ -139,17 +139,17 @@ rule 5 expr : expr '*' expr prec 0x0009 action
 rule 6 expr : NUM prec 0x0400
 rule 7 expr : '-' expr prec 0x0009 action
 )");
-    const Grammar &g = *r.grammar;
-    EXPECT_EQ(g.rule_count, 8);
+    const Grammar &grammar = *r.grammar;
+    EXPECT_EQ(grammar.rule_count, 8);
     // The store: rule r runs from rule_start[r] to rule_start[r+1], ending in -r.
-    EXPECT_EQ(g.rule_start[0], 0);
-    EXPECT_EQ(g.store[3], 0);
-    EXPECT_EQ(g.rule_start[2], 8);
-    EXPECT_EQ(g.store[g.rule_start[2]], 4099);
-    EXPECT_EQ(g.store[g.rule_start[2] + 1], -2);
-    EXPECT_EQ(g.rhs_length(3), 5);
-    EXPECT_EQ(g.store[g.rule_start[8] - 1], -7);
-    EXPECT_EQ(g.store_top, g.rule_start[8]);
+    EXPECT_EQ(grammar.rule_start[0], 0);
+    EXPECT_EQ(grammar.store[3], 0);
+    EXPECT_EQ(grammar.rule_start[2], 8);
+    EXPECT_EQ(grammar.store[grammar.rule_start[2]], 4099);
+    EXPECT_EQ(grammar.store[grammar.rule_start[2] + 1], -2);
+    EXPECT_EQ(grammar.rhs_length(3), 5);
+    EXPECT_EQ(grammar.store[grammar.rule_start[8] - 1], -7);
+    EXPECT_EQ(grammar.store_top, grammar.rule_start[8]);
 }
 
 TEST(Reader, NoLineDirectivesWithN) {
@@ -238,16 +238,16 @@ TEST(Reader, PrecedenceWordsOfRules) {
     auto r = read_text("%left '+' '-'\n%right '^'\n%nonassoc LT\n%%\n"
                        "e : e '+' e | e '^' e '-' | '-' e %prec '^' | LT e | e ;\n");
     EXPECT_EQ(r.status, 0) << r.errors;
-    const Grammar &g = *r.grammar;
-    EXPECT_EQ(g.terminal_prec[3], 0x0005); // '+' level 1 left
-    EXPECT_EQ(g.terminal_prec[5], 0x000a); // '^' level 2 right
-    EXPECT_EQ(g.terminal_prec[6], 0x000f); // LT level 3 nonassoc
-    EXPECT_EQ(g.rule_info[1].prec, 0x0005);
-    EXPECT_EQ(g.rule_info[2].prec, 0x0005); // the last terminal wins
-    EXPECT_EQ(g.rule_info[3].prec, 0x000a);
-    EXPECT_EQ(g.rule_info[4].prec, 0x000f);
-    EXPECT_EQ(g.rule_info[5].prec, 0x0000);
-    EXPECT_FALSE(g.rule_info[1].has_action);
+    const Grammar &grammar = *r.grammar;
+    EXPECT_EQ(grammar.terminal_prec[3], 0x0005); // '+' level 1 left
+    EXPECT_EQ(grammar.terminal_prec[5], 0x000a); // '^' level 2 right
+    EXPECT_EQ(grammar.terminal_prec[6], 0x000f); // LT level 3 nonassoc
+    EXPECT_EQ(grammar.rule_info[1].prec, 0x0005);
+    EXPECT_EQ(grammar.rule_info[2].prec, 0x0005); // the last terminal wins
+    EXPECT_EQ(grammar.rule_info[3].prec, 0x000a);
+    EXPECT_EQ(grammar.rule_info[4].prec, 0x000f);
+    EXPECT_EQ(grammar.rule_info[5].prec, 0x0000);
+    EXPECT_FALSE(grammar.rule_info[1].has_action);
 }
 
 // Defines are written for named tokens only, pending ones before each code

@@ -52,22 +52,22 @@ std::string random_grammar(std::mt19937 &rng, int terminals, int nonterminals) {
 // ---- sentences ---------------------------------------------------------------
 
 struct Rules {
-    explicit Rules(const Grammar &grammar) : g(grammar) {
-        for (int r = 0; r < g.rule_count; ++r) {
+    explicit Rules(const Grammar &source) : grammar(source) {
+        for (int r = 0; r < grammar.rule_count; ++r) {
             std::vector<int> body;
-            for (int i = g.rule_start[r] + 1; g.store[i] > 0; ++i)
-                body.push_back(g.store[i]);
+            for (int i = grammar.rule_start[r] + 1; grammar.store[i] > 0; ++i)
+                body.push_back(grammar.store[i]);
             bodies.push_back(body);
         }
         // Shortest terminal string per nonterminal.
-        shortest.assign(g.nonterminal_top + 1, 1 << 20);
+        shortest.assign(grammar.nonterminal_top + 1, 1 << 20);
         for (bool changed = true; changed;) {
             changed = false;
-            for (int r = 1; r < g.rule_count; ++r) {
+            for (int r = 1; r < grammar.rule_count; ++r) {
                 int length = 0;
                 for (int s : bodies[r])
                     length += cost(s);
-                int &best = shortest[g.lhs(r) - kNonterminalBase];
+                int &best = shortest[grammar.lhs(r) - kNonterminalBase];
                 if (length < best) {
                     best = length;
                     changed = true;
@@ -80,12 +80,12 @@ struct Rules {
     }
     void derive(int symbol, int depth, std::mt19937 &rng, std::vector<int> &out) const {
         if (!Grammar::is_nonterminal(symbol)) {
-            out.push_back(g.token_value[symbol]);
+            out.push_back(grammar.token_value[symbol]);
             return;
         }
         std::vector<int> choices;
-        for (int r = 1; r < g.rule_count; ++r)
-            if (g.lhs(r) == symbol)
+        for (int r = 1; r < grammar.rule_count; ++r)
+            if (grammar.lhs(r) == symbol)
                 choices.push_back(r);
         int rule = choices[rng() % choices.size()];
         if (depth > 6) {
@@ -102,14 +102,14 @@ struct Rules {
         for (int s : bodies[rule])
             derive(s, depth + 1, rng, out);
     }
-    const Grammar &g;
+    const Grammar &grammar;
     std::vector<std::vector<int>> bodies;
     std::vector<int> shortest;
 };
 
 // Earley recognizer over token values.
 bool in_language(const Rules &rules, const std::vector<int> &tokens) {
-    const Grammar &g = rules.g;
+    const Grammar &grammar = rules.grammar;
     struct Item {
         int rule, dot, origin;
         bool operator<(const Item &o) const {
@@ -128,7 +128,7 @@ bool in_language(const Rules &rules, const std::vector<int> &tokens) {
             Item item = agenda[k][a];
             const auto &body = rules.bodies[item.rule];
             if (item.dot == static_cast<int>(body.size())) {
-                int left = g.lhs(item.rule);
+                int left = grammar.lhs(item.rule);
                 for (Item parent : std::set<Item>(chart[item.origin])) {
                     const auto &pb = rules.bodies[parent.rule];
                     if (parent.dot < static_cast<int>(pb.size()) && pb[parent.dot] == left)
@@ -138,16 +138,16 @@ bool in_language(const Rules &rules, const std::vector<int> &tokens) {
             }
             int symbol = body[item.dot];
             if (Grammar::is_nonterminal(symbol)) {
-                for (int r = 1; r < g.rule_count; ++r)
-                    if (g.lhs(r) == symbol)
+                for (int r = 1; r < grammar.rule_count; ++r)
+                    if (grammar.lhs(r) == symbol)
                         add(k, {r, 0, static_cast<int>(k)});
                 // A nullable symbol completed earlier at k advances the item.
                 for (Item done : std::set<Item>(chart[k]))
-                    if (done.origin == static_cast<int>(k) && g.lhs(done.rule) == symbol &&
+                    if (done.origin == static_cast<int>(k) && grammar.lhs(done.rule) == symbol &&
                         done.dot == static_cast<int>(rules.bodies[done.rule].size()))
                         add(k, {item.rule, item.dot + 1, item.origin});
             } else if (symbol != kEndSymbol && k < tokens.size() &&
-                       g.token_value[symbol] == tokens[k]) {
+                       grammar.token_value[symbol] == tokens[k]) {
                 add(k + 1, {item.rule, item.dot + 1, item.origin});
             }
         }
@@ -158,58 +158,59 @@ bool in_language(const Rules &rules, const std::vector<int> &tokens) {
 
 // ---- comparison --------------------------------------------------------------------
 
-Lookaheads as_bits(const Grammar &g, const SetWord *set) {
+Lookaheads as_bits(const Grammar &grammar, const SetWord *set) {
     Lookaheads bits;
-    for (int t = 1; t <= g.terminal_count; ++t)
+    for (int t = 1; t <= grammar.terminal_count; ++t)
         if (set_has(set, t))
             bits.set(t);
     return bits;
 }
 
-Core core_of(const Grammar &g, int item) {
+Core core_of(const Grammar &grammar, int item) {
     int end = item;
-    while (g.store[end] > 0)
+    while (grammar.store[end] > 0)
         ++end;
-    int rule = -g.store[end];
-    return {rule, item - g.rule_start[rule] - 1};
+    int rule = -grammar.store[end];
+    return {rule, item - grammar.rule_start[rule] - 1};
 }
 
 // Compares every state's kernel and closure reduce lookaheads with the
 // reference; returns a description of the first difference, "" when none.
-std::string compare_with_reference(const Grammar &g, const Prepared &p, Automaton &a) {
-    ReferenceLalr ref = ReferenceBuilder(g).build();
-    if (static_cast<size_t>(a.state_count) != ref.states.size())
-        return "states " + std::to_string(a.state_count) + " vs " +
+std::string compare_with_reference(const Grammar &grammar, const Prepared &prepared,
+                                   Automaton &automaton) {
+    ReferenceLalr ref = ReferenceBuilder(grammar).build();
+    if (static_cast<size_t>(automaton.state_count) != ref.states.size())
+        return "states " + std::to_string(automaton.state_count) + " vs " +
                std::to_string(ref.states.size());
     std::map<std::set<Core>, int> by_kernel;
     for (size_t k = 0; k < ref.kernels.size(); ++k)
         by_kernel[ref.kernels[k]] = static_cast<int>(k);
     Diagnostics diag("reference", stderr);
-    Lalr x{const_cast<Grammar &>(g), p, a, diag};
-    for (int s = 0; s < a.state_count; ++s) {
+    Lalr x{const_cast<Grammar &>(grammar), prepared, automaton, diag};
+    for (int s = 0; s < automaton.state_count; ++s) {
         std::set<Core> kernel;
-        for (int k = a.state_start[s]; k < a.state_start[s + 1]; ++k)
-            kernel.insert(core_of(g, a.record_item[k]));
+        for (int k = automaton.state_start[s]; k < automaton.state_start[s + 1]; ++k)
+            kernel.insert(core_of(grammar, automaton.record_item[k]));
         auto found = by_kernel.find(kernel);
         if (found == by_kernel.end())
             return "state " + std::to_string(s) + ": no such kernel";
         const ItemSet &items = ref.states[found->second];
-        a.use_lookaheads(true);
+        automaton.use_lookaheads(true);
         close_state(x, s);
         bool closure_reduce = false;
-        for (int e = 0; e < a.closure_size(); ++e) {
-            Core core = core_of(g, a.closure_item(e));
-            bool reduce = g.store[a.closure_item(e)] <= 0;
-            if (e >= a.kernel_size(s) && !reduce)
+        for (int e = 0; e < automaton.closure_size(); ++e) {
+            Core core = core_of(grammar, automaton.closure_item(e));
+            bool reduce = grammar.store[automaton.closure_item(e)] <= 0;
+            if (e >= automaton.kernel_size(s) && !reduce)
                 continue;
-            if (e >= a.kernel_size(s))
+            if (e >= automaton.kernel_size(s))
                 closure_reduce = true;
-            if (as_bits(g, a.closure_set(e)) != items.at(core))
+            if (as_bits(grammar, automaton.closure_set(e)) != items.at(core))
                 return "state " + std::to_string(s) + " rule " + std::to_string(core.first) +
                        " dot " + std::to_string(core.second) + ": lookaheads differ";
         }
-        if (closure_reduce != (a.status[s] == kStatusDoneWithClosureReduce))
-            return "state " + std::to_string(s) + ": status " + std::to_string(a.status[s]);
+        if (closure_reduce != (automaton.status[s] == kStatusDoneWithClosureReduce))
+            return "state " + std::to_string(s) + ": status " + std::to_string(automaton.status[s]);
     }
     return "";
 }
@@ -347,11 +348,11 @@ TEST(Reference, LargerGrammarsWithPrecedenceRunThroughEveryPass) {
             continue;
         }
         ++complete;
-        const Automaton &a = *run->automaton;
-        ASSERT_EQ(run->tables.default_action.size(), static_cast<size_t>(a.state_count));
-        ASSERT_EQ(run->tables.yychk.size(), static_cast<size_t>(a.state_count));
+        const Automaton &automaton = *run->automaton;
+        ASSERT_EQ(run->tables.default_action.size(), static_cast<size_t>(automaton.state_count));
+        ASSERT_EQ(run->tables.yychk.size(), static_cast<size_t>(automaton.state_count));
         TableParser parser(run->table, run->tables);
-        ASSERT_EQ(parser.state_rows(), static_cast<size_t>(a.state_count));
+        ASSERT_EQ(parser.state_rows(), static_cast<size_t>(automaton.state_count));
         ASSERT_EQ(parser.goto_rows(), static_cast<size_t>(run->grammar->nonterminal_top));
         ASSERT_NE(run->listing.find("number of states         = "), std::string::npos);
     }

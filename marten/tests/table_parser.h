@@ -18,7 +18,7 @@ namespace marten::test {
 
 class TableParser {
   public:
-    TableParser(const std::string &table_text, const ParseTables &t) : t_(t) {
+    TableParser(const std::string &table_text, const ParseTables &tables) : t_(tables) {
         std::istringstream in(table_text);
         std::string line;
         bool gotos = false;
@@ -43,12 +43,12 @@ class TableParser {
                 goto_default_.push_back(numbers.back());
             }
         }
-        for (size_t k = 0; k + 1 < t.exceptions.size();) {
-            int state = t.exceptions[k + 1];
+        for (size_t k = 0; k + 1 < tables.exceptions.size();) {
+            int state = tables.exceptions[k + 1];
             k += 2;
-            for (; t.exceptions[k] != kExceptionDefaultMark; k += 2)
-                exceptions_[state][t.exceptions[k]] = t.exceptions[k + 1];
-            exception_default_[state] = t.exceptions[k + 1];
+            for (; tables.exceptions[k] != kExceptionDefaultMark; k += 2)
+                exceptions_[state][tables.exceptions[k]] = tables.exceptions[k + 1];
+            exception_default_[state] = tables.exceptions[k + 1];
             k += 2;
         }
     }

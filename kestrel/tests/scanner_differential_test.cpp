@@ -257,18 +257,21 @@ TEST(ScannerDifferential, RejectChainsAgreeWithTheReference) {
         shell("rm -rf '" + dir + "'");
 }
 
-// An accepting state that loops on itself and also leads to a state that
-// accepts nothing: the scan must take the last position of the loop when
-// it backs up, also when the loop goes on after a refill (reads of one
-// character) or over a NUL byte.  Both engines, both read sizes.
-TEST(ScannerDifferential, BackingUpToALoopingStateAcrossRefillsAndNuls) {
+// States that loop on themselves over many bytes, across refills (reads of
+// one character) and NUL bytes: an accepting one that also leads to a state
+// that accepts nothing (backing up must take the last position of the
+// loop), one that accepts nothing (inside brackets) and one that accepts.
+// Both engines, both read sizes.
+TEST(ScannerDifferential, LoopingStatesAcrossRefillsAndNuls) {
     const std::string dir = scratch_dir("differential_loop");
     TestScanner s;
     s.section1 = "#include <stdio.h>\n";
     s.section3 = "int main(void) { while ( yylex() ) { }\nreturn 0; }\n";
     s.rules.push_back({"a[^c\\n]*", "printf(\"1:%d|\", yyleng);"});
     s.rules.push_back({"a[^c\\n]*cd", "printf(\"2:%d|\", yyleng);"});
-    const std::string input("ab\0b\0bc\nabbcd\n", 14);
+    s.rules.push_back({"\"<\"[^>\\n]*\">\"", "printf(\"3:%d|\", yyleng);"});
+    s.rules.push_back({"x[^\\n]*", "printf(\"4:%d|\", yyleng);"});
+    const std::string input("ab\0b\0bc\nabbcd\n<ab\0cd>\nxy\0z\n", 27);
     for (const bool general : {false, true}) {
         for (const char *flags : {"-O1", "-O1 -DYY_MAX_LINE=1"}) {
             s.general_runtime = general;
@@ -276,7 +279,7 @@ TEST(ScannerDifferential, BackingUpToALoopingStateAcrossRefillsAndNuls) {
             ASSERT_EQ(build_with_kestrel(s, dir), "");
             ASSERT_EQ(compile("cc", dir + "/scan.c", flags, dir + "/scan"), "");
             const Outcome o = run_program(dir, "scan", input);
-            EXPECT_EQ(o.out, "1:6|c\n2:5|\n");
+            EXPECT_EQ(o.out, "1:6|c\n2:5|\n3:7|\n4:4|\n");
             EXPECT_EQ(o.status, 0);
         }
     }

@@ -231,14 +231,14 @@ void Packer::proto_add(std::span<const int> row, int owner, int common_target) {
 void Packer::proto_to_front(int slot) {
     if (proto_first_ == slot)
         return;
-    Prototype &q = protos_[slot];
+    Prototype &prototype = protos_[slot];
     if (proto_last_ == slot)
-        proto_last_ = q.prev;
-    protos_[q.prev].next = q.next;
-    if (q.next != 0)
-        protos_[q.next].prev = q.prev;
-    q.prev = 0;
-    q.next = proto_first_;
+        proto_last_ = prototype.prev;
+    protos_[prototype.prev].next = prototype.next;
+    if (prototype.next != 0)
+        protos_[prototype.next].prev = prototype.prev;
+    prototype.prev = 0;
+    prototype.next = proto_first_;
     protos_[proto_first_].prev = slot;
     proto_first_ = slot;
 }
@@ -408,22 +408,24 @@ void Packer::finish(int dfa_states) {
     add_jam_state();
 }
 
-std::string dump(const PackedTables &p) {
+std::string dump(const PackedTables &tables) {
     std::string out;
     char line[160];
     std::snprintf(line, sizeof line, "states %d jam %d jam_base %d templates %d highest %d\n",
-                  p.dfa_states, p.jam_state, p.jam_base, p.template_count, p.highest_used);
+                  tables.dfa_states, tables.jam_state, tables.jam_base, tables.template_count,
+                  tables.highest_used);
     out += line;
-    const int last_state = p.dfa_states + p.template_count;
-    for (int s = 1; s <= last_state && s < static_cast<int>(p.base.size()); ++s) {
-        std::snprintf(line, sizeof line, "state %d: base %d default %d\n", s, p.base[s],
-                      p.defaults[s]);
+    const int last_state = tables.dfa_states + tables.template_count;
+    for (int s = 1; s <= last_state && s < static_cast<int>(tables.base.size()); ++s) {
+        std::snprintf(line, sizeof line, "state %d: base %d default %d\n", s, tables.base[s],
+                      tables.defaults[s]);
         out += line;
     }
-    for (int i = 1; i <= p.highest_used; ++i) {
-        if (p.check[i] == 0)
+    for (int i = 1; i <= tables.highest_used; ++i) {
+        if (tables.check[i] == 0)
             continue;
-        std::snprintf(line, sizeof line, "slot %d: next %d check %d\n", i, p.next[i], p.check[i]);
+        std::snprintf(line, sizeof line, "slot %d: next %d check %d\n", i, tables.next[i],
+                      tables.check[i]);
         out += line;
     }
     return out;

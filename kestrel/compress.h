@@ -139,6 +139,6 @@ class Packer {
 // Stable text of the packed arrays: a header line with L, the jam state, jam
 // base, template count and highest used slot, then one line per state (base and
 // default as stored, markers unconverted) and one line per used slot.
-std::string dump(const PackedTables &t);
+std::string dump(const PackedTables &tables);
 
 } // namespace kestrel

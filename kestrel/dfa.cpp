@@ -48,16 +48,16 @@ struct Builder {
     std::vector<int> set;
     std::vector<int> queue;
     std::size_t queue_head = 0;
-    SymbolClasses sc;
+    SymbolClasses classes;
     std::vector<int> target;
     // The distinct-target list: a target and its frequency per entry, in order
     // of first appearance, and for each target the first entry holding it.
     std::vector<std::pair<int, int>> targets;
     std::vector<int> first_entry;
 
-    Builder(const DfaInput &i, DfaTable &d, Packer &p, std::string *rd)
-        : in(i), dfa(d), packer(p), rows_dump(rd), n(i.symbols), marks(i.symbol.size(), 0),
-          sc(i.symbols), target(i.symbols + 1, 0) {}
+    Builder(const DfaInput &input, DfaTable &table, Packer &row_packer, std::string *rows)
+        : in(input), dfa(table), packer(row_packer), rows_dump(rows), n(input.symbols),
+          marks(input.symbol.size(), 0), classes(input.symbols), target(input.symbols + 1, 0) {}
 
     int close_and_add(std::vector<int> &s) {
         Closure c = epsilon_closure(in, s, marks, stack);
@@ -82,12 +82,12 @@ struct Builder {
     // The target of sym, computing a follow set only for the first symbol of a
     // class; returns the number of transitions counted.
     void compute_row(int d, int &transitions) {
-        partition_symbols(in, dfa.states[d].nfa_set, sc);
+        partition_symbols(in, dfa.states[d].nfa_set, classes);
         for (int sym = 1; sym <= n; ++sym) {
-            if (!sc.has_transition[sym])
+            if (!classes.has_transition[sym])
                 continue;
-            sc.has_transition[sym] = 0;
-            if (sc.bck[sym] == 0) {
+            classes.has_transition[sym] = 0;
+            if (classes.bck[sym] == 0) {
                 follow_set(in, dfa.states[d].nfa_set, sym, set);
                 const int t = close_and_add(set);
                 target[sym] = t;
@@ -97,12 +97,12 @@ struct Builder {
                     first_entry[t] = static_cast<int>(targets.size());
                 targets.emplace_back(t, 1);
             } else {
-                const int t = target[sc.bck[sym]];
+                const int t = target[classes.bck[sym]];
                 target[sym] = t;
                 targets[first_entry[t]].second += 1;
             }
             ++transitions;
-            sc.bck[sym] = 0;
+            classes.bck[sym] = 0;
         }
     }
 
@@ -234,16 +234,16 @@ void follow_set(const DfaInput &in, const std::vector<int> &set, int sym, std::v
     }
 }
 
-void isolate_symbol(int c, SymbolClasses &sc) {
-    if (sc.bck[c] != 0)
-        sc.fwd[sc.bck[c]] = sc.fwd[c];
-    if (sc.fwd[c] != 0)
-        sc.bck[sc.fwd[c]] = sc.bck[c];
-    sc.fwd[c] = 0;
-    sc.bck[c] = 0;
+void isolate_symbol(int c, SymbolClasses &classes) {
+    if (classes.bck[c] != 0)
+        classes.fwd[classes.bck[c]] = classes.fwd[c];
+    if (classes.fwd[c] != 0)
+        classes.bck[classes.fwd[c]] = classes.bck[c];
+    classes.fwd[c] = 0;
+    classes.bck[c] = 0;
 }
 
-void split_classes(const std::vector<int> &all_members, SymbolClasses &sc, int n) {
+void split_classes(const std::vector<int> &all_members, SymbolClasses &classes, int n) {
     // A member that is no symbol (a character value above the alphabet) can
     // never match and takes no part.
     std::vector<int> members;
@@ -257,41 +257,41 @@ void split_classes(const std::vector<int> &all_members, SymbolClasses &sc, int n
         if (processed[j])
             continue; // taken into an earlier member's class
         const int c = members[j];
-        const int had_bck = sc.bck[c];
+        const int had_bck = classes.bck[c];
         int old = had_bck;
         int added = c;
         std::size_t k = j + 1;
-        for (int i = sc.fwd[c]; i != 0 && i <= n; i = sc.fwd[i]) {
+        for (int i = classes.fwd[c]; i != 0 && i <= n; i = classes.fwd[i]) {
             while (k < len && (processed[k] || members[k] < i))
                 ++k;
             if (k < len && members[k] == i) {
-                sc.bck[i] = added;
-                sc.fwd[added] = i;
+                classes.bck[i] = added;
+                classes.fwd[added] = i;
                 added = i;
                 processed[k] = 1;
             } else {
-                sc.bck[i] = old;
+                classes.bck[i] = old;
                 if (old != 0)
-                    sc.fwd[old] = i;
+                    classes.fwd[old] = i;
                 old = i;
             }
         }
         if (had_bck != 0 || old != had_bck) {
-            sc.bck[c] = 0;
-            sc.fwd[old] = 0;
+            classes.bck[c] = 0;
+            classes.fwd[old] = 0;
         }
-        sc.fwd[added] = 0;
+        classes.fwd[added] = 0;
     }
 }
 
-void partition_symbols(const DfaInput &in, const std::vector<int> &set, SymbolClasses &sc) {
-    const int n = static_cast<int>(sc.fwd.size()) - 1;
+void partition_symbols(const DfaInput &in, const std::vector<int> &set, SymbolClasses &classes) {
+    const int n = static_cast<int>(classes.fwd.size()) - 1;
     const int class_count = static_cast<int>(in.class_members.size()) - 1;
     for (int i = 1; i <= n; ++i) {
-        sc.bck[i] = i - 1;
-        sc.fwd[i] = i + 1;
+        classes.bck[i] = i - 1;
+        classes.fwd[i] = i + 1;
     }
-    sc.fwd[n] = 0;
+    classes.fwd[n] = 0;
     for (int s : set) {
         const int t = in.symbol[s];
         if (t == 0)
@@ -299,12 +299,12 @@ void partition_symbols(const DfaInput &in, const std::vector<int> &set, SymbolCl
         if (t < -class_count || t > n)
             fatal_internal(msg::kBadTransitionCharacter);
         if (t > 0) {
-            isolate_symbol(t, sc);
-            sc.has_transition[t] = 1;
+            isolate_symbol(t, classes);
+            classes.has_transition[t] = 1;
             continue;
         }
         const std::vector<int> &members = in.class_members[-t];
-        split_classes(members, sc, n);
+        split_classes(members, classes, n);
         if (in.class_negated[-t]) {
             std::vector<char> in_class(n + 1, 0);
             for (int m : members)
@@ -312,11 +312,11 @@ void partition_symbols(const DfaInput &in, const std::vector<int> &set, SymbolCl
                     in_class[m] = 1;
             for (int i = 1; i <= n; ++i)
                 if (!in_class[i])
-                    sc.has_transition[i] = 1;
+                    classes.has_transition[i] = 1;
         } else {
             for (int m : members)
                 if (m >= 1 && m <= n)
-                    sc.has_transition[m] = 1;
+                    classes.has_transition[m] = 1;
         }
     }
 }
@@ -418,13 +418,13 @@ std::string dump_row(int state, const std::vector<int> &target, int n, int trans
 std::string dump(const DfaTable &dfa) {
     std::string out;
     for (int s = 1; s <= dfa.last_state(); ++s) {
-        const DfaTable::State &st = dfa.states[s];
+        const DfaTable::State &state = dfa.states[s];
         char head[32];
         std::snprintf(head, sizeof head, "state %d: nfa ", s);
         out += head;
-        append_set(out, st.nfa_set);
+        append_set(out, state.nfa_set);
         out += " accept ";
-        append_set(out, st.accept_list);
+        append_set(out, state.accept_list);
         out += "\n";
     }
     char total[48];

@@ -98,9 +98,9 @@ struct SymbolClasses {
     std::vector<char> has_transition;
     explicit SymbolClasses(int n) : fwd(n + 1, 0), bck(n + 1, 0), has_transition(n + 1, 0) {}
 };
-void partition_symbols(const DfaInput &in, const std::vector<int> &set, SymbolClasses &sc);
-void split_classes(const std::vector<int> &members, SymbolClasses &sc, int n);
-void isolate_symbol(int c, SymbolClasses &sc);
+void partition_symbols(const DfaInput &in, const std::vector<int> &set, SymbolClasses &classes);
+void split_classes(const std::vector<int> &members, SymbolClasses &classes, int n);
+void isolate_symbol(int c, SymbolClasses &classes);
 
 // Stable texts: one line per DFA state with its NFA set and accept list; and a
 // transition row as it goes to the packer, "state (transitions, common target

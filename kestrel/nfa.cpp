@@ -37,11 +37,11 @@ int nfa_new_state(Nfa &nfa, int symbol) {
 }
 
 void nfa_add_edge(Nfa &nfa, int from, int to) {
-    NfaState &f = nfa[from];
-    if (f.out1 == 0)
-        f.out1 = to;
-    else if (f.symbol == 0 && f.out2 == 0)
-        f.out2 = to;
+    NfaState &from_state = nfa[from];
+    if (from_state.out1 == 0)
+        from_state.out1 = to;
+    else if (from_state.symbol == 0 && from_state.out2 == 0)
+        from_state.out2 = to;
     else
         fatal_internal(msg::kTooManyTransitions);
 }
@@ -52,11 +52,11 @@ int nfa_concat(Nfa &nfa, int first, int second) {
     if (second == 0)
         return first;
     nfa_add_edge(nfa, nfa[first].final, second);
-    NfaState &f = nfa[first];
-    const NfaState &s = nfa[second];
-    f.final = s.final;
-    f.last = std::max(f.last, s.last);
-    f.first = std::min(f.first, s.first);
+    NfaState &head = nfa[first];
+    const NfaState &tail = nfa[second];
+    head.final = tail.final;
+    head.last = std::max(head.last, tail.last);
+    head.first = std::min(head.first, tail.first);
     return first;
 }
 
@@ -210,20 +210,20 @@ std::string dump(const Nfa &nfa, int from, int to) {
     std::string out;
     char buf[64];
     for (int s = from; s <= to; ++s) {
-        const NfaState &st = nfa[s];
+        const NfaState &state = nfa[s];
         std::snprintf(buf, sizeof buf, "%d: ", s);
         out += buf;
-        out += symbol_text(st.symbol);
-        if (st.out1 != 0) {
-            std::snprintf(buf, sizeof buf, " -> %d", st.out1);
+        out += symbol_text(state.symbol);
+        if (state.out1 != 0) {
+            std::snprintf(buf, sizeof buf, " -> %d", state.out1);
             out += buf;
         }
-        if (st.out2 != 0) {
-            std::snprintf(buf, sizeof buf, ", %d", st.out2);
+        if (state.out2 != 0) {
+            std::snprintf(buf, sizeof buf, ", %d", state.out2);
             out += buf;
         }
-        if (st.accept != 0) {
-            std::snprintf(buf, sizeof buf, " accept %d", st.accept);
+        if (state.accept != 0) {
+            std::snprintf(buf, sizeof buf, " accept %d", state.accept);
             out += buf;
         }
         out += '\n';

@@ -71,18 +71,18 @@ void RuleBuilder::rule_setup() {
 }
 
 void RuleBuilder::add_to_conditions(int machine, RuleConditions which, RulePosition where) {
-    StartConditions &sc = names_.conditions;
+    StartConditions &conditions = names_.conditions;
     auto add = [&](int c) {
         std::vector<int> &start =
-            where == RulePosition::LineStart ? sc.bol_start : sc.ordinary_start;
+            where == RulePosition::LineStart ? conditions.bol_start : conditions.ordinary_start;
         start[c] = nfa_branch(nfa_, start[c], machine);
     };
     if (which == RuleConditions::Listed) {
-        for (int c : sc.active)
+        for (int c : conditions.active)
             add(c);
     } else {
-        for (int c = 1; c <= sc.count; ++c)
-            if (sc.exclusive[c] == 0)
+        for (int c = 1; c <= conditions.count; ++c)
+            if (conditions.exclusive[c] == 0)
                 add(c);
     }
 }
@@ -158,9 +158,9 @@ int RuleBuilder::close_eof_rule(bool shares_next_action) {
 
 void RuleBuilder::eof_rule_listed(bool shares_next_action) {
     int rule = close_eof_rule(shares_next_action);
-    StartConditions &sc = names_.conditions;
-    for (int c : sc.active)
-        if (!sc.eof.of_condition.emplace(c, rule).second)
+    StartConditions &conditions = names_.conditions;
+    for (int c : conditions.active)
+        if (!conditions.eof.of_condition.emplace(c, rule).second)
             diag_.syntax_error(msg::kSecondEofRule);
 }
 
@@ -196,12 +196,13 @@ void RuleBuilder::prefix_next(std::string_view name) {
 }
 
 void RuleBuilder::prefix_all(bool first) {
-    StartConditions &sc = names_.conditions;
+    StartConditions &conditions = names_.conditions;
     if (first)
-        sc.active.clear();
-    for (int c = 1; c <= sc.count; ++c)
-        if (std::find(sc.active.begin(), sc.active.end(), c) == sc.active.end())
-            append_active_condition(sc, c);
+        conditions.active.clear();
+    for (int c = 1; c <= conditions.count; ++c)
+        if (std::find(conditions.active.begin(), conditions.active.end(), c) ==
+            conditions.active.end())
+            append_active_condition(conditions, c);
 }
 
 void RuleBuilder::prefix_error() {
@@ -217,9 +218,9 @@ void RuleBuilder::add_default_rule() {
     int rule = close_rule(nfa_, m);
     cases_.write_case(actions_, rule, 0, 0, false, count_lines(m, false));
     line_directive_(actions_);
-    StartConditions &sc = names_.conditions;
-    for (int c = 1; c <= sc.count; ++c)
-        sc.ordinary_start[c] = nfa_branch(nfa_, sc.ordinary_start[c], m);
+    StartConditions &conditions = names_.conditions;
+    for (int c = 1; c <= conditions.count; ++c)
+        conditions.ordinary_start[c] = nfa_branch(nfa_, conditions.ordinary_start[c], m);
     write_default_rule_action(actions_);
 }
 

@@ -63,8 +63,8 @@ void define_name(NameTables &tables, Diagnostics &diag, std::string_view name,
 }
 
 const std::string *lookup_definition(const NameTables &tables, std::string_view name) {
-    const SymbolEntry &e = symtab_lookup(tables.definitions, name);
-    return e.text ? &*e.text : nullptr;
+    const SymbolEntry &entry = symtab_lookup(tables.definitions, name);
+    return entry.text ? &*entry.text : nullptr;
 }
 
 void enter_class_text(NameTables &tables, std::string_view text, int class_number) {
@@ -76,17 +76,17 @@ int lookup_class_text(const NameTables &tables, std::string_view text) {
 }
 
 int declare_start_condition(NameTables &tables, Nfa &nfa, std::string_view name, int exclusive) {
-    StartConditions &sc = tables.conditions;
-    if (symtab_insert(tables.start_condition_names, name, std::nullopt, ++sc.count))
+    StartConditions &conditions = tables.conditions;
+    if (symtab_insert(tables.start_condition_names, name, std::nullopt, ++conditions.count))
         fatal_text(msg::kConditionDeclaredTwice, std::string(name).c_str());
     const int ordinary = nfa_new_state(nfa, 0);
     const int line_start = nfa_new_state(nfa, 0);
     growing([&] {
-        sc.ordinary_start.push_back(ordinary);
-        sc.bol_start.push_back(line_start);
-        sc.exclusive.push_back(exclusive);
+        conditions.ordinary_start.push_back(ordinary);
+        conditions.bol_start.push_back(line_start);
+        conditions.exclusive.push_back(exclusive);
     });
-    return sc.count;
+    return conditions.count;
 }
 
 int lookup_start_condition(const NameTables &tables, std::string_view name) {

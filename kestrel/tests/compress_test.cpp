@@ -24,19 +24,19 @@ Row row_of(std::initializer_list<std::pair<std::pair<int, int>, int>> runs) {
 
 // The transition count, most common target and its frequency as the subset
 // construction would report them for a row whose runs are its classes.
-void pack(Packer &p, const Row &r, int s) {
-    int tt = 0, cs = 0, cf = 0;
+void pack(Packer &packer, const Row &row, int state) {
+    int transitions = 0, common_target = 0, common_count = 0;
     std::vector<int> freq(1000, 0);
     for (int c = 1; c <= N; ++c) {
-        if (r[c] == 0)
+        if (row[c] == 0)
             continue;
-        ++tt;
-        if (++freq[r[c]] > cf) {
-            cf = freq[r[c]];
-            cs = r[c];
+        ++transitions;
+        if (++freq[row[c]] > common_count) {
+            common_count = freq[row[c]];
+            common_target = row[c];
         }
     }
-    p.pack_state(r, s, tt, cs, cf);
+    packer.pack_state(row, state, transitions, common_target, common_count);
 }
 
 TEST(Compress, StartStateBecomesTemplate) {

@@ -10,26 +10,28 @@
 namespace kestrel {
 
 // The generated scanner's lookup, with the conversions the scanner file makes.
-inline int lookup(const PackedTables &p, int s, int c) {
-    const int L = p.dfa_states;
-    auto base = [&](int x) { return p.base[x] == kJamMarker ? p.jam_base : p.base[x]; };
+inline int lookup(const PackedTables &tables, int state, int symbol) {
+    const int dfa_states = tables.dfa_states;
+    auto base = [&](int x) {
+        return tables.base[x] == kJamMarker ? tables.jam_base : tables.base[x];
+    };
     auto default_of = [&](int x) {
-        if (x > L + 1)
-            return p.jam_state; // template states
-        int d = p.defaults[x];
+        if (x > dfa_states + 1)
+            return tables.jam_state; // template states
+        int d = tables.defaults[x];
         if (d == kJamMarker)
-            return p.jam_state;
-        return d < 0 ? L - d + 1 : d;
+            return tables.jam_state;
+        return d < 0 ? dfa_states - d + 1 : d;
     };
     int guard = 0;
-    while (p.check[base(s) + c] != s) {
-        s = default_of(s);
+    while (tables.check[base(state) + symbol] != state) {
+        state = default_of(state);
         EXPECT_LT(++guard, 100) << "default chain loops";
         if (guard >= 100)
             return -1;
     }
-    const int t = p.next[base(s) + c];
-    return t == p.jam_state ? 0 : t;
+    const int t = tables.next[base(state) + symbol];
+    return t == tables.jam_state ? 0 : t;
 }
 
 } // namespace kestrel

@@ -12,7 +12,7 @@ namespace marten::test {
 namespace {
 
 std::unique_ptr<LalrRun> run_text(const std::string &text, RunOptions options = {}) {
-    return run_lalr(std::move(GrammarBuilder(text).g), options);
+    return run_lalr(std::move(GrammarBuilder(text).grammar), options);
 }
 
 std::string joined(const std::vector<int> &values) {
@@ -315,45 +315,46 @@ TEST(GrammarErrors, UselessNonterminalsAreAllReported) {
 TEST(Preparation, EmptyMarksAndFirstSets) {
     GrammarBuilder b("%%\nprog : list 'end' ;\nlist : | list item ;\nitem : 'i' | s ;\n"
                      "s : a b ;\na : | 'x' ;\nb : | 'y' ;\n");
-    Prepared p;
+    Prepared prepared;
     SetTable sets;
     int high = 0;
     Diagnostics diag("t.y");
-    group_rules(*b.g, p, diag);
-    mark_empty(*b.g, p, diag);
-    compute_first(*b.g, p, sets, high, diag);
-    EXPECT_EQ(dump(*b.g, p, sets), "group 0 $accept rules 0 empty 0 first { end i x y }\n"
-                                   "group 1 prog rules 1 empty 0 first { end i x y }\n"
-                                   "group 2 list rules 2 3 empty 1 first { i x y }\n"
-                                   "group 3 item rules 4 5 empty 1 first { i x y }\n"
-                                   "group 4 s rules 6 empty 1 first { x y }\n"
-                                   "group 5 a rules 7 8 empty 1 first { x }\n"
-                                   "group 6 b rules 9 10 empty 1 first { y }\n");
+    group_rules(*b.grammar, prepared, diag);
+    mark_empty(*b.grammar, prepared, diag);
+    compute_first(*b.grammar, prepared, sets, high, diag);
+    EXPECT_EQ(dump(*b.grammar, prepared, sets),
+              "group 0 $accept rules 0 empty 0 first { end i x y }\n"
+              "group 1 prog rules 1 empty 0 first { end i x y }\n"
+              "group 2 list rules 2 3 empty 1 first { i x y }\n"
+              "group 3 item rules 4 5 empty 1 first { i x y }\n"
+              "group 4 s rules 6 empty 1 first { x y }\n"
+              "group 5 a rules 7 8 empty 1 first { x }\n"
+              "group 6 b rules 9 10 empty 1 first { y }\n");
     EXPECT_EQ(high, 6);
     // Equal FIRST sets share one entry: $accept and prog.
-    EXPECT_EQ(p.first_set[0], p.first_set[1]);
+    EXPECT_EQ(prepared.first_set[0], prepared.first_set[1]);
     EXPECT_EQ(sets.count(), 5);
 }
 
 TEST(Overflow, AKernelThatMatchesNoStateWithoutLookaheadsIsAnInternalError) {
     GrammarBuilder b("%%\ns : 'a' 'b' ;\n");
-    Prepared p;
-    auto a = std::make_unique<Automaton>();
+    Prepared prepared;
+    auto automaton = std::make_unique<Automaton>();
     Capture err;
     Diagnostics diag("t.y", err.get());
-    group_rules(*b.g, p, diag);
-    mark_empty(*b.g, p, diag);
-    compute_first(*b.g, p, a->sets, a->working_set_high, diag);
-    Lalr x{*b.g, p, *a, diag};
-    generate_states(x, false);
+    group_rules(*b.grammar, prepared, diag);
+    mark_empty(*b.grammar, prepared, diag);
+    compute_first(*b.grammar, prepared, automaton->sets, automaton->working_set_high, diag);
+    Lalr lalr{*b.grammar, prepared, *automaton, diag};
+    generate_states(lalr, false);
     // The action pass looks states up without lookaheads; a kernel of no
     // state (s : 'a' 'b' with the dot before 'a' advanced twice and once)
     // cannot be found there.
-    a->use_lookaheads(false);
-    const int first = b.g->rule_start[1] + 1;
-    add_item(x, first, nullptr);
-    add_item(x, first + 2, nullptr);
-    EXPECT_THROW(find_or_add_state(x, 'b'), RunFailure);
+    automaton->use_lookaheads(false);
+    const int first = b.grammar->rule_start[1] + 1;
+    add_item(lalr, first, nullptr);
+    add_item(lalr, first + 2, nullptr);
+    EXPECT_THROW(find_or_add_state(lalr, 'b'), RunFailure);
     EXPECT_EQ(err.text(), "t.y(1):  Error(Y5003): state/nolook error\n");
 }
 
@@ -385,8 +386,8 @@ TEST(Gotos, TheMostFrequentTargetIsTheDefaultTiesToTheLowerState) {
     EXPECT_EQ(run->tables.goto_defaults, 1);
     std::vector<int> column;
     Diagnostics diag("t.y");
-    Lalr x{*run->grammar, run->prepared, *run->automaton, diag};
-    goto_column(x, 3, column);
+    Lalr lalr{*run->grammar, run->prepared, *run->automaton, diag};
+    goto_column(lalr, 3, column);
     EXPECT_EQ(column, (std::vector<int>{0, 0, 6, 6, 9, 0, 0, 0, 0, 0, 0, 0}));
 }
 

@@ -186,7 +186,7 @@ std::string compare_with_reference(const Grammar &grammar, const Prepared &prepa
     for (size_t k = 0; k < ref.kernels.size(); ++k)
         by_kernel[ref.kernels[k]] = static_cast<int>(k);
     Diagnostics diag("reference", stderr);
-    Lalr x{const_cast<Grammar &>(grammar), prepared, automaton, diag};
+    Lalr lalr{const_cast<Grammar &>(grammar), prepared, automaton, diag};
     for (int s = 0; s < automaton.state_count; ++s) {
         std::set<Core> kernel;
         for (int k = automaton.state_start[s]; k < automaton.state_start[s + 1]; ++k)
@@ -196,7 +196,7 @@ std::string compare_with_reference(const Grammar &grammar, const Prepared &prepa
             return "state " + std::to_string(s) + ": no such kernel";
         const ItemSet &items = ref.states[found->second];
         automaton.use_lookaheads(true);
-        close_state(x, s);
+        close_state(lalr, s);
         bool closure_reduce = false;
         for (int e = 0; e < automaton.closure_size(); ++e) {
             Core core = core_of(grammar, automaton.closure_item(e));
@@ -217,23 +217,24 @@ std::string compare_with_reference(const Grammar &grammar, const Prepared &prepa
 
 // Runs preparation and state generation only.
 struct States {
-    std::unique_ptr<Grammar> g;
-    Prepared p;
-    std::unique_ptr<Automaton> a = std::make_unique<Automaton>();
+    std::unique_ptr<Grammar> grammar;
+    Prepared prepared;
+    std::unique_ptr<Automaton> automaton = std::make_unique<Automaton>();
     bool ok = true;
 };
 
 States build_states(const std::string &text) {
     States st;
-    st.g = std::move(GrammarBuilder(text).g);
+    st.grammar = std::move(GrammarBuilder(text).grammar);
     Capture err;
     Diagnostics diag("t.y", err.get());
     try {
-        group_rules(*st.g, st.p, diag);
-        mark_empty(*st.g, st.p, diag);
-        compute_first(*st.g, st.p, st.a->sets, st.a->working_set_high, diag);
-        Lalr x{*st.g, st.p, *st.a, diag};
-        generate_states(x, false);
+        group_rules(*st.grammar, st.prepared, diag);
+        mark_empty(*st.grammar, st.prepared, diag);
+        compute_first(*st.grammar, st.prepared, st.automaton->sets, st.automaton->working_set_high,
+                      diag);
+        Lalr lalr{*st.grammar, st.prepared, *st.automaton, diag};
+        generate_states(lalr, false);
     } catch (const RunFailure &) {
         st.ok = false;
     }
@@ -253,8 +254,8 @@ X : ;
 TEST(Reference, LostLookaheadGrammarIsAcceptedAndMatchesTheReference) {
     States st = build_states(kLostLookaheads);
     ASSERT_TRUE(st.ok);
-    EXPECT_EQ(compare_with_reference(*st.g, st.p, *st.a), "");
-    auto run = run_lalr(std::move(GrammarBuilder(kLostLookaheads).g));
+    EXPECT_EQ(compare_with_reference(*st.grammar, st.prepared, *st.automaton), "");
+    auto run = run_lalr(std::move(GrammarBuilder(kLostLookaheads).grammar));
     ASSERT_EQ(run->status, 0) << run->err;
     EXPECT_EQ(run->tables.sr_conflicts + run->tables.rr_conflicts, 0);
     TableParser parser(run->table, run->tables);
@@ -279,7 +280,7 @@ TEST(Reference, LostLookaheadGrammarIsAcceptedAndMatchesTheReference) {
 TEST(Reference, SampleCheckerGrammarMatchesTheReference) {
     States st = build_states(kSampleGrammar);
     ASSERT_TRUE(st.ok);
-    EXPECT_EQ(compare_with_reference(*st.g, st.p, *st.a), "");
+    EXPECT_EQ(compare_with_reference(*st.grammar, st.prepared, *st.automaton), "");
 }
 
 TEST(Reference, GeneratedGrammarsMatchTheReferenceAndAcceptTheirSentences) {
@@ -291,8 +292,8 @@ TEST(Reference, GeneratedGrammarsMatchTheReferenceAndAcceptTheirSentences) {
         if (!st.ok)
             continue; // useless nonterminals
         ++compared;
-        ASSERT_EQ(compare_with_reference(*st.g, st.p, *st.a), "") << text;
-        auto run = run_lalr(std::move(GrammarBuilder(text).g), {.listing = false});
+        ASSERT_EQ(compare_with_reference(*st.grammar, st.prepared, *st.automaton), "") << text;
+        auto run = run_lalr(std::move(GrammarBuilder(text).grammar), {.listing = false});
         ASSERT_EQ(run->status, 0) << text << run->err;
         if (run->tables.sr_conflicts + run->tables.rr_conflicts != 0)
             continue;
@@ -342,7 +343,7 @@ TEST(Reference, LargerGrammarsWithPrecedenceRunThroughEveryPass) {
         for (size_t at = text.find(" |"); at != std::string::npos; at = text.find(" |", at + 2))
             if (rng() % 4 == 0)
                 text.insert(at, " %prec T0");
-        auto run = run_lalr(std::move(GrammarBuilder(declarations + text).g));
+        auto run = run_lalr(std::move(GrammarBuilder(declarations + text).grammar));
         if (run->status != 0) {
             ASSERT_NE(run->err.find("Error(Y500"), std::string::npos) << text << run->err;
             continue;
@@ -368,7 +369,7 @@ TEST(Reference, CompiledParsersOfGeneratedGrammarsAcceptExactlyTheLanguage) {
     int grammars = 0;
     for (int round = 0; round < 400 && grammars < 8; ++round) {
         const std::string text = random_grammar(rng, 2 + round % 4, 2 + round % 4);
-        auto run = run_lalr(std::move(GrammarBuilder(text).g), {.listing = false});
+        auto run = run_lalr(std::move(GrammarBuilder(text).grammar), {.listing = false});
         if (run->status != 0 || run->tables.sr_conflicts + run->tables.rr_conflicts != 0 ||
             run->automaton->state_count < 8)
             continue;

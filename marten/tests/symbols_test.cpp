@@ -19,20 +19,20 @@ std::string numbered(const char *prefix, int i) {
 // A grammar with "$end", "error" and "$accept" defined as the reader does.
 struct Tables {
     std::FILE *err = std::tmpfile();
-    Grammar g;
+    Grammar grammar;
     Diagnostics diag{"t.y", err};
     Tables() {
-        define_terminal(g, diag, "$end");
-        g.token_counter = kErrorTokenValue;
-        define_terminal(g, diag, "error");
-        define_nonterminal(g, diag, "$accept");
+        define_terminal(grammar, diag, "$end");
+        grammar.token_counter = kErrorTokenValue;
+        define_terminal(grammar, diag, "error");
+        define_nonterminal(grammar, diag, "$accept");
     }
     ~Tables() { std::fclose(err); }
     // The token value of a new terminal, or the Y-code it was refused with.
     std::string value_of(const char *name) {
         try {
-            int t = define_terminal(g, diag, name);
-            return std::to_string(g.token_value[t]);
+            int t = define_terminal(grammar, diag, name);
+            return std::to_string(grammar.token_value[t]);
         } catch (const RunFailure &) {
             std::fflush(err);
             std::rewind(err);
@@ -46,20 +46,20 @@ struct Tables {
 
 TEST(Symbols, FixedSymbolsAndNumbering) {
     Tables t;
-    EXPECT_EQ(t.g.token_value[kEndSymbol], 0);
-    EXPECT_EQ(t.g.token_value[kErrorSymbol], 256);
-    EXPECT_EQ(lookup_or_define(t.g, t.diag, "NUM", DefineMode::terminal), 3);
-    EXPECT_EQ(t.g.token_value[3], 257);
-    EXPECT_EQ(lookup_or_define(t.g, t.diag, "expr", DefineMode::nonterminal), 4097);
-    EXPECT_EQ(lookup_or_define(t.g, t.diag, "NUM", DefineMode::nonterminal), 3);
-    EXPECT_EQ(lookup_or_define(t.g, t.diag, "expr", DefineMode::terminal), 4097);
+    EXPECT_EQ(t.grammar.token_value[kEndSymbol], 0);
+    EXPECT_EQ(t.grammar.token_value[kErrorSymbol], 256);
+    EXPECT_EQ(lookup_or_define(t.grammar, t.diag, "NUM", DefineMode::terminal), 3);
+    EXPECT_EQ(t.grammar.token_value[3], 257);
+    EXPECT_EQ(lookup_or_define(t.grammar, t.diag, "expr", DefineMode::nonterminal), 4097);
+    EXPECT_EQ(lookup_or_define(t.grammar, t.diag, "NUM", DefineMode::nonterminal), 3);
+    EXPECT_EQ(lookup_or_define(t.grammar, t.diag, "expr", DefineMode::terminal), 4097);
     // A literal is a terminal whatever the mode; 'a' and "a" are one symbol.
-    EXPECT_EQ(lookup_or_define(t.g, t.diag, " a", DefineMode::nonterminal), 4);
-    EXPECT_EQ(lookup_or_define(t.g, t.diag, " a", DefineMode::lookup_only), 4);
-    EXPECT_EQ(t.g.token_value[4], 97);
-    EXPECT_EQ(lookup_or_define(t.g, t.diag, "PLUS", DefineMode::terminal), 5);
-    EXPECT_EQ(t.g.token_value[5], 258); // literals with a code do not move the counter
-    EXPECT_EQ(t.g.symbol_type(4097), 0);
+    EXPECT_EQ(lookup_or_define(t.grammar, t.diag, " a", DefineMode::nonterminal), 4);
+    EXPECT_EQ(lookup_or_define(t.grammar, t.diag, " a", DefineMode::lookup_only), 4);
+    EXPECT_EQ(t.grammar.token_value[4], 97);
+    EXPECT_EQ(lookup_or_define(t.grammar, t.diag, "PLUS", DefineMode::terminal), 5);
+    EXPECT_EQ(t.grammar.token_value[5], 258); // literals with a code do not move the counter
+    EXPECT_EQ(t.grammar.symbol_type(4097), 0);
 }
 
 TEST(Symbols, LiteralTokenValues) {
@@ -85,46 +85,46 @@ TEST(Symbols, LiteralTokenValues) {
 TEST(Symbols, LookupOnlyReportsAnUnknownName) {
     Tables t;
     EXPECT_EQ(t.value_of("X"), "257");
-    EXPECT_THROW(lookup_or_define(t.g, t.diag, "Y", DefineMode::lookup_only), RunFailure);
+    EXPECT_THROW(lookup_or_define(t.grammar, t.diag, "Y", DefineMode::lookup_only), RunFailure);
 }
 
 TEST(Symbols, CapacitiesOfTheTables) {
     Tables t;
     for (int i = 3; i < kMaxTerminals; ++i)
-        define_terminal(t.g, t.diag, numbered("T", i).c_str());
-    EXPECT_EQ(t.g.terminal_count, 799);
+        define_terminal(t.grammar, t.diag, numbered("T", i).c_str());
+    EXPECT_EQ(t.grammar.terminal_count, 799);
     EXPECT_EQ(t.value_of("T800"), "Y5027");
 
     Tables n;
     for (int i = 1; i < kMaxNonterminals; ++i)
-        define_nonterminal(n.g, n.diag, numbered("n", i).c_str());
-    EXPECT_EQ(n.g.nonterminal_top, 599); // 4096 .. 4695
-    EXPECT_THROW(define_nonterminal(n.g, n.diag, "one_more"), RunFailure);
+        define_nonterminal(n.grammar, n.diag, numbered("n", i).c_str());
+    EXPECT_EQ(n.grammar.nonterminal_top, 599); // 4096 .. 4695
+    EXPECT_THROW(define_nonterminal(n.grammar, n.diag, "one_more"), RunFailure);
 }
 
 TEST(Symbols, PoolHoldsEightThousandBytes) {
     Tables t;
-    int used = t.g.pool_used; // "$end", "error", "$accept" with their NULs
+    int used = t.grammar.pool_used; // "$end", "error", "$accept" with their NULs
     EXPECT_EQ(used, 5 + 6 + 8);
     std::string filler(kPoolBytes - used - 1, 'x'); // exactly fills the pool
-    copy_to_pool(t.g, t.diag, filler.c_str());
-    EXPECT_EQ(t.g.pool_used, kPoolBytes);
-    EXPECT_THROW(copy_to_pool(t.g, t.diag, ""), RunFailure);
+    copy_to_pool(t.grammar, t.diag, filler.c_str());
+    EXPECT_EQ(t.grammar.pool_used, kPoolBytes);
+    EXPECT_THROW(copy_to_pool(t.grammar, t.diag, ""), RunFailure);
 }
 
 TEST(Symbols, TypeOfSymbolNeedsAType) {
     Tables t;
-    int v = intern_type(t.g, t.diag, "val");
+    int v = intern_type(t.grammar, t.diag, "val");
     EXPECT_EQ(v, 1);
-    EXPECT_EQ(intern_type(t.g, t.diag, "val"), 1);
-    int x = define_nonterminal(t.g, t.diag, "x");
-    t.g.nonterminal_type[x - kNonterminalBase] = v;
-    EXPECT_EQ(type_of_symbol(t.g, t.diag, x), 1);
-    int a = define_terminal(t.g, t.diag, "A");
-    t.g.terminal_prec[a] = static_cast<std::uint16_t>(v << kTypeShift | 5);
-    EXPECT_EQ(type_of_symbol(t.g, t.diag, a), 1);
-    int b = define_terminal(t.g, t.diag, "B");
-    EXPECT_THROW(type_of_symbol(t.g, t.diag, b), RunFailure);
+    EXPECT_EQ(intern_type(t.grammar, t.diag, "val"), 1);
+    int x = define_nonterminal(t.grammar, t.diag, "x");
+    t.grammar.nonterminal_type[x - kNonterminalBase] = v;
+    EXPECT_EQ(type_of_symbol(t.grammar, t.diag, x), 1);
+    int a = define_terminal(t.grammar, t.diag, "A");
+    t.grammar.terminal_prec[a] = static_cast<std::uint16_t>(v << kTypeShift | 5);
+    EXPECT_EQ(type_of_symbol(t.grammar, t.diag, a), 1);
+    int b = define_terminal(t.grammar, t.diag, "B");
+    EXPECT_THROW(type_of_symbol(t.grammar, t.diag, b), RunFailure);
 }
 
 } // namespace

@@ -29,7 +29,7 @@ namespace marten::test {
 
 class GrammarBuilder {
   public:
-    explicit GrammarBuilder(const std::string &text) : g(std::make_unique<Grammar>()) {
+    explicit GrammarBuilder(const std::string &text) : grammar(std::make_unique<Grammar>()) {
         define_terminal("$end", 0);
         counter_ = 256;
         define_terminal("error", 256);
@@ -50,14 +50,14 @@ class GrammarBuilder {
         }
         read_rules(rule_text);
     }
-    std::unique_ptr<Grammar> g;
+    std::unique_ptr<Grammar> grammar;
 
     int symbol(const std::string &name) {
-        for (int t = 1; t <= g->terminal_count; ++t)
-            if (stored(name) == g->terminal_name[t])
+        for (int t = 1; t <= grammar->terminal_count; ++t)
+            if (stored(name) == grammar->terminal_name[t])
                 return t;
-        for (int n = 0; n <= g->nonterminal_top; ++n)
-            if (name == g->nonterminal_name[n])
+        for (int n = 0; n <= grammar->nonterminal_top; ++n)
+            if (name == grammar->nonterminal_name[n])
                 return kNonterminalBase + n;
         return 0;
     }
@@ -71,20 +71,20 @@ class GrammarBuilder {
         return text;
     }
     const char *copy(const std::string &text) {
-        char *at = g->pool.get() + g->pool_used;
+        char *at = grammar->pool.get() + grammar->pool_used;
         std::memcpy(at, text.c_str(), text.size() + 1);
-        g->pool_used += static_cast<int>(text.size()) + 1;
+        grammar->pool_used += static_cast<int>(text.size()) + 1;
         return at;
     }
     int define_terminal(const std::string &name, int value) {
-        int t = ++g->terminal_count;
-        g->terminal_name[t] = copy(name);
-        g->token_value[t] = static_cast<std::int16_t>(value);
+        int t = ++grammar->terminal_count;
+        grammar->terminal_name[t] = copy(name);
+        grammar->token_value[t] = static_cast<std::int16_t>(value);
         return t;
     }
     int define_nonterminal(const std::string &name) {
-        int n = ++g->nonterminal_top;
-        g->nonterminal_name[n] = copy(name);
+        int n = ++grammar->nonterminal_top;
+        grammar->nonterminal_name[n] = copy(name);
         return kNonterminalBase + n;
     }
     int terminal(const std::string &name) {
@@ -108,7 +108,7 @@ class GrammarBuilder {
             return;
         if (keyword == "%start") {
             words >> name;
-            g->start_symbol = any(name);
+            grammar->start_symbol = any(name);
             return;
         }
         int assoc = keyword == "%left"       ? kAssocLeft
@@ -122,10 +122,11 @@ class GrammarBuilder {
         while (words >> name) {
             int t = terminal(name);
             if (assoc != kAssocNone)
-                g->terminal_prec[t] = static_cast<std::uint16_t>(assoc | (level_ << kLevelShift));
+                grammar->terminal_prec[t] =
+                    static_cast<std::uint16_t>(assoc | (level_ << kLevelShift));
         }
     }
-    void store(int word) { g->store[g->store_top++] = static_cast<std::int16_t>(word); }
+    void store(int word) { grammar->store[grammar->store_top++] = static_cast<std::int16_t>(word); }
     void read_rules(const std::string &text) {
         std::vector<std::string> words;
         std::istringstream in(text);
@@ -146,14 +147,14 @@ class GrammarBuilder {
                 std::uint16_t prec = 0;
                 while (words[i] != "|" && words[i] != ";") {
                     if (words[i] == "%prec") {
-                        prec = g->terminal_prec[terminal(words[i + 1])];
+                        prec = grammar->terminal_prec[terminal(words[i + 1])];
                         i += 2;
                         continue;
                     }
                     int s = any(words[i++]);
                     body.push_back(s);
                     if (!Grammar::is_nonterminal(s) && !prec_fixed(words, i))
-                        prec = g->terminal_prec[s];
+                        prec = grammar->terminal_prec[s];
                 }
                 lefts.push_back(left);
                 bodies.push_back(body);
@@ -162,24 +163,24 @@ class GrammarBuilder {
                     break;
             }
         }
-        if (g->start_symbol == 0 && !lefts.empty())
-            g->start_symbol = lefts[0];
-        g->rule_start[0] = 0;
+        if (grammar->start_symbol == 0 && !lefts.empty())
+            grammar->start_symbol = lefts[0];
+        grammar->rule_start[0] = 0;
         store(kAcceptSymbol);
-        store(g->start_symbol);
+        store(grammar->start_symbol);
         store(kEndSymbol);
         store(0);
         for (size_t r = 0; r < bodies.size(); ++r) {
             int number = static_cast<int>(r) + 1;
-            g->rule_start[number] = g->store_top;
+            grammar->rule_start[number] = grammar->store_top;
             store(lefts[r]);
             for (int s : bodies[r])
                 store(s);
             store(-number);
-            g->rule_info[number].prec = precs[r];
+            grammar->rule_info[number].prec = precs[r];
         }
-        g->rule_count = static_cast<int>(bodies.size()) + 1;
-        g->rule_start[g->rule_count] = g->store_top;
+        grammar->rule_count = static_cast<int>(bodies.size()) + 1;
+        grammar->rule_start[grammar->rule_count] = grammar->store_top;
     }
     // A %prec later in the same alternative fixes the rule's precedence.
     static bool prec_fixed(const std::vector<std::string> &words, size_t i) {

@@ -59,8 +59,8 @@ const char *const kMessages[kMessageCount] = {
     "EOF in string or character",                   // Y5045 kEofInLiteral
     "non-terminating action",                       // Y5046 kUnterminatedAction
     "action table overflow",                        // Y5047 kActionTableOverflow
-    "cannot open tempfile",                         // Y5048 (no caller)
-    "bad tempfile",                                 // Y5049 (no caller)
+    nullptr,                                        // Y5048: no such report
+    nullptr,                                        // Y5049: no such report
     "internal array overflow",                      // Y5050 kInternalArrayOverflow
     "fail to place goto \"%d\" ",                   // Y5051 kGotoNotPlaced
     "clobber of internal array (%d, %d)",           // Y5052 kArrayClobbered

@@ -19,8 +19,8 @@ namespace marten {
 
 // The Y-codes, named by what they report; the value is the number that the
 // messages show, and the message index is the value - 5000.  Y5048 and
-// Y5049 keep their texts in the table but have no caller: the packer takes
-// its rows from memory.
+// Y5049 name no report: the numbers stay free so that every other code keeps
+// its number.
 enum class YCode : int {
     kOversizedRule = 5000,
     kNotRewritten = 5001,

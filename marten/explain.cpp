@@ -75,10 +75,10 @@ struct Action {
 class Explainer {
   public:
     Explainer(Lalr &lalr, const StateGraph &graph)
-        : g_(lalr.grammar), prepared_(lalr.prepared), sets_(lalr.automaton.sets), graph_(graph),
-          diag_(lalr.diag) {}
+        : grammar_(lalr.grammar), prepared_(lalr.prepared), sets_(lalr.automaton.sets),
+          graph_(graph), diag_(lalr.diag) {}
 
-    void explain(const Conflict &c, std::FILE *out);
+    void explain(const Conflict &conflict, std::FILE *out);
 
   private:
     // ---- sets ----
@@ -109,13 +109,13 @@ class Explainer {
     std::string nest_levels(const std::vector<DerivationLevel> &levels, int item) const;
     void write_example(std::FILE *out, const std::vector<std::string> &input, int t) const;
     void write_items(std::FILE *out, int state, int t, int rule);
-    std::vector<Action> write_actions(const Conflict &c, std::FILE *out);
-    bool find_chains(const Conflict &c, const std::vector<Action> &actions,
+    std::vector<Action> write_actions(const Conflict &conflict, std::FILE *out);
+    bool find_chains(const Conflict &conflict, const std::vector<Action> &actions,
                      std::vector<std::vector<Step>> &chains);
     int reduce_item(int state, int rule) const;
     int shift_item(int state, int t) const;
 
-    Grammar &g_;
+    Grammar &grammar_;
     const Prepared &prepared_;
     const SetTable &sets_;
     const StateGraph &graph_;
@@ -128,8 +128,8 @@ class Explainer {
 };
 
 int Explainer::rest_begins_with(int item, int t) const {
-    for (int p = item + 1; g_.store[p] > 0; ++p) {
-        const int symbol = g_.store[p];
+    for (int p = item + 1; grammar_.store[p] > 0; ++p) {
+        const int symbol = grammar_.store[p];
         if (first_has(symbol, t))
             return 1;
         if (!nullable(symbol))
@@ -160,7 +160,7 @@ std::vector<Step> Explainer::search(int state, int item, int lookahead,
                                     const std::vector<int> *path) {
     steps_.clear(), buckets_.clear(), best_.clear();
     lookahead_ = lookahead;
-    const int accept_item = g_.rule_start[0] + 1;
+    const int accept_item = grammar_.rule_start[0] + 1;
     const int last = path ? static_cast<int>(path->size()) - 1 : -1;
     push({state, item, lookahead >= 0, last, 0, -1, false}, path);
     int expanded = 0;
@@ -172,7 +172,7 @@ std::vector<Step> Explainer::search(int state, int item, int lookahead,
                 return chain_from(index);
             if (++expanded > kSearchLimit)
                 return {};
-            if (!at_rule_start(g_, graph_, s.item)) {
+            if (!at_rule_start(grammar_, graph_, s.item)) {
                 if (path) {
                     if (s.pos > 0)
                         push({(*path)[s.pos - 1], s.item - 1, s.need, s.pos - 1, s.cost + 1, index,
@@ -184,9 +184,9 @@ std::vector<Step> Explainer::search(int state, int item, int lookahead,
                     push({q, s.item - 1, s.need, -1, s.cost + 1, index, true}, path);
                 continue;
             }
-            const int left = g_.lhs(graph_.item_rule[s.item]);
+            const int left = grammar_.lhs(graph_.item_rule[s.item]);
             for (int j : graph_.items[s.state]) {
-                if (item_symbol(g_, j) != left)
+                if (item_symbol(grammar_, j) != left)
                     continue;
                 bool need = false;
                 if (s.need) {
@@ -217,8 +217,8 @@ std::string Explainer::derive_to(int nonterminal, int t) {
         int nonterminal = -1;
         int position = -1;
     };
-    std::vector<From> from(g_.nonterminal_top + 1);
-    std::vector<bool> seen(g_.nonterminal_top + 1, false);
+    std::vector<From> from(grammar_.nonterminal_top + 1);
+    std::vector<bool> seen(grammar_.nonterminal_top + 1, false);
     std::deque<int> queue{nonterminal};
     seen[nonterminal - kNonterminalBase] = true;
     int goal_nonterminal = -1, goal_position = -1;
@@ -228,8 +228,8 @@ std::string Explainer::derive_to(int nonterminal, int t) {
         const int index = n - kNonterminalBase;
         for (int k = prepared_.group_start[index];
              k < prepared_.group_start[index + 1] && goal_position < 0; ++k) {
-            for (int p = prepared_.group_items[k]; g_.store[p] > 0; ++p) {
-                const int symbol = g_.store[p];
+            for (int p = prepared_.group_items[k]; grammar_.store[p] > 0; ++p) {
+                const int symbol = grammar_.store[p];
                 if (symbol == t) {
                     goal_nonterminal = n, goal_position = p;
                     break;
@@ -246,15 +246,15 @@ std::string Explainer::derive_to(int nonterminal, int t) {
         }
     }
     if (goal_position < 0)
-        return written_name(g_, nonterminal); // cannot happen: t is in its FIRST set
-    std::string inner = written_name(g_, t);
+        return written_name(grammar_, nonterminal); // cannot happen: t is in its FIRST set
+    std::string inner = written_name(grammar_, t);
     for (int n = goal_nonterminal, p = goal_position;;) {
-        std::vector<std::string> parts{written_name(g_, n)};
+        std::vector<std::string> parts{written_name(grammar_, n)};
         const int rule = graph_.item_rule[p];
-        for (int q = g_.rule_start[rule] + 1; g_.store[q] > 0; ++q)
-            parts.push_back(q < p    ? "[" + written_name(g_, g_.store[q]) + "]"
+        for (int q = grammar_.rule_start[rule] + 1; grammar_.store[q] > 0; ++q)
+            parts.push_back(q < p    ? "[" + written_name(grammar_, grammar_.store[q]) + "]"
                             : q == p ? inner
-                                     : written_name(g_, g_.store[q]));
+                                     : written_name(grammar_, grammar_.store[q]));
         inner = "[" + join(parts) + "]";
         if (n == nonterminal)
             return inner;
@@ -268,18 +268,18 @@ std::string Explainer::derive_to(int nonterminal, int t) {
 std::string Explainer::completion(int item, int t) {
     std::vector<std::string> parts;
     bool found = false;
-    for (int p = item + 1; g_.store[p] > 0; ++p) {
-        const int symbol = g_.store[p];
+    for (int p = item + 1; grammar_.store[p] > 0; ++p) {
+        const int symbol = grammar_.store[p];
         if (found || (!Grammar::is_nonterminal(symbol) && symbol != t)) {
-            parts.push_back(written_name(g_, symbol));
+            parts.push_back(written_name(grammar_, symbol));
         } else if (symbol == t) {
-            parts.push_back(written_name(g_, symbol));
+            parts.push_back(written_name(grammar_, symbol));
             found = true;
         } else if (first_has(symbol, t)) {
             parts.push_back(derive_to(symbol, t));
             found = true;
         } else {
-            parts.push_back("[" + written_name(g_, symbol) + "]");
+            parts.push_back("[" + written_name(grammar_, symbol) + "]");
         }
     }
     return join(parts);
@@ -291,8 +291,8 @@ std::string Explainer::completion(int item, int t) {
 // bracket shows it empty.
 void Explainer::read_symbol(int item, DerivationLevel &level,
                             std::vector<std::string> &input) const {
-    const int read = g_.store[item];
-    std::string symbol = written_name(g_, read);
+    const int read = grammar_.store[item];
+    std::string symbol = written_name(grammar_, read);
     if (nullable(read)) {
         level.parts.push_back("[" + symbol + "]");
     } else {
@@ -309,9 +309,9 @@ std::string Explainer::rest_after(const Step &outer, const Step &inner, int t) {
         return completion(outer.item, t);
     const bool empty_rest = inner.need && outer.need;
     std::vector<std::string> rest;
-    for (int p = outer.item + 1; g_.store[p] > 0; ++p)
-        rest.push_back(empty_rest ? "[" + written_name(g_, g_.store[p]) + "]"
-                                  : written_name(g_, g_.store[p]));
+    for (int p = outer.item + 1; grammar_.store[p] > 0; ++p)
+        rest.push_back(empty_rest ? "[" + written_name(grammar_, grammar_.store[p]) + "]"
+                                  : written_name(grammar_, grammar_.store[p]));
     return join(rest);
 }
 
@@ -322,12 +322,13 @@ std::string Explainer::nest_levels(const std::vector<DerivationLevel> &levels, i
     const DerivationLevel &last = levels.back();
     std::vector<std::string> innermost = last.parts;
     innermost.push_back(".");
-    for (int p = item; g_.store[p] > 0; ++p)
-        innermost.push_back(written_name(g_, g_.store[p]));
-    std::string text = "[" + written_name(g_, g_.lhs(last.rule)) + " " + join(innermost) + "]";
+    for (int p = item; grammar_.store[p] > 0; ++p)
+        innermost.push_back(written_name(grammar_, grammar_.store[p]));
+    std::string text =
+        "[" + written_name(grammar_, grammar_.lhs(last.rule)) + " " + join(innermost) + "]";
     for (size_t l = levels.size() - 1; l-- > 1;) {
         const DerivationLevel &level = levels[l];
-        std::vector<std::string> parts{written_name(g_, g_.lhs(level.rule))};
+        std::vector<std::string> parts{written_name(grammar_, grammar_.lhs(level.rule))};
         parts.insert(parts.end(), level.parts.begin(), level.parts.end());
         parts.push_back(text);
         parts.push_back(level.rest);
@@ -357,7 +358,7 @@ std::string Explainer::derivation(const std::vector<Step> &chain, int t,
 void Explainer::write_example(std::FILE *out, const std::vector<std::string> &input, int t) const {
     std::vector<std::string> parts = input;
     parts.push_back(".");
-    parts.push_back(written_name(g_, t));
+    parts.push_back(written_name(grammar_, t));
     if (t != kEndSymbol)
         parts.push_back("...");
     std::fprintf(out, "  example: %s\n", join(parts).c_str());
@@ -365,14 +366,14 @@ void Explainer::write_example(std::FILE *out, const std::vector<std::string> &in
 
 int Explainer::reduce_item(int state, int rule) const {
     for (int item : graph_.items[state])
-        if (g_.store[item] == -rule)
+        if (grammar_.store[item] == -rule)
             return item;
     return -1;
 }
 
 int Explainer::shift_item(int state, int t) const {
     for (int item : graph_.items[state])
-        if (g_.store[item] == t)
+        if (grammar_.store[item] == t)
             return item;
     return -1;
 }
@@ -380,50 +381,53 @@ int Explainer::shift_item(int state, int t) const {
 // The items of one action: those that shift t, or the reduce item.
 void Explainer::write_items(std::FILE *out, int state, int t, int rule) {
     for (int item : graph_.items[state])
-        if ((rule == 0 && g_.store[item] == t) || (rule != 0 && g_.store[item] == -rule))
-            std::fprintf(out, "  %s\n", item_text(g_, item, diag_).c_str());
+        if ((rule == 0 && grammar_.store[item] == t) ||
+            (rule != 0 && grammar_.store[item] == -rule))
+            std::fprintf(out, "  %s\n", item_text(grammar_, item, diag_).c_str());
 }
 
 // The actions of a conflict with their items, the taken one first.
-std::vector<Action> Explainer::write_actions(const Conflict &c, std::FILE *out) {
-    const int t = c.terminal;
+std::vector<Action> Explainer::write_actions(const Conflict &conflict, std::FILE *out) {
+    const int t = conflict.terminal;
     std::vector<Action> actions;
-    if (c.reduce_reduce) {
-        const int low = std::min(c.first, c.rule), high = std::max(c.first, c.rule);
+    if (conflict.reduce_reduce) {
+        const int low = std::min(conflict.first, conflict.rule),
+                  high = std::max(conflict.first, conflict.rule);
         std::fprintf(out, "  reduce by rule %d (taken):\n", low);
-        write_items(out, c.state, t, low);
+        write_items(out, conflict.state, t, low);
         std::fprintf(out, "  reduce by rule %d:\n", high);
-        write_items(out, c.state, t, high);
-        actions.push_back({low, reduce_item(c.state, low), "rule " + std::to_string(low)});
-        actions.push_back({high, reduce_item(c.state, high), "rule " + std::to_string(high)});
+        write_items(out, conflict.state, t, high);
+        actions.push_back({low, reduce_item(conflict.state, low), "rule " + std::to_string(low)});
+        actions.push_back(
+            {high, reduce_item(conflict.state, high), "rule " + std::to_string(high)});
         return actions;
     }
-    if (c.first == kActionAccept || c.first == kActionError) {
-        std::fprintf(out, "  %s (taken)\n", c.first == kActionAccept ? "accept" : "error");
+    if (conflict.first == kActionAccept || conflict.first == kActionError) {
+        std::fprintf(out, "  %s (taken)\n", conflict.first == kActionAccept ? "accept" : "error");
     } else {
-        std::fprintf(out, "  shift, and go to state %d (taken):\n", c.first);
-        write_items(out, c.state, t, 0);
-        actions.push_back({0, shift_item(c.state, t), "shift"});
+        std::fprintf(out, "  shift, and go to state %d (taken):\n", conflict.first);
+        write_items(out, conflict.state, t, 0);
+        actions.push_back({0, shift_item(conflict.state, t), "shift"});
     }
-    std::fprintf(out, "  reduce by rule %d:\n", c.rule);
-    write_items(out, c.state, t, c.rule);
-    actions.push_back({c.rule, reduce_item(c.state, c.rule), "reduce"});
+    std::fprintf(out, "  reduce by rule %d:\n", conflict.rule);
+    write_items(out, conflict.state, t, conflict.rule);
+    actions.push_back({conflict.rule, reduce_item(conflict.state, conflict.rule), "reduce"});
     return actions;
 }
 
 // The chains of the actions.  The last action is a reduction: its chain
 // (with the lookahead) fixes the states of the input, and the others are
 // searched along them; true when they all share that input.
-bool Explainer::find_chains(const Conflict &c, const std::vector<Action> &actions,
+bool Explainer::find_chains(const Conflict &conflict, const std::vector<Action> &actions,
                             std::vector<std::vector<Step>> &chains) {
-    const int t = c.terminal;
+    const int t = conflict.terminal;
     auto lookahead = [&](const Action &a) { return a.rule != 0 ? t : -1; };
     const size_t lead = actions.size() - 1;
     chains.assign(actions.size(), {});
-    chains[lead] = search(c.state, actions[lead].item, lookahead(actions[lead]), nullptr);
+    chains[lead] = search(conflict.state, actions[lead].item, lookahead(actions[lead]), nullptr);
     if (chains[lead].empty()) {
         for (size_t k = 0; k < lead; ++k)
-            chains[k] = search(c.state, actions[k].item, lookahead(actions[k]), nullptr);
+            chains[k] = search(conflict.state, actions[k].item, lookahead(actions[k]), nullptr);
         return false;
     }
     std::vector<int> path{0}; // the lead chain's states, from state 0 to the conflict
@@ -432,22 +436,23 @@ bool Explainer::find_chains(const Conflict &c, const std::vector<Action> &action
             path.push_back(chains[lead][i + 1].state);
     bool shared = true;
     for (size_t k = 0; k < lead; ++k) {
-        chains[k] = search(c.state, actions[k].item, lookahead(actions[k]), &path);
+        chains[k] = search(conflict.state, actions[k].item, lookahead(actions[k]), &path);
         if (chains[k].empty()) {
             shared = false;
-            chains[k] = search(c.state, actions[k].item, lookahead(actions[k]), nullptr);
+            chains[k] = search(conflict.state, actions[k].item, lookahead(actions[k]), nullptr);
         }
     }
     return shared;
 }
 
-void Explainer::explain(const Conflict &c, std::FILE *out) {
-    const int t = c.terminal;
-    std::fprintf(out, "state %d: %s conflict on %s\n", c.state,
-                 c.reduce_reduce ? "reduce/reduce" : "shift/reduce", written_name(g_, t).c_str());
-    const std::vector<Action> actions = write_actions(c, out);
+void Explainer::explain(const Conflict &conflict, std::FILE *out) {
+    const int t = conflict.terminal;
+    std::fprintf(out, "state %d: %s conflict on %s\n", conflict.state,
+                 conflict.reduce_reduce ? "reduce/reduce" : "shift/reduce",
+                 written_name(grammar_, t).c_str());
+    const std::vector<Action> actions = write_actions(conflict, out);
     std::vector<std::vector<Step>> chains;
-    const bool shared = find_chains(c, actions, chains);
+    const bool shared = find_chains(conflict, actions, chains);
     bool example_written = false;
     for (size_t k = 0; k < actions.size(); ++k) {
         if (chains[k].empty()) {
@@ -470,8 +475,8 @@ void Explainer::explain(const Conflict &c, std::FILE *out) {
 void explain_conflicts(Lalr &lalr, const ParseTables &tables, const StateGraph &graph,
                        std::FILE *out) {
     Explainer explainer(lalr, graph);
-    for (const Conflict &c : tables.conflicts)
-        explainer.explain(c, out);
+    for (const Conflict &conflict : tables.conflicts)
+        explainer.explain(conflict, out);
     std::fflush(out);
 }
 

@@ -53,7 +53,7 @@ class GrammarReader {
   public:
     GrammarReader(const ReaderStreams &streams, const ReaderOptions &options, Diagnostics &diag,
                   Grammar &grammar)
-        : io_(streams), options_(options), diag_(diag), g_(grammar),
+        : io_(streams), options_(options), diag_(diag), grammar_(grammar),
           lex_(streams.input, diag, grammar) {}
 
     void read();
@@ -85,7 +85,7 @@ class GrammarReader {
     void copy_quoted(int quote);
     void copy_comment(int kind);
     void translate_dollar(int rule, int k);
-    const char *member(int type) const { return g_.type_name[type]; }
+    const char *member(int type) const { return grammar_.type_name[type]; }
 
     void line_directive(std::FILE *out) const;
     void return_directive() const;
@@ -93,17 +93,17 @@ class GrammarReader {
         std::fputc(c, io_.actions);
         action_names_.feed(c);
     }
-    int lookup(DefineMode mode) { return lookup_or_define(g_, diag_, lex_.text(), mode); }
+    int lookup(DefineMode mode) { return lookup_or_define(grammar_, diag_, lex_.text(), mode); }
 
     ReaderStreams io_;
     ReaderOptions options_;
     Diagnostics &diag_;
-    Grammar &g_;
+    Grammar &grammar_;
     Lexer lex_;
     int level_ = 0;                        // precedence level counter
     int next_define_ = kFirstUserTerminal; // first terminal without its #define
     int previous_lhs_ = 0;
-    DeclarationWatch action_names_{g_.user_declarations, DeclarationWatch::Scope::function};
+    DeclarationWatch action_names_{grammar_.user_declarations, DeclarationWatch::Scope::function};
 };
 
 void GrammarReader::line_directive(std::FILE *out) const {
@@ -117,17 +117,17 @@ void GrammarReader::return_directive() const {
 }
 
 void GrammarReader::read() {
-    define_terminal(g_, diag_, "$end");
-    g_.token_counter = kErrorTokenValue;
-    define_terminal(g_, diag_, "error");
-    define_nonterminal(g_, diag_, "$accept");
-    g_.store_top = 0;
+    define_terminal(grammar_, diag_, "$end");
+    grammar_.token_counter = kErrorTokenValue;
+    define_terminal(grammar_, diag_, "error");
+    define_nonterminal(grammar_, diag_, "$accept");
+    grammar_.store_top = 0;
 
     read_declarations();
     finish_declarations();
     int token = read_rules();
     std::fflush(io_.actions);
-    std::fprintf(io_.output, "#define YYERRCODE %d\n", g_.token_value[kErrorSymbol]);
+    std::fprintf(io_.output, "#define YYERRCODE %d\n", grammar_.token_value[kErrorSymbol]);
     // The user code is read whole first: whether it declares yylex and
     // yyerror decides the declarations that stand before it.
     std::string user_code;
@@ -170,14 +170,14 @@ int GrammarReader::read_declarations() {
         case kTokenStart:
             if (lex_.next() != kTokenIdentifier)
                 diag_.fatal(YCode::kBadStart);
-            g_.start_symbol = lookup(DefineMode::nonterminal);
+            grammar_.start_symbol = lookup(DefineMode::nonterminal);
             token = lex_.next();
             break;
         case kTokenExpect:
             token = declare_expect();
             break;
         case kTokenUnion:
-            g_.union_seen = true;
+            grammar_.union_seen = true;
             copy_union();
             token = lex_.next();
             break;
@@ -220,9 +220,9 @@ int GrammarReader::declare_tokens(int assoc) {
             if (!Grammar::is_nonterminal(symbol)) {
                 if (lex_.number() > kMaxTokenNumber)
                     diag_.fatal_number(YCode::kTokenNumberTooLarge, kMaxTokenNumber);
-                g_.token_value[symbol] = lex_.number();
+                grammar_.token_value[symbol] = lex_.number();
                 if (symbol < next_define_ && symbol > kErrorSymbol)
-                    diag_.fatal_name(YCode::kMisplacedType, g_.name(symbol));
+                    diag_.fatal_name(YCode::kMisplacedType, grammar_.name(symbol));
             }
             token = lex_.next();
         }
@@ -232,24 +232,24 @@ int GrammarReader::declare_tokens(int assoc) {
 void GrammarReader::apply_token_declaration(int symbol, int assoc, int type) {
     if (Grammar::is_nonterminal(symbol)) {
         // A nonterminal named in a token declaration takes only the type.
-        int &slot = g_.nonterminal_type[symbol - kNonterminalBase];
+        int &slot = grammar_.nonterminal_type[symbol - kNonterminalBase];
         if (type != 0 && slot != 0)
-            diag_.fatal_name(YCode::kSymbolTypeRedeclared, g_.name(symbol));
+            diag_.fatal_name(YCode::kSymbolTypeRedeclared, grammar_.name(symbol));
         if (type != 0)
             slot = type;
         return;
     }
-    std::uint16_t &word = g_.terminal_prec[symbol];
+    std::uint16_t &word = grammar_.terminal_prec[symbol];
     if (assoc != kAssocNone) {
         if (word & kAssocMask)
-            diag_.fatal_name(YCode::kPrecRedeclared, g_.name(symbol));
+            diag_.fatal_name(YCode::kPrecRedeclared, grammar_.name(symbol));
         // The level field holds 63 levels; later lines keep the highest.
         int level = level_ > kMaxLevel ? kMaxLevel : level_;
         word = static_cast<std::uint16_t>(word | assoc | (level << kLevelShift));
     }
     if (type != 0) {
         if (word & kTypeMask)
-            diag_.fatal_name(YCode::kSymbolTypeRedeclared, g_.name(symbol));
+            diag_.fatal_name(YCode::kSymbolTypeRedeclared, grammar_.name(symbol));
         word = static_cast<std::uint16_t>(word | (type << kTypeShift));
     }
 }
@@ -276,30 +276,30 @@ int GrammarReader::declare_types() {
 int GrammarReader::declare_expect() {
     if (lex_.next() != kTokenNumber || lex_.number() < 0)
         diag_.fatal(YCode::kSyntaxError);
-    g_.expected_sr_conflicts = lex_.number();
-    g_.expect_line = diag_.line;
+    grammar_.expected_sr_conflicts = lex_.number();
+    grammar_.expect_line = diag_.line;
     return lex_.next();
 }
 
 void GrammarReader::set_type(int symbol, int type) {
-    int current = g_.symbol_type(symbol);
+    int current = grammar_.symbol_type(symbol);
     if (current == type) {
         diag_.warn_multiple_type(lex_.text());
     } else if (current != 0) {
         diag_.fatal_name(Grammar::is_nonterminal(symbol) ? YCode::kNonterminalTypeRedeclared
                                                          : YCode::kTerminalTypeRedeclared,
-                         g_.name(symbol));
+                         grammar_.name(symbol));
     } else if (Grammar::is_nonterminal(symbol)) {
-        g_.nonterminal_type[symbol - kNonterminalBase] = type;
+        grammar_.nonterminal_type[symbol - kNonterminalBase] = type;
     } else {
-        g_.terminal_prec[symbol] =
-            static_cast<std::uint16_t>(g_.terminal_prec[symbol] | (type << kTypeShift));
+        grammar_.terminal_prec[symbol] =
+            static_cast<std::uint16_t>(grammar_.terminal_prec[symbol] | (type << kTypeShift));
     }
 }
 
 void GrammarReader::finish_declarations() {
     write_token_defines();
-    if (!g_.types_in_use() && !g_.union_seen)
+    if (!grammar_.types_in_use() && !grammar_.union_seen)
         std::fputs("#ifndef YYSTYPE\n#define YYSTYPE int\n#endif\n", io_.output);
     if (options_.short_arrays)
         std::fputs("#define YYSHORT 1\n", io_.output);
@@ -309,13 +309,13 @@ void GrammarReader::finish_declarations() {
     // gives both variables that type.
     std::fputs("YYSTYPE yylval;\nYYSTYPE yyval;\n", io_.output);
     // Rule 0: $accept : start $end, terminated by 0.
-    g_.rule_start[0] = 0;
+    grammar_.rule_start[0] = 0;
     push(kAcceptSymbol);
-    push(g_.start_symbol);
+    push(grammar_.start_symbol);
     push(kEndSymbol);
     push(0);
-    g_.rule_count = 1;
-    g_.rule_start[1] = g_.store_top;
+    grammar_.rule_count = 1;
+    grammar_.rule_start[1] = grammar_.store_top;
 }
 
 // Defines for the named tokens defined since the last call.  Literals get
@@ -323,8 +323,8 @@ void GrammarReader::finish_declarations() {
 // directly, and a macro named like a letter or digit would break the
 // parser's own code.
 void GrammarReader::write_token_defines() {
-    for (int t = next_define_; t <= g_.terminal_count; ++t) {
-        const char *name = g_.terminal_name[t];
+    for (int t = next_define_; t <= grammar_.terminal_count; ++t) {
+        const char *name = grammar_.terminal_name[t];
         if (name[0] == ' ')
             continue;
         bool plain = true;
@@ -333,16 +333,16 @@ void GrammarReader::write_token_defines() {
         if (!plain)
             continue;
         if (io_.header)
-            std::fprintf(io_.header, "#define %s %d\n", name, g_.token_value[t]);
-        std::fprintf(io_.output, "#define %s %d\n", name, g_.token_value[t]);
+            std::fprintf(io_.header, "#define %s %d\n", name, grammar_.token_value[t]);
+        std::fprintf(io_.output, "#define %s %d\n", name, grammar_.token_value[t]);
     }
-    next_define_ = g_.terminal_count + 1;
+    next_define_ = grammar_.terminal_count + 1;
 }
 
 // %{ ... %}: copied to the output; the line of %{ itself is not.
 void GrammarReader::copy_code_block() {
-    StdioWatch watch(g_.stdio_seen);
-    DeclarationWatch declarations(g_.user_declarations);
+    StdioWatch watch(grammar_.stdio_seen);
+    DeclarationWatch declarations(grammar_.user_declarations);
     int c = lex_.get();
     if (c == '\n') {
         lex_.count_line();
@@ -399,8 +399,8 @@ void GrammarReader::copy_union() {
 }
 
 std::string GrammarReader::read_user_code() {
-    StdioWatch watch(g_.stdio_seen);
-    DeclarationWatch declarations(g_.user_declarations);
+    StdioWatch watch(grammar_.stdio_seen);
+    DeclarationWatch declarations(grammar_.user_declarations);
     std::string text;
     for (int c; (c = lex_.get()) != EOF;) {
         text += static_cast<char>(c);
@@ -416,20 +416,20 @@ std::string GrammarReader::read_user_code() {
 // them itself, so that its own forms never meet a conflicting one.
 void GrammarReader::write_parser_declarations() {
     std::fputs("#include <stdlib.h>\nint yyparse(void);\n", io_.output);
-    if (!g_.user_declarations.yylex)
+    if (!grammar_.user_declarations.yylex)
         std::fputs("int yylex(void);\n", io_.output);
-    if (!g_.user_declarations.yyerror)
+    if (!grammar_.user_declarations.yyerror)
         std::fputs("void yyerror(const char *s);\n", io_.output);
-    write_driver_names(io_.output, g_.user_declarations, options_.prefix);
+    write_driver_names(io_.output, grammar_.user_declarations, options_.prefix);
 }
 
 // ---- rules ----------------------------------------------------------------
 
 void GrammarReader::push(int word) {
     // The store has room for 16000 words; the rules may not take it all.
-    if (g_.store_top >= kStoreWords)
+    if (grammar_.store_top >= kStoreWords)
         diag_.fatal(YCode::kOversizedRule);
-    g_.store[g_.store_top++] = static_cast<std::int16_t>(word);
+    grammar_.store[grammar_.store_top++] = static_cast<std::int16_t>(word);
 }
 
 int GrammarReader::read_rules() {
@@ -448,7 +448,7 @@ int GrammarReader::read_rules() {
 // One alternative: "name :" or "|", the right side, optional %prec and
 // actions, then ";" or "|".
 int GrammarReader::read_alternative(int token) {
-    int rule = g_.rule_count;
+    int rule = grammar_.rule_count;
     int lhs;
     if (token == '|') {
         lhs = previous_lhs_;
@@ -459,15 +459,15 @@ int GrammarReader::read_alternative(int token) {
     } else {
         diag_.fatal(YCode::kMissingRuleEnd);
     }
-    if (g_.start_symbol == 0) {
-        g_.start_symbol = lhs;
-        g_.store[1] = static_cast<std::int16_t>(lhs);
+    if (grammar_.start_symbol == 0) {
+        grammar_.start_symbol = lhs;
+        grammar_.store[1] = static_cast<std::int16_t>(lhs);
     }
     push(lhs);
     previous_lhs_ = lhs;
     int k = 0;
     token = read_right_side(lex_.next(), k);
-    rule = g_.rule_count; // an embedded action moved the rule up
+    rule = grammar_.rule_count; // an embedded action moved the rule up
     if (token != '|' && token != ';')
         diag_.fatal(YCode::kMissingRuleEnd);
     if (token == ';')
@@ -486,7 +486,7 @@ int GrammarReader::read_right_side(int token, int &k) {
             push(symbol);
             ++k;
             if (!Grammar::is_nonterminal(symbol))
-                g_.rule_info[g_.rule_count].prec = g_.terminal_prec[symbol];
+                grammar_.rule_info[grammar_.rule_count].prec = grammar_.terminal_prec[symbol];
             token = lex_.next();
         }
         if (token == kTokenPrec) {
@@ -494,19 +494,19 @@ int GrammarReader::read_right_side(int token, int &k) {
                 diag_.fatal(YCode::kBadPrec);
             int symbol = lookup(DefineMode::lookup_only);
             if (Grammar::is_nonterminal(symbol))
-                diag_.fatal_name(YCode::kNonterminalAfterPrec, g_.name(symbol));
-            g_.rule_info[g_.rule_count].prec = g_.terminal_prec[symbol];
+                diag_.fatal_name(YCode::kNonterminalAfterPrec, grammar_.name(symbol));
+            grammar_.rule_info[grammar_.rule_count].prec = grammar_.terminal_prec[symbol];
             token = lex_.next();
         }
         if (token != kTokenAction)
             return token;
-        int rule = g_.rule_count;
-        g_.rule_info[rule].has_action = true;
+        int rule = grammar_.rule_count;
+        grammar_.rule_info[rule].has_action = true;
         std::fprintf(io_.actions, "\ncase %d:", rule);
         translate_action(rule, k);
         std::fputs(" break;", io_.actions);
         if (!options_.no_lines)
-            g_.action_returns.push_back(std::ftell(io_.actions));
+            grammar_.action_returns.push_back(std::ftell(io_.actions));
         token = lex_.next();
         if (token != kTokenIdentifier)
             return token;
@@ -518,24 +518,24 @@ int GrammarReader::read_right_side(int token, int &k) {
 // becomes "$$n :" with that action, and the containing rule, moved two
 // words up, becomes rule n+1 with $$n appended to its right side.
 void GrammarReader::embed_action(int &k) {
-    int n = g_.rule_count;
+    int n = grammar_.rule_count;
     char name[16];
     std::snprintf(name, sizeof name, "$$%d", n);
-    int symbol = define_nonterminal(g_, diag_, name);
-    int begin = g_.rule_start[n];
-    if (g_.store_top + 2 > kStoreWords)
+    int symbol = define_nonterminal(grammar_, diag_, name);
+    int begin = grammar_.rule_start[n];
+    if (grammar_.store_top + 2 > kStoreWords)
         diag_.fatal(YCode::kOversizedRule);
-    std::memmove(&g_.store[begin + 2], &g_.store[begin],
-                 sizeof(std::int16_t) * static_cast<std::size_t>(g_.store_top - begin));
-    g_.store_top += 2;
-    g_.store[begin] = static_cast<std::int16_t>(symbol);
-    g_.store[begin + 1] = static_cast<std::int16_t>(-n);
-    g_.rule_info[n + 1] = RuleInfo{g_.rule_info[n].prec, false, false};
-    g_.rule_info[n] = RuleInfo{0, true, false};
-    ++g_.rule_count;
-    if (g_.rule_count >= kMaxRules)
+    std::memmove(&grammar_.store[begin + 2], &grammar_.store[begin],
+                 sizeof(std::int16_t) * static_cast<std::size_t>(grammar_.store_top - begin));
+    grammar_.store_top += 2;
+    grammar_.store[begin] = static_cast<std::int16_t>(symbol);
+    grammar_.store[begin + 1] = static_cast<std::int16_t>(-n);
+    grammar_.rule_info[n + 1] = RuleInfo{grammar_.rule_info[n].prec, false, false};
+    grammar_.rule_info[n] = RuleInfo{0, true, false};
+    ++grammar_.rule_count;
+    if (grammar_.rule_count >= kMaxRules)
         diag_.fatal_number(YCode::kTooManyRules, kMaxRules);
-    g_.rule_start[n + 1] = begin + 2;
+    grammar_.rule_start[n + 1] = begin + 2;
     push(symbol);
     ++k;
 }
@@ -543,23 +543,23 @@ void GrammarReader::embed_action(int &k) {
 // Without an action the rule's value is that of its first symbol, so with
 // types in use the two must agree.
 void GrammarReader::check_default_value(int rule, int k) {
-    if (!g_.types_in_use() || g_.rule_info[rule].has_action)
+    if (!grammar_.types_in_use() || grammar_.rule_info[rule].has_action)
         return;
-    int lhs_type = g_.symbol_type(g_.lhs(rule));
+    int lhs_type = grammar_.symbol_type(grammar_.lhs(rule));
     if (lhs_type == 0)
         return;
     if (k == 0)
         diag_.fatal(YCode::kLeftSideNeedsValue);
-    if (g_.symbol_type(g_.store[g_.rule_start[rule] + 1]) != lhs_type)
+    if (grammar_.symbol_type(grammar_.store[grammar_.rule_start[rule] + 1]) != lhs_type)
         diag_.fatal(YCode::kTypeClash);
 }
 
 void GrammarReader::finish_rule() {
-    ++g_.rule_count;
-    if (g_.rule_count >= kMaxRules)
+    ++grammar_.rule_count;
+    if (grammar_.rule_count >= kMaxRules)
         diag_.fatal_number(YCode::kTooManyRules, kMaxRules);
-    g_.rule_start[g_.rule_count] = g_.store_top;
-    g_.rule_info[g_.rule_count] = RuleInfo{};
+    grammar_.rule_start[grammar_.rule_count] = grammar_.store_top;
+    grammar_.rule_info[grammar_.rule_count] = RuleInfo{};
 }
 
 // ---- actions --------------------------------------------------------------
@@ -666,8 +666,9 @@ void GrammarReader::translate_dollar(int rule, int k) {
     }
     if (c == '$') {
         std::fputs("yyval", io_.actions);
-        if (g_.types_in_use()) {
-            int type = explicit_type ? explicit_type : type_of_symbol(g_, diag_, g_.lhs(rule));
+        if (grammar_.types_in_use()) {
+            int type =
+                explicit_type ? explicit_type : type_of_symbol(grammar_, diag_, grammar_.lhs(rule));
             std::fprintf(io_.actions, ".%s", member(type));
         }
         return;
@@ -692,13 +693,13 @@ void GrammarReader::translate_dollar(int rule, int k) {
     if (n > k)
         diag_.fatal_number(YCode::kBadValueUsage, n);
     std::fprintf(io_.actions, "yypvt[-%d]", k - n);
-    if (!g_.types_in_use())
+    if (!grammar_.types_in_use())
         return;
     if (n <= 0 && explicit_type == 0)
         diag_.fatal_number(YCode::kValueNeedsType, n);
     int type = explicit_type;
     if (type == 0)
-        type = type_of_symbol(g_, diag_, g_.store[g_.rule_start[rule] + n]);
+        type = type_of_symbol(grammar_, diag_, grammar_.store[grammar_.rule_start[rule] + n]);
     std::fprintf(io_.actions, ".%s", member(type));
 }
 

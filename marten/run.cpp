@@ -56,16 +56,16 @@ constexpr FileOption kFileOptions[] = {
 }
 
 // Applies a file option; returns false for a letter that is none.
-bool apply_file_option(Settings &s, char letter, const std::string &value) {
+bool apply_file_option(Settings &settings, char letter, const std::string &value) {
     for (const FileOption &option : kFileOptions) {
         if (letter == option.fixed_letter) {
-            s.*option.mode = kNameFixed, s.*option.name = option.fixed_name;
+            settings.*option.mode = kNameFixed, settings.*option.name = option.fixed_name;
             return true;
         }
         if (letter == option.named_letter) {
             if (letter == 'C' && value.empty())
                 refuse_output_without_name();
-            s.*option.mode = given_or_derived(value), s.*option.name = value;
+            settings.*option.mode = given_or_derived(value), settings.*option.name = value;
             return true;
         }
     }
@@ -74,25 +74,25 @@ bool apply_file_option(Settings &s, char letter, const std::string &value) {
 
 // Applies an option that is a switch; returns false for a letter that is
 // none.  Except for -s and -S, the letter's case does not matter.
-bool apply_switch(Settings &s, char letter) {
+bool apply_switch(Settings &settings, char letter) {
     switch (letter) {
     case 'h':
     case 'H':
-        s.help = true;
+        settings.help = true;
         break;
     case 'n':
     case 'N':
-        s.no_lines = true;
+        settings.no_lines = true;
         break;
     case 'r':
     case 'R':
-        s.progress = true;
+        settings.progress = true;
         break;
     case 's':
-        s.short_arrays = true;
+        settings.short_arrays = true;
         break;
     case 'S':
-        s.quick_check = true;
+        settings.quick_check = true;
         break;
     default:
         return false;
@@ -102,19 +102,19 @@ bool apply_switch(Settings &s, char letter) {
 
 // -p<skeleton>: the skeleton name as written after the letter; a name turns
 // the skeleton file on (a later -p alone does not turn it off).
-void apply_skeleton_option(Settings &s, const std::string &value) {
-    s.skeleton_name = value;
+void apply_skeleton_option(Settings &settings, const std::string &value) {
+    settings.skeleton_name = value;
     if (!value.empty())
-        s.use_skeleton = true;
+        settings.use_skeleton = true;
 }
 
 // Applies one option; returns false for a letter that is no option.
-bool apply_option(Settings &s, char letter, const std::string &value) {
+bool apply_option(Settings &settings, char letter, const std::string &value) {
     if (letter == 'p' || letter == 'P') {
-        apply_skeleton_option(s, value);
+        apply_skeleton_option(settings, value);
         return true;
     }
-    return apply_file_option(s, letter, value) || apply_switch(s, letter);
+    return apply_file_option(settings, letter, value) || apply_switch(settings, letter);
 }
 
 // ---- long options ----------------------------------------------------------
@@ -131,17 +131,18 @@ const LongOption kLongOptions[] = {
      "--help   : display this help message and the long options\n"},
     {"version", LongValue::kNone, answered_before_the_banner,
      "--version: display the program name and the kit's version\n"},
-    {"explain", LongValue::kNone, [](Settings &s, const std::string &) { return s.explain = true; },
+    {"explain", LongValue::kNone,
+     [](Settings &settings, const std::string &) { return settings.explain = true; },
      "--explain: explain every unsettled conflict with a sample input\n"},
     {"graph", LongValue::kOptional,
-     [](Settings &s, const std::string &value) {
-         s.graph_mode = given_or_derived(value), s.graph_name = value;
+     [](Settings &settings, const std::string &value) {
+         settings.graph_mode = given_or_derived(value), settings.graph_name = value;
          return true;
      },
      "--graph[=f]: write the automaton as a Graphviz graph to f or grm.dot\n"},
     {"prefix", LongValue::kRequired,
-     [](Settings &s, const std::string &value) {
-         s.prefix = value;
+     [](Settings &settings, const std::string &value) {
+         settings.prefix = value;
          return valid_prefix(value);
      },
      "--prefix=p: use p instead of yy in the parser's external names\n"},
@@ -205,17 +206,17 @@ std::string derived_name(const std::string &base, const char *extension) {
         });
 }
 
-void derive_names(Settings &s) {
-    if (s.header_mode == kNameDerived)
-        s.header_name = derived_name(s.base_name, "h");
-    if (s.listing_mode == kNameDerived)
-        s.listing_name = derived_name(s.base_name, "lrt");
-    if (s.trace_mode == kNameDerived)
-        s.trace_name = derived_name(s.base_name, "ast");
-    if (s.output_mode == kNameNone)
-        s.output_name = derived_name(s.base_name, "c");
-    if (s.graph_mode == kNameDerived)
-        s.graph_name = derived_name(s.base_name, "dot");
+void derive_names(Settings &settings) {
+    if (settings.header_mode == kNameDerived)
+        settings.header_name = derived_name(settings.base_name, "h");
+    if (settings.listing_mode == kNameDerived)
+        settings.listing_name = derived_name(settings.base_name, "lrt");
+    if (settings.trace_mode == kNameDerived)
+        settings.trace_name = derived_name(settings.base_name, "ast");
+    if (settings.output_mode == kNameNone)
+        settings.output_name = derived_name(settings.base_name, "c");
+    if (settings.graph_mode == kNameDerived)
+        settings.graph_name = derived_name(settings.base_name, "dot");
 }
 
 void write_banner(std::FILE *out) {
@@ -370,24 +371,26 @@ std::FILE *open_for_reading(const std::string &name, int &error) {
 // The grammar description and the -p skeleton are read after the outputs
 // are opened for writing, which would empty them first (the trace file
 // would be written over them by the parser).
-void refuse_input_clash(const Settings &s) {
-    const std::string *names[] = {&s.output_name, &s.header_name, &s.listing_name, &s.trace_name,
-                                  &s.graph_name};
+void refuse_input_clash(const Settings &settings) {
+    const std::string *names[] = {&settings.output_name, &settings.header_name,
+                                  &settings.listing_name, &settings.trace_name,
+                                  &settings.graph_name};
     for (const std::string *name : names) {
         if (name->empty())
             continue;
-        if (kit::same_file(*name, s.input_name))
+        if (kit::same_file(*name, settings.input_name))
             refuse_overwrite(*name, "input");
-        if (s.use_skeleton && kit::same_file(*name, s.skeleton_name))
+        if (settings.use_skeleton && kit::same_file(*name, settings.skeleton_name))
             refuse_overwrite(*name, "skeleton");
     }
 }
 
 // Two outputs under one name would be written through two streams into one
 // file, which then holds neither of them whole.
-void refuse_shared_names(const Settings &s) {
-    const std::string *names[] = {&s.output_name, &s.header_name, &s.listing_name, &s.trace_name,
-                                  &s.graph_name};
+void refuse_shared_names(const Settings &settings) {
+    const std::string *names[] = {&settings.output_name, &settings.header_name,
+                                  &settings.listing_name, &settings.trace_name,
+                                  &settings.graph_name};
     for (std::size_t i = 0; i < std::size(names); ++i)
         for (std::size_t j = i + 1; j < std::size(names); ++j)
             if (!names[i]->empty() && !names[j]->empty() && kit::same_file(*names[j], *names[i])) {
@@ -400,30 +403,30 @@ void refuse_shared_names(const Settings &s) {
 
 } // namespace
 
-void open_inputs(const Settings &s, RunFiles &files) {
+void open_inputs(const Settings &settings, RunFiles &files) {
     int error = 0;
-    files.input = open_for_reading(s.input_name, error);
+    files.input = open_for_reading(settings.input_name, error);
     if (!files.input)
-        cannot_open("cannot open input file \"%s\"\n", s.input_name, error);
-    if (s.use_skeleton) {
-        files.skeleton = open_for_reading(s.skeleton_name, error);
+        cannot_open("cannot open input file \"%s\"\n", settings.input_name, error);
+    if (settings.use_skeleton) {
+        files.skeleton = open_for_reading(settings.skeleton_name, error);
         if (!files.skeleton)
-            cannot_open("-pP: cannot open \"%s\"\n", s.skeleton_name, error);
+            cannot_open("-pP: cannot open \"%s\"\n", settings.skeleton_name, error);
     }
 }
 
-void open_outputs(Settings &s, RunFiles &files) {
-    derive_names(s);
-    refuse_input_clash(s);
-    refuse_shared_names(s);
-    if (s.header_wanted() && !files.header.open(s.header_name))
-        cannot_open("-dD: cannot open \"%s\"\n", s.header_name, files.header.error());
-    if (s.listing_wanted() && !files.listing.open(s.listing_name))
-        cannot_open("-vV: cannot open \"%s\"\n", s.listing_name, files.listing.error());
-    if (!files.output.open(s.output_name))
-        cannot_open("MARTEN: cannot open \"%s\"\n", s.output_name, files.output.error());
-    if (s.graph_wanted() && !files.graph.open(s.graph_name))
-        cannot_open("--graph: cannot open \"%s\"\n", s.graph_name, files.graph.error());
+void open_outputs(Settings &settings, RunFiles &files) {
+    derive_names(settings);
+    refuse_input_clash(settings);
+    refuse_shared_names(settings);
+    if (settings.header_wanted() && !files.header.open(settings.header_name))
+        cannot_open("-dD: cannot open \"%s\"\n", settings.header_name, files.header.error());
+    if (settings.listing_wanted() && !files.listing.open(settings.listing_name))
+        cannot_open("-vV: cannot open \"%s\"\n", settings.listing_name, files.listing.error());
+    if (!files.output.open(settings.output_name))
+        cannot_open("MARTEN: cannot open \"%s\"\n", settings.output_name, files.output.error());
+    if (settings.graph_wanted() && !files.graph.open(settings.graph_name))
+        cannot_open("--graph: cannot open \"%s\"\n", settings.graph_name, files.graph.error());
     if (!files.actions.create("mrtact", "marten.act"))
         cannot_open("MARTEN: cannot open temp action file \"%s\"\n", files.actions.name(), errno);
 }

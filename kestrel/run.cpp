@@ -72,12 +72,12 @@ namespace {
 // One option argument; returns after the letter that takes the rest of the
 // argument (C, p) or after its last letter.
 void read_option_letters(Run &run, const char *arg) {
-    Settings &s = run.settings;
+    Settings &settings = run.settings;
     for (const char *p = arg + 1; *p; ++p) {
         bool first = p == arg + 1;
         switch (*p) {
         case 'C':
-            s.output_named = true;
+            settings.output_named = true;
             if (!first)
                 fatal(msg::kSeparateFlagC);
             if (p[1] == '\0') {
@@ -85,35 +85,35 @@ void read_option_letters(Run &run, const char *arg) {
                 std::fflush(stdout);
                 throw RunExit{1, "-C<filename>: <filename> required"};
             }
-            s.output_name = p + 1;
+            settings.output_name = p + 1;
             return;
         case 'p':
         case 'P':
             if (!first)
                 fatal(msg::kSeparateFlagP);
-            s.skeleton_given = true;
-            s.skeleton_name = p + 1;
+            settings.skeleton_given = true;
+            settings.skeleton_name = p + 1;
             return;
         case 'c':
-            s.output_named = true;
-            s.output_name = "yylex.c";
+            settings.output_named = true;
+            settings.output_name = "yylex.c";
             break;
         case 'h':
         case 'H':
             write_usage(stdout);
-            s.help_seen = true;
+            settings.help_seen = true;
             break;
         case 'i':
         case 'I':
-            s.case_insensitive = true;
+            settings.case_insensitive = true;
             break;
         case 'n':
         case 'N':
-            s.line_directives = false;
+            settings.line_directives = false;
             break;
         case 's':
         case 'S':
-            s.suppress_default = true;
+            settings.suppress_default = true;
             break;
         default:
             fatal_number(msg::kUnknownFlag, static_cast<unsigned char>(*p));
@@ -144,15 +144,15 @@ constexpr auto answered_before_the_banner = kit::answered_before_the_run<Setting
 
 // --prefix=P: the scanner's external names begin with P instead of yy; a
 // prefix that is no name is its own fatal error.
-bool set_prefix(Settings &s, const std::string &prefix) {
+bool set_prefix(Settings &settings, const std::string &prefix) {
     if (!valid_prefix(prefix))
         fatal(msg::kBadPrefix);
-    s.features.prefix = prefix;
+    settings.features.prefix = prefix;
     return true;
 }
 
-bool use_general_runtime(Settings &s, const std::string &) {
-    s.general_runtime = true;
+bool use_general_runtime(Settings &settings, const std::string &) {
+    settings.general_runtime = true;
     return true;
 }
 
@@ -172,12 +172,12 @@ const LongOption kLongOptions[] = {
 
 // An unknown long option, or a value that the option does not take or
 // misses, is fatal L0041 naming the argument.
-std::vector<const char *> take_long_options(Settings &s, int argc, const char *const *argv) {
+std::vector<const char *> take_long_options(Settings &settings, int argc, const char *const *argv) {
     std::vector<const char *> rest;
     for (int i = 0; i < argc; ++i) {
         if (i == 0 || !kit::is_long_option(argv[i]))
             rest.push_back(argv[i]);
-        else if (!kit::apply_long_option<Settings>(kLongOptions, s, argv[i]))
+        else if (!kit::apply_long_option<Settings>(kLongOptions, settings, argv[i]))
             fatal_text(msg::kUnknownLongOption, argv[i]);
     }
     return rest;
@@ -227,13 +227,13 @@ void open_input(Run &run, int first, int argc, const char *const *argv) {
         return; // the description is standard input
     if (argc - first > 1)
         fatal(msg::kExtraArguments);
-    Settings &s = run.settings;
-    s.input_named = true;
-    s.input_name = argv[first];
-    run.files.input = std::fopen(s.input_name.c_str(), "rb");
+    Settings &settings = run.settings;
+    settings.input_named = true;
+    settings.input_name = argv[first];
+    run.files.input = std::fopen(settings.input_name.c_str(), "rb");
     if (!run.files.input)
-        fatal_text(msg::kCannotOpenInput, s.input_name.c_str());
-    refuse_folder(run.files.input, s.input_name);
+        fatal_text(msg::kCannotOpenInput, settings.input_name.c_str());
+    refuse_folder(run.files.input, settings.input_name);
 }
 
 // The description is read whole before anything is written, and the names
@@ -261,36 +261,37 @@ void read_whole_description(Run &run) {
 // An output that is the description or the skeleton under any spelling
 // (same name, another path, a link) would replace it: refused with L0042
 // before any output is opened.
-void refuse_input_as_output(const Settings &s, const std::string &output, const char *input) {
+void refuse_input_as_output(const Settings &settings, const std::string &output,
+                            const char *input) {
     if (input && kit::same_file(output, input))
         fatal(msg::kCannotCreateOutput);
-    if (s.skeleton_given && kit::same_file(output, s.skeleton_name))
+    if (settings.skeleton_given && kit::same_file(output, settings.skeleton_name))
         fatal(msg::kCannotCreateOutput);
 }
 
 // The output name when no option chose one (an input ending in ".c" derives
 // its own name and is refused).
 void choose_output(Run &run) {
-    Settings &s = run.settings;
-    if (!s.input_named) {
-        s.output_name = "tmp"; // also with -c/-C: that file stays empty
-    } else if (!s.output_named) {
-        s.output_name = derive_output_name(s.input_name);
-        refuse_input_as_output(s, s.output_name, s.input_name.c_str());
+    Settings &settings = run.settings;
+    if (!settings.input_named) {
+        settings.output_name = "tmp"; // also with -c/-C: that file stays empty
+    } else if (!settings.output_named) {
+        settings.output_name = derive_output_name(settings.input_name);
+        refuse_input_as_output(settings, settings.output_name, settings.input_name.c_str());
     } else {
         return;
     }
-    if (!s.help_seen)
-        open_output(run, run.files.chosen, s.output_name);
+    if (!settings.help_seen)
+        open_output(run, run.files.chosen, settings.output_name);
 }
 
 void open_skeleton(Run &run) {
-    Settings &s = run.settings;
-    if (!s.skeleton_given)
+    Settings &settings = run.settings;
+    if (!settings.skeleton_given)
         return;
-    run.files.skeleton = std::fopen(s.skeleton_name.c_str(), "rb");
+    run.files.skeleton = std::fopen(settings.skeleton_name.c_str(), "rb");
     if (!run.files.skeleton)
-        fatal_text(msg::kCannotOpenSkeleton, s.skeleton_name.c_str());
+        fatal_text(msg::kCannotOpenSkeleton, settings.skeleton_name.c_str());
     run.skeleton.file = run.files.skeleton;
 }
 
@@ -301,10 +302,10 @@ namespace {
 // Line directives lead back into the generated file after copied code: the
 // output's lines are counted from its start.
 void count_output_lines(Run &run) {
-    const Settings &s = run.settings;
-    if (s.help_seen || !s.input_named || !s.line_directives)
+    const Settings &settings = run.settings;
+    if (settings.help_seen || !settings.input_named || !settings.line_directives)
         return;
-    if (std::FILE *counted = run.files.lines.wrap(run.files.out, s.output_name))
+    if (std::FILE *counted = run.files.lines.wrap(run.files.out, settings.output_name))
         run.files.out = counted;
 }
 

@@ -133,7 +133,7 @@ void write_version(std::FILE *out);
 // Applies every long option ("--name" or "--name=value", any position) to
 // the settings and returns the other arguments, argv[0] first.  An unknown
 // long option is fatal L0041 naming it.
-std::vector<const char *> take_long_options(Settings &s, int argc, const char *const *argv);
+std::vector<const char *> take_long_options(Settings &settings, int argc, const char *const *argv);
 
 // Reads the option arguments argv[1..] left to right into run.settings,
 // printing the usage for every h/H; returns the index of the first argument

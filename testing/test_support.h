@@ -9,6 +9,7 @@
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace kit_test {
 
@@ -82,6 +83,20 @@ inline std::string with_crlf(std::string_view text) {
         out += c;
     }
     return out;
+}
+
+// The pieces of `text` between the separators; a separator at the end
+// ends the last piece ("a\nb\n" gives "a" and "b").
+inline std::vector<std::string> split(std::string_view text, char separator) {
+    std::vector<std::string> pieces;
+    for (std::size_t at = 0; at < text.size();) {
+        std::size_t end = text.find(separator, at);
+        if (end == std::string_view::npos)
+            end = text.size();
+        pieces.emplace_back(text.substr(at, end - at));
+        at = end + 1;
+    }
+    return pieces;
 }
 
 } // namespace kit_test

@@ -103,18 +103,6 @@ TEST(DriverMacros, ActionsAcceptAbortErrorAndAskForRecovery) {
         EXPECT_EQ(dir.run("./lines", c.input).output, c.output) << "skeleton: " << c.input;
 }
 
-std::vector<std::string> lines_of(const std::string &text) {
-    std::vector<std::string> lines;
-    for (std::size_t at = 0; at < text.size();) {
-        std::size_t end = text.find('\n', at);
-        if (end == std::string::npos)
-            end = text.size();
-        lines.push_back(text.substr(at, end - at));
-        at = end + 1;
-    }
-    return lines;
-}
-
 // The index of the first line from `from` on that starts with `start`, or
 // the number of lines.
 std::size_t find_line(const std::vector<std::string> &lines, const std::string &start,
@@ -137,8 +125,10 @@ TEST(DriverMacros, YyerrorRecoversAsASyntaxErrorDoesThere) {
     write_file(dir.file("lines.y"), grammar);
     ASSERT_EQ(dir.run(testing_support::marten_program() + " lines.y").status, 0);
     dir.build("cc -std=c99", "-DYYDEBUG", "lines.c", "lines");
-    const std::vector<std::string> by_syntax = lines_of(dir.run("./lines", "1/+\n3\n").output);
-    const std::vector<std::string> by_action = lines_of(dir.run("./lines", "1/0\n3\n").output);
+    const std::vector<std::string> by_syntax =
+        kit_test::split(dir.run("./lines", "1/+\n3\n").output, '\n');
+    const std::vector<std::string> by_action =
+        kit_test::split(dir.run("./lines", "1/0\n3\n").output, '\n');
 
     // The syntax error pops to the state that shifts the error token and
     // pushes the error state; the state's number is the same for both.

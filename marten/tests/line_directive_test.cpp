@@ -7,7 +7,6 @@
 
 #include <gtest/gtest.h>
 
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -56,18 +55,10 @@ const char *const kGrammar = "%{\n"
                              "    return 0;\n"
                              "}\n";
 
-std::vector<std::string> lines_of(const std::string &text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
-    return lines;
-}
-
 // The directives that name `file`, each checked to name the line after it;
 // returns how many there are.
 int check_returns(const std::string &text, const std::string &file) {
-    std::vector<std::string> lines = lines_of(text);
+    std::vector<std::string> lines = kit_test::split(text, '\n');
     const std::string tail = " \"" + file + "\"";
     int count = 0;
     for (std::size_t i = 0; i < lines.size(); ++i) {
@@ -83,7 +74,7 @@ int check_returns(const std::string &text, const std::string &file) {
 }
 
 int line_of(const std::string &text, const std::string &piece) {
-    std::vector<std::string> lines = lines_of(text);
+    std::vector<std::string> lines = kit_test::split(text, '\n');
     for (std::size_t i = 0; i < lines.size(); ++i)
         if (lines[i].find(piece) != std::string::npos)
             return static_cast<int>(i) + 1;

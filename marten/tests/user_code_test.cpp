@@ -34,60 +34,53 @@ const char *const kC = "cc -std=c89|cc -std=c99|cc -std=c11|clang -std=c99";
 const char *const kCAndCxx = "cc -std=c89|cc -std=c99|cc -std=c11|c++ -x c++ -std=c++17";
 
 // "cc -std=c89|cc -std=c99" as its compiler commands.
-std::vector<std::string> split(const std::string &list) {
-    std::vector<std::string> out;
-    for (std::size_t at = 0; at < list.size();) {
-        std::size_t bar = list.find('|', at);
-        if (bar == std::string::npos)
-            bar = list.size();
-        out.push_back(list.substr(at, bar - at));
-        at = bar + 1;
-    }
-    return out;
+std::vector<std::string> compilers(const std::string &list) {
+    return kit_test::split(list, '|');
 }
 
 std::vector<FormCase> form_cases() {
     const std::string print = "{ printf(\"error: %s\\n\", s); }\n";
     return {
         {"void yyerror(char *) declared before the rules", "void yyerror(char *s);\n",
-         kLex + std::string("void yyerror(char *s) ") + print + kMain, "", split(kC)},
+         kLex + std::string("void yyerror(char *s) ") + print + kMain, "", compilers(kC)},
         {"int yyerror(char *) only defined in the user code", "",
          kLex + std::string("int yyerror(char *s) { return printf(\"error: %s\\n\", s); }\n") +
              kMain,
-         "", split(kC)},
+         "", compilers(kC)},
         {"int yyerror(const char *) declared before the rules", "int yyerror(const char *s);\n",
          kLex +
              std::string("int yyerror(const char *s) { return printf(\"error: %s\\n\", s); }\n") +
              kMain,
-         "", split(kCAndCxx)},
+         "", compilers(kCAndCxx)},
         {"void yyerror(const char *) only defined in the user code", "",
-         kLex + std::string("void yyerror(const char *s) ") + print + kMain, "", split(kCAndCxx)},
+         kLex + std::string("void yyerror(const char *s) ") + print + kMain, "",
+         compilers(kCAndCxx)},
         {"K&R definition with its type", "",
          kLex + std::string("void yyerror(s) char *s; ") + print + kMain, "",
-         split("cc -std=c89|clang -std=c89")},
+         compilers("cc -std=c89|clang -std=c89")},
         {"K&R definition with an implied int", "",
          kLex + std::string("yyerror(s) char *s; { printf(\"error: %s\\n\", s); return 0; }\n") +
              kMain,
-         "", split("clang -std=c89")},
+         "", compilers("clang -std=c89")},
         {"K&R declaration of yylex", "int yylex();\n",
          "int yylex() { int c = getchar(); return c == EOF || c == '\\n' ? 0 : c; }\n"
          "void yyerror(const char *s) " +
              print + kMain,
-         "", split("cc -std=c89|cc -std=c99")},
+         "", compilers("cc -std=c89|cc -std=c99")},
         {"static yylex and yyerror declared before the rules",
          "static int yylex(void);\nstatic void yyerror(const char *s);\n",
          "static " + std::string(kLex) + "static void yyerror(const char *s) " + print + kMain, "",
-         split(kCAndCxx)},
+         compilers(kCAndCxx)},
         {"yylex and yyerror in another file", "", kMain,
          "#include <stdio.h>\n" + std::string(kLex) + "void yyerror(const char *s) " + print,
-         split(kCAndCxx)},
+         compilers(kCAndCxx)},
         // The call inside a function of the user code is no declaration: the
         // kit's declaration of yyerror stands before it.
         {"user code that calls yyerror from another file", "",
          "int yylex(void) { int c = getchar(); if (c == '?') yyerror(\"bad character\");\n"
          "    return c == EOF || c == '\\n' ? 0 : c; }\n" +
              std::string(kMain),
-         "#include <stdio.h>\nvoid yyerror(const char *s) " + print, split(kCAndCxx)},
+         "#include <stdio.h>\nvoid yyerror(const char *s) " + print, compilers(kCAndCxx)},
     };
 }
 

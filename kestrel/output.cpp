@@ -240,27 +240,31 @@ void write_quiet_rules(std::FILE *out, const std::vector<int> &rules) {
 // hide it) names it; "general" when something does or when the general
 // engine is asked for.  REJECT needs the state reached after every
 // character of the token, which only the general engine keeps.
+// True when an action or the copied code names the word.
+bool named(std::string_view user_code, std::string_view actions, std::string_view word) {
+    return mentions_word(user_code, word) || mentions_word(actions, word);
+}
+
 const char *engine_feature(const Run &run, std::string_view user_code, std::string_view actions) {
-    if (run.settings.general_runtime || mentions_word(user_code, "REJECT") ||
-        mentions_word(actions, "REJECT"))
+    if (run.settings.general_runtime || named(user_code, actions, "REJECT"))
         return "general";
     return "fast";
 }
 
 // The features of the skeleton that the description's code switches on by
-// naming them: each word, used in an action or in the copied code, asks for
-// the lines of the feature of that name.  YYSTATE is the other name of
-// YY_START.
+// naming them: a word, used in an action or in the copied code, asks for the
+// lines of its feature.  YYSTATE is the other name of YY_START.
 void add_named_features(std::vector<std::string> &on, std::string_view user_code,
                         std::string_view actions) {
-    static const char *const words[] = {"yymore",   "yyterminate",  "yyrestart",
-                                        "YY_START", "YY_USER_INIT", "YYSTATE"};
-    for (const char *word : words) {
-        const std::string feature = std::string_view(word) == "YYSTATE" ? "YY_START" : word;
-        if ((mentions_word(user_code, word) || mentions_word(actions, word)) &&
-            std::find(on.begin(), on.end(), feature) == on.end())
-            on.push_back(feature);
-    }
+    static const struct {
+        const char *word, *feature;
+    } named_features[] = {
+        {"yymore", "yymore"},     {"yyterminate", "yyterminate"},   {"yyrestart", "yyrestart"},
+        {"YY_START", "YY_START"}, {"YY_USER_INIT", "YY_USER_INIT"}, {"YYSTATE", "YY_START"}};
+    for (const auto &entry : named_features)
+        if (named(user_code, actions, entry.word) &&
+            std::find(on.begin(), on.end(), entry.feature) == on.end())
+            on.push_back(entry.feature);
 }
 
 } // namespace

@@ -97,10 +97,7 @@ TEST(ScannerAuthor, UnclosedStringIsReportedAtTheEndWithItsLine) {
         ASSERT_EQ(build(dir, "strings", kStrings, "", engine), "");
         for (const Run &r : runs) {
             SCOPED_TRACE(r.input);
-            const Outcome o = run_program(dir, "strings", r.input);
-            EXPECT_EQ(o.out, r.out);
-            EXPECT_EQ(o.err, "");
-            EXPECT_EQ(o.status, 0);
+            expect_clean_run(dir, "strings", r.input, r.out);
         }
     }
     if (!HasFailure())
@@ -184,10 +181,7 @@ TEST(ScannerAuthor, IncludeFilesAreReadFromAStackOfInputs) {
         for (const char *flags : {"", "-DYY_MAX_LINE=5"}) {
             SCOPED_TRACE(std::string(engine) + " " + flags);
             ASSERT_EQ(build(dir, "includes", kIncludes, flags, engine), "");
-            const Outcome o = run_program(dir, "includes", "");
-            EXPECT_EQ(o.out, expected);
-            EXPECT_EQ(o.err, "");
-            EXPECT_EQ(o.status, 0);
+            expect_clean_run(dir, "includes", "", expected);
         }
     }
     if (!HasFailure())
@@ -227,11 +221,9 @@ TEST(ScannerAuthor, YylinenoCountsEveryNewlineConsumed) {
     const std::string dir = scratch_dir("author_lines");
     ASSERT_EQ(build(dir, "lines", kLines), "");
     const std::string input = "/* one\ntwo\n*/ab\n\nx\ny\nr\nu\np\n\nend\n";
-    const Outcome o = run_program(dir, "lines", input);
-    EXPECT_EQ(o.out, "input 3|yyless 3|nl 4|nl 5|context 5|nl 6|anchor 6|nl 7|reject 8|r 7|"
+    expect_clean_run(dir, "lines", input,
+                     "input 3|yyless 3|nl 4|nl 5|context 5|nl 6|anchor 6|nl 7|reject 8|r 7|"
                      "nl 8|unput 8|nl 9|peek 11|back 10|nl 11|nl 12|end 12\n");
-    EXPECT_EQ(o.err, "");
-    EXPECT_EQ(o.status, 0);
     if (!HasFailure())
         shell("rm -rf '" + dir + "'");
 }
@@ -272,10 +264,7 @@ TEST(ScannerAuthor, NoyywrapEndsAtTheFirstEndOfFile) {
         ASSERT_EQ(build(dir, "wrap", kWrap, "", engine), "");
         EXPECT_EQ(run_program(dir, "wrap", "one\n").out, "word one|yywrap|word more|yywrap|end\n");
         ASSERT_EQ(build(dir, "nowrap", std::string("%option noyywrap\n") + kWrap, "", engine), "");
-        const Outcome o = run_program(dir, "nowrap", "one\n");
-        EXPECT_EQ(o.out, "word one|end\n");
-        EXPECT_EQ(o.err, "");
-        EXPECT_EQ(o.status, 0);
+        expect_clean_run(dir, "nowrap", "one\n", "word one|end\n");
     }
     if (!HasFailure())
         shell("rm -rf '" + dir + "'");

@@ -15,6 +15,8 @@
 
 #include <unistd.h>
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
@@ -410,6 +412,16 @@ inline Outcome run_program(const std::string &dir, const std::string &program,
     o.out = read_file(base + ".out");
     o.err = read_file(base + ".err");
     return o;
+}
+
+// Runs dir/program on the input and expects `out` on standard output,
+// nothing on standard error and status 0.
+inline void expect_clean_run(const std::string &dir, const std::string &program,
+                             const std::string &input, const std::string &out) {
+    const Outcome o = run_program(dir, program, input);
+    EXPECT_EQ(o.out, out);
+    EXPECT_EQ(o.err, "");
+    EXPECT_EQ(o.status, 0);
 }
 
 } // namespace kestrel::testing_harness

@@ -126,10 +126,7 @@ void check_every_length_with(const TestScanner &scanner, const std::string &name
     for (int length : lengths_around_the_buffers()) {
         for (const LimitInput &input : inputs_of_length(length)) {
             SCOPED_TRACE("length " + std::to_string(length) + ", " + input.label);
-            const Outcome o = run_program(dir, "scan", input.text);
-            EXPECT_EQ(o.out, expected_counts(input.text));
-            EXPECT_EQ(o.err, "");
-            EXPECT_EQ(o.status, 0);
+            expect_clean_run(dir, "scan", input.text, expected_counts(input.text));
         }
     }
     if (!::testing::Test::HasFailure())
@@ -179,10 +176,7 @@ TEST(ScannerLimits, UnputTwiceOnShortInputs) {
         ASSERT_EQ(compile("cc", dir + "/scan.c", kSanitize, dir + "/scan"), "");
         for (const auto &c : cases) {
             SCOPED_TRACE(c.input);
-            const Outcome o = run_program(dir, "scan", c.input);
-            EXPECT_EQ(o.out, c.output);
-            EXPECT_EQ(o.err, "");
-            EXPECT_EQ(o.status, 0);
+            expect_clean_run(dir, "scan", c.input, c.output);
         }
         if (!::testing::Test::HasFailure())
             shell("rm -rf '" + dir + "'");

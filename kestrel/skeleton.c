@@ -523,13 +523,16 @@ void yyrestart(FILE *yy_file)
 %if fast
 /*
  * The direct transition table and what the scanning loop reads with it.
- * An entry holds the address of the target's row, so that a transition is
- * a single load.  kestrel defines YY_QUIET_RULES as the list of the rules
- * whose action does nothing (a ";" alone): for their tokens yylex sets
- * yytext and yyleng and scans on at once, without the action switch.
+ * A row starts with the state's first rule (slot 0) and holds then the
+ * address of the target's row for each class of bytes, so that a
+ * transition is a single load and so is the rule of the state the scan
+ * stopped in.  kestrel defines YY_QUIET_RULES as the list of the rules
+ * whose action does nothing (a ";" alone): after their tokens yylex scans
+ * on at once, without the action switch.
  */
 #define YY_ROWS (YY_JAM + 1)    /* the stop row, the sentinel row, the states */
 #define YY_SENTINEL_ROW 1
+#define YY_SLOTS 257            /* the most slots of a row: the rule and 256 classes */
 #define YY_KEY_SLOTS 521        /* a prime above twice the number of bytes */
 #ifndef YY_QUIET_RULES
 #define YY_QUIET_RULES
@@ -542,12 +545,17 @@ void yyrestart(FILE *yy_file)
 #define YY_GO_ON 3          /* go on */
 #define YY_STOP 4           /* stop: the stop row */
 
-typedef const void *yy_cell;        /* the address of a row */
-static int yy_ec[256];              /* the class of each input byte */
-static yy_cell yy_nxt[YY_ROWS * 256]; /* row + class -> the target's row */
+typedef union yy_cell_u yy_cell;
+union yy_cell_u
+{
+    const yy_cell *yy_to;   /* slots 1 on: the row of the target */
+    int yy_rule;            /* slot 0: the first rule, < 0 if quiet; 0 if none */
+};
+static int yy_ec[256];              /* the slot of each input byte's class in a row */
+static yy_cell yy_nxt[YY_ROWS * YY_SLOTS]; /* the rows, one after the other */
 static const yy_cell *yy_row[YY_JAM + 1]; /* each state's row */
-static int yy_rule[YY_ROWS];        /* an accepting row's first rule, < 0 if quiet; else 0 */
-static int yy_shift;                /* row length 1 << yy_shift */
+static int yy_row_length;           /* the slots of a row */
+static int yy_line_starts;          /* some start state differs at a line start */
 static const yy_cell *yy_accept_row; /* the first accepting row */
 static const yy_cell *yy_mark_row;   /* the first accepting row that goes on */
 static const yy_cell *yy_go_on_row;  /* the first row that goes on without a mark */
@@ -648,14 +656,16 @@ static int yy_row_rule(int yy_s)
 }
 
 /*
- * Gives every state its row, in the order of the kinds; the states that
- * stop without accepting, the jam state among them, share the stop row 0.
+ * Gives every state its row, in the order of the kinds, and the row its
+ * rule; the states that stop without accepting, the jam state among them,
+ * share the stop row 0.
  */
 static void yy_number_rows(void)
 {
     static unsigned char yy_kind_of[YY_JAM + 1];
     const yy_cell **yy_first[YY_GO_ON];
-    int yy_s, yy_kind_wanted, yy_next_row = YY_SENTINEL_ROW + 1;
+    yy_cell *yy_r = yy_nxt + 2 * yy_row_length; /* the first state's row */
+    int yy_s, yy_kind_wanted;
 
     yy_first[YY_ACCEPT_STOP] = &yy_accept_row;
     yy_first[YY_ACCEPT_MARK] = &yy_mark_row;
@@ -666,17 +676,19 @@ static void yy_number_rows(void)
         yy_row[yy_s] = yy_nxt;
         yy_kind_of[yy_s] = (unsigned char) (yy_s < YY_JAM ? yy_kind(yy_s) : YY_STOP);
     }
+    yy_nxt[0].yy_rule = yy_nxt[yy_row_length].yy_rule = 0;
 
     for ( yy_kind_wanted = 0; yy_kind_wanted < YY_STOP; ++yy_kind_wanted )
     {
         if ( yy_kind_wanted < YY_GO_ON )
-            *yy_first[yy_kind_wanted] = yy_nxt + (yy_next_row << yy_shift);
+            *yy_first[yy_kind_wanted] = yy_r;
         for ( yy_s = 1; yy_s < YY_JAM; ++yy_s )
         {
             if ( yy_kind_of[yy_s] != yy_kind_wanted )
                 continue;
-            yy_rule[yy_next_row] = yy_kind_wanted < YY_GO_ON ? yy_row_rule(yy_s) : 0;
-            yy_row[yy_s] = yy_nxt + (yy_next_row++ << yy_shift);
+            yy_r->yy_rule = yy_kind_wanted < YY_GO_ON ? yy_row_rule(yy_s) : 0;
+            yy_row[yy_s] = yy_r;
+            yy_r += yy_row_length;
         }
     }
 }
@@ -696,20 +708,38 @@ static void yy_fill_rows(int yy_classes)
         if ( yy_row[yy_s] == yy_nxt )
             continue;
         yy_r = yy_nxt + (yy_row[yy_s] - yy_nxt);
-        yy_r[0] = yy_nxt + (YY_SENTINEL_ROW << yy_shift);
+        yy_r[1].yy_to = yy_nxt + YY_SENTINEL_ROW * yy_row_length;
         for ( yy_k = 1; yy_k < yy_classes; ++yy_k )
-            yy_r[yy_k] = yy_row[yy_packed_next(yy_s, yy_member[yy_k])];
+            yy_r[yy_k + 1].yy_to = yy_row[yy_packed_next(yy_s, yy_member[yy_k])];
     }
+}
+
+/*
+ * Whether some start condition starts differently at the beginning of a
+ * line: the start states come in pairs from state 1 on, the state for a
+ * token anywhere and the state for a token after a newline.
+ */
+static int yy_find_line_starts(void)
+{
+    int yy_s, yy_ch;
+
+    for ( yy_s = 1; yy_s + 1 < YY_JAM && l[yy_s] == -2; yy_s += 2 )
+        for ( yy_ch = 1; yy_ch < 256; ++yy_ch )
+            if ( yy_packed_next(yy_s, yy_ch) != yy_packed_next(yy_s + 1, yy_ch) )
+                return ( 1 );
+    return ( 0 );
 }
 
 static void yy_build_tables(void)
 {
-    int yy_classes = yy_make_classes();
+    int yy_classes = yy_make_classes(), yy_ch;
 
-    for ( yy_shift = 0; (1 << yy_shift) < yy_classes; ++yy_shift )
-        ;
+    yy_row_length = yy_classes + 1;
     yy_number_rows();
     yy_fill_rows(yy_classes);
+    for ( yy_ch = 0; yy_ch < 256; ++yy_ch )
+        ++yy_ec[yy_ch]; /* from a class to its slot: slot 0 holds the rule */
+    yy_line_starts = yy_find_line_starts();
 }
 
 %endif
@@ -721,8 +751,9 @@ YY_DECL
     const yy_cell *yy_next;             /* the row of the state entered */
     const yy_cell *yy_acc;              /* the last accepting row, or the stop row */
     unsigned char *yy_end;              /* the sentinel's position */
+    unsigned char *yy_bp;               /* the token's first character */
     unsigned char *yy_acc_cp;           /* last character of the match */
-    int yy_act, yy_n_chars, yy_iii;
+    int yy_act, yy_n_chars;
 
 %else
     YY_REGISTER int yy_curst;
@@ -794,19 +825,20 @@ scan_on:
     yy_more_flag = 0;
 %endif
     /* yy_cp is the character before the token; after a newline the token starts in the line-start state */
-    yy_cur = yy_row[yy_start + (*yy_cp == '\n')];
-    ++yy_cp;
-    yy_b_buf_p = (int) (yy_cp - yy_ch_buf);
+    yy_cur = yy_row[yy_start];
+    if ( yy_line_starts && *yy_cp == '\n' )
+        yy_cur = yy_row[yy_start + 1];
+    yy_bp = ++yy_cp;
     yy_acc = yy_nxt;
     yy_acc_cp = yy_cp;
 
-    yy_next = (const yy_cell *) yy_cur[yy_ec[*yy_cp]];
+    yy_next = yy_cur[yy_ec[*yy_cp]].yy_to;
 dispatch:
     if ( yy_next >= yy_go_on_row )
         do
         {
             yy_cur = yy_next;
-            yy_next = (const yy_cell *) yy_cur[yy_ec[*++yy_cp]];
+            yy_next = yy_cur[yy_ec[*++yy_cp]].yy_to;
         }
         while ( yy_next >= yy_go_on_row );
 
@@ -818,7 +850,7 @@ dispatch:
         yy_cur = yy_next;
         yy_acc = yy_cur;
         yy_acc_cp = yy_cp;
-        yy_next = (const yy_cell *) yy_cur[yy_ec[*++yy_cp]];
+        yy_next = yy_cur[yy_ec[*++yy_cp]].yy_to;
         goto dispatch;
     }
     if ( yy_next >= yy_accept_row )
@@ -832,21 +864,22 @@ dispatch:
     if ( yy_cp != yy_end )
     {
         /* a NUL byte of the input is taken as the symbol 1 */
-        yy_next = (const yy_cell *) yy_cur[yy_ec[1]];
+        yy_next = yy_cur[yy_ec[1]].yy_to;
         goto dispatch;
     }
 
     /* everything buffered is consumed: read more */
+    yy_b_buf_p = (int) (yy_bp - yy_ch_buf);
     yy_c_buf_p = yy_e_buf_p;
-    yy_iii = yy_b_buf_p; /* the token's start before a move */
     yy_n_chars = yy_read_more();
-    yy_acc_cp -= yy_iii - yy_b_buf_p;
+    yy_acc_cp -= yy_bp - (yy_ch_buf + yy_b_buf_p); /* the token may have moved */
+    yy_bp = yy_ch_buf + yy_b_buf_p;
     yy_cp = yy_ch_buf + yy_c_buf_p + 1;
     if ( yy_n_chars == 0 )
         goto saweof;
     yy_end = yy_ch_buf + yy_e_buf_p + 1;
     *yy_end = 0;
-    yy_next = (const yy_cell *) yy_cur[yy_ec[*yy_cp]];
+    yy_next = yy_cur[yy_ec[*yy_cp]].yy_to;
     goto dispatch;
 
 %else
@@ -919,7 +952,7 @@ saweof:
 %if fast
 jammed:
     /* the state before the jam accepts: the match ends at its character */
-    yy_act = yy_rule[(yy_cur - yy_nxt) >> yy_shift];
+    yy_act = yy_cur->yy_rule;
     if ( yy_act != 0 )
     {
         yy_acc_cp = yy_cp - 1;
@@ -931,33 +964,33 @@ jammed:
     {
 matched:
         /* the longest prefix that a rule accepts, and that rule */
-        yy_act = yy_rule[(yy_acc - yy_nxt) >> yy_shift];
+        yy_act = yy_acc->yy_rule;
 matched_rule:
+        if ( yy_act < 0 )
+        {
+            /*
+             * A quiet rule: nothing sees its token, so that yytext and the
+             * character after the token stay as they are, and the scan
+             * goes on after it.
+             */
+            yy_cp = yy_acc_cp;
+            goto scan_on;
+        }
+        yy_b_buf_p = (int) (yy_bp - yy_ch_buf);
         yy_c_buf_p = (int) (yy_acc_cp - yy_ch_buf);
-        yytext = (char *) &yy_ch_buf[yy_b_buf_p];
-        yyleng = YY_LENG;
+        yytext = (char *) yy_bp;
+        yyleng = (int) (yy_acc_cp - yy_bp) + 1;
 %if yymore
         yytext -= yy_more_len; /* the kept text comes first */
         yyleng += yy_more_len;
 %endif
         yy_hold_char = yy_acc_cp[1];
-        if ( yy_act > 0 )
-        {
-            yy_acc_cp[1] = '\0';
-            goto yy_action;
-        }
-
-        /*
-         * A quiet rule: yytext and yyleng are what the action would see;
-         * no NUL is put after the token, since the next scan would take it
-         * away again at once, and the buffer's end stays where it was.
-         */
-        yy_cp = yy_acc_cp;
-        goto scan_on;
+        yy_acc_cp[1] = '\0';
+        goto yy_action;
     }
 
     /* no rule matched at all: never with tables made by kestrel */
-    yy_c_buf_p = yy_b_buf_p;
+    yy_b_buf_p = yy_c_buf_p = (int) (yy_bp - yy_ch_buf);
     yy_act = YY_DO_DEFAULT;
     goto do_action;
 %else

@@ -837,8 +837,11 @@ dispatch:
     if ( yy_next >= yy_go_on_row )
         do
         {
+            /* a state that loops on the byte needs no new row: the next load does not wait */
             yy_cur = yy_next;
-            yy_next = yy_cur[yy_ec[*++yy_cp]].yy_to;
+            do
+                yy_next = yy_cur[yy_ec[*++yy_cp]].yy_to;
+            while ( yy_next == yy_cur );
         }
         while ( yy_next >= yy_go_on_row );
 

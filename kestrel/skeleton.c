@@ -77,7 +77,7 @@
     { \
     YY_STD_STREAMS \
     yyleng = yy_c_buf_p = yy_e_buf_p = 0; \
-    yy_hold_char = yy_ch_buf[yy_c_buf_p] = '\n'; \
+    yy_hold_char = yy_ch_buf[yy_c_buf_p] = '\n'; yy_ch_buf[1] = '\0'; \
     yytext = (char *) &yy_ch_buf[yy_c_buf_p]; \
     yy_saw_eof = 0; \
     }
@@ -284,12 +284,12 @@ static int yy_more_len = 0;  /* the characters of yytext before yy_b_buf_p */
  * to a stop, so the scan either finds a longer match or jams right after
  * it, and the jam takes the state it was in.
  *
- * The character after the valid input holds a NUL while a token is
- * scanned.  Reaching the sentinel row at that position means that the
- * buffer must be refilled; anywhere else the byte is an input NUL, which
- * is taken as the character 1.  The text consumed so far stays in the
- * buffer; the scan keeps only the last accepting state and its position,
- * which the action then receives, as longest match with backing up gives.
+ * The character after the valid input is always a NUL.  Reaching the
+ * sentinel row at that position means that the buffer must be refilled;
+ * anywhere else the byte is an input NUL, which is taken as the character
+ * 1.  The text consumed so far stays in the buffer; the scan keeps only
+ * the last accepting state and its position, which the action then
+ * receives, as longest match with backing up gives.
  */
 %endif
 
@@ -320,8 +320,13 @@ static int yy_e_buf_p;      /* last valid character */
 static int yy_saw_eof = 1;  /* end of input has been seen */
 static int yy_init = 1;     /* the first call of yylex is pending */
 
-/* yy_ch_buf[yy_b_buf_p - 1] holds the character before the token. */
+/*
+ * yy_ch_buf[yy_b_buf_p - 1] holds the character before the token, and the
+ * character after the last valid one is a NUL: YY_INIT puts it there, and
+ * YY_MARK_END wherever else the end moves.
+ */
 static unsigned char yy_ch_buf[YY_BUF_SIZE + 1];
+#define YY_MARK_END yy_ch_buf[yy_e_buf_p + 1] = '\0'
 %if general
 /* yy_st_buf[i]: the state reached after the character yy_ch_buf[i]. */
 static int yy_st_buf[YY_BUF_SIZE];
@@ -377,6 +382,7 @@ static int input(void)
 
         yy_c_buf_p = 0;
         yy_e_buf_p = yy_n_chars;
+        YY_MARK_END;
     }
 
     yy_c = yy_ch_buf[++yy_c_buf_p];
@@ -412,6 +418,7 @@ static void unput(unsigned char yy_c)
         yy_b_buf_p += YY_BUF_MAX - yy_e_buf_p;
         yy_c_buf_p = YY_BUF_MAX - yy_e_buf_p;
         yy_e_buf_p = YY_BUF_MAX;
+        YY_MARK_END;
     }
 
     if ( yy_c_buf_p <= 0 )
@@ -478,6 +485,7 @@ static int yy_read_more(void)
         yy_b_buf_p += yy_more_len;
 %endif
         yy_e_buf_p = yy_n_chars;
+        YY_MARK_END;
 
         /* a read at yy_e_buf_p + 1 must still fit */
         if ( yy_e_buf_p > YY_BUF_LIM )
@@ -495,6 +503,7 @@ static int yy_read_more(void)
         yy_saw_eof = 1;
     else
         yy_e_buf_p += yy_n_chars;
+    YY_MARK_END;
     return yy_n_chars;
 }
 %if yyrestart
@@ -750,7 +759,6 @@ YY_DECL
     YY_REGISTER unsigned char *yy_cp;   /* the next character */
     const yy_cell *yy_next;             /* the row of the state entered */
     const yy_cell *yy_acc;              /* the last accepting row, or the stop row */
-    unsigned char *yy_end;              /* the sentinel's position */
     unsigned char *yy_bp;               /* the token's first character */
     unsigned char *yy_acc_cp;           /* last character of the match */
     int yy_act, yy_n_chars;
@@ -815,8 +823,6 @@ yy_action:
 %if fast
 get_next_token:
     YY_DO_BEFORE_SCAN;
-    yy_end = yy_ch_buf + yy_e_buf_p + 1;
-    *yy_end = 0;
     yy_cp = yy_ch_buf + yy_c_buf_p;
 
 scan_on:
@@ -864,7 +870,7 @@ dispatch:
         goto matched;
     }
 
-    if ( yy_cp != yy_end )
+    if ( yy_cp != yy_ch_buf + yy_e_buf_p + 1 )
     {
         /* a NUL byte of the input is taken as the symbol 1 */
         yy_next = yy_cur[yy_ec[1]].yy_to;
@@ -880,8 +886,6 @@ dispatch:
     yy_cp = yy_ch_buf + yy_c_buf_p + 1;
     if ( yy_n_chars == 0 )
         goto saweof;
-    yy_end = yy_ch_buf + yy_e_buf_p + 1;
-    *yy_end = 0;
     yy_next = yy_cur[yy_ec[*yy_cp]].yy_to;
     goto dispatch;
 

@@ -739,7 +739,19 @@ static int yy_find_line_starts(void)
     return ( 0 );
 }
 
-static void yy_build_tables(void)
+/*
+ * The tables are built once, on the first call of yylex; kept out of line,
+ * the build leaves yylex's registers to the scan.
+ */
+#if defined(__GNUC__)
+#define YY_OUT_OF_LINE __attribute__((__noinline__))
+#elif defined(_MSC_VER)
+#define YY_OUT_OF_LINE __declspec(noinline)
+#else
+#define YY_OUT_OF_LINE
+#endif
+
+static YY_OUT_OF_LINE void yy_build_tables(void)
 {
     int yy_classes = yy_make_classes(), yy_ch;
 

@@ -591,6 +591,7 @@ static int yy_make_classes(void)
     int yy_s, yy_ch, yy_k, yy_classes = 1;
     long yy_want;
 
+    yy_ec[0] = 0;
     for ( yy_ch = 1; yy_ch < 256; ++yy_ch )
         yy_ec[yy_ch] = 1;
 

@@ -215,6 +215,41 @@ FormCase prefixed_restart_case() {
     return form;
 }
 
+// Setting yy_init again starts the scanner afresh on the next yylex call,
+// on whatever yyin then is: the tables are built again, and a shorter
+// second input is scanned to its own end, not into what the first left in
+// the buffer.
+const char *const kInitAgain = R"(%{
+#include <stdio.h>
+%}
+%%
+[a-z]+	printf("w[%s]|", yytext);
+.|\n	;
+%%
+int main(void)
+{
+    FILE *second = fopen("second", "w");
+    fputs("xy", second);
+    fclose(second);
+    while ( yylex() != 0 )
+        ;
+    printf("end|");
+    yyin = fopen("second", "r");
+    yy_init = 1;
+    while ( yylex() != 0 )
+        ;
+    printf("end\n");
+    fclose(yyin);
+    return 0;
+}
+)";
+
+FormCase init_again_case() {
+    return {"yy_init_again",
+            kInitAgain,
+            {{"abcdefgh ijklmnop\n", "w[abcdefgh]|w[ijklmnop]|end|w[xy]|end\n"}}};
+}
+
 // YY_START and YYSTATE give the current start condition as BEGIN takes
 // it: saved and restored around a comment, and BEGIN(YY_START) keeps it.
 const char *const kStart = R"(%s INNER
@@ -372,7 +407,7 @@ FormCase all_conditions_case() {
 std::vector<FormCase> form_cases() {
     return {yymore_case(),           terminate_case(),     own_terminate_case(), restart_case(),
             prefixed_restart_case(), start_case(),         user_action_case(),   own_decl_case(),
-            yymore_reject_case(),    all_conditions_case()};
+            yymore_reject_case(),    all_conditions_case(), init_again_case()};
 }
 
 // The builds of each generated scanner (with -Wshadow besides): three

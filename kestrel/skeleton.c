@@ -268,21 +268,26 @@ static int yy_more_len = 0;  /* the characters of yytext before yy_b_buf_p */
  * names REJECT.  On its first call yylex expands the packed tables a, l,
  * b, d, n and c into one direct transition table.  The input bytes fall
  * into classes that every state treats alike; byte 0 has a class of its
- * own, which leads every state to the sentinel row.  A row holds a state's
- * targets by class, its length is a power of two, and every entry is the
- * address of the target's row, so that a transition is one load.  The
- * rows are ordered by what the scanning loop must do on entering a state:
- * row 0 stops (the jam state, and every state that has no transitions and
- * accepts nothing), row 1 is the sentinel, then come the accepting states
- * that have no transitions (accept and stop), the accepting states that a
- * later jam may have to back up to (remember the position and go on), the
- * other accepting states and last the states that accept nothing (both
- * go on).  One comparison per character tells the last two kinds from the
- * others, so that the loop over a token has a single branch, which is
- * taken until the token ends.  The position of a state of the third-last kind
- * needs no remembering: every byte leads from it to an accepting state or
- * to a stop, so the scan either finds a longer match or jams right after
- * it, and the jam takes the state it was in.
+ * own, which leads every state to the sentinel row.  A row holds the
+ * state's first rule in slot 0 and then, class by class, the address of
+ * the target's row, so that a transition is one load and so is the rule
+ * of the state where the scan stops.  The rows are ordered by what the
+ * scanning loop must do on entering a state: row 0 stops (the jam state,
+ * and every state that has no transitions and accepts nothing), row 1 is
+ * the sentinel, then come the accepting states that have no transitions
+ * (accept and stop), the accepting states that a later jam may have to
+ * back up to (remember the position and go on), the other accepting
+ * states and last the states that accept nothing (both go on).  One
+ * comparison tells the last two kinds from the others, so that the loop
+ * over a token tests a single bound until the token ends.  Inside it, a
+ * state that loops on the next byte stays in an inner loop: its row stays
+ * the same, so the load for each byte does not wait for the one before.
+ * The position of a state of the third-last kind needs no remembering:
+ * every byte leads from it to an accepting state or to a stop, so the scan
+ * either finds a longer match or jams right after it, and the jam takes
+ * the state it was in.  The scan looks at the character before a token
+ * only when some condition's line-start state differs from its other
+ * start state.
  *
  * The character after the valid input is always a NUL.  Reaching the
  * sentinel row at that position means that the buffer must be refilled;

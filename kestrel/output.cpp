@@ -301,6 +301,8 @@ void write_prefix_names(std::FILE *out, const ScannerFeatures &features) {
         std::fprintf(out, "#define yy%s %s%s\n", name, prefix, name);
     if (features.user_restart)
         std::fprintf(out, "#define yyrestart %srestart\n", prefix);
+    if (features.user_lval)
+        std::fprintf(out, "#define yylval %slval\n", prefix);
 }
 
 void write_tables(std::FILE *out, const ScannerTables &tables) {

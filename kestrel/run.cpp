@@ -256,6 +256,7 @@ void read_whole_description(Run &run) {
     features.user_decl = defines_own_macro(f.description, "YY_DECL");
     features.user_action = mentions_word(f.description, "YY_USER_ACTION");
     features.user_restart = mentions_word(f.description, "yyrestart");
+    features.user_lval = mentions_word(f.description, "yylval");
 }
 
 // An output that is the description or the skeleton under any spelling

@@ -44,6 +44,9 @@ struct ScannerFeatures {
     bool user_action = false;
     // The description names yyrestart: a prefix renames it.
     bool user_restart = false;
+    // The description names yylval, the token value of a parser: a prefix
+    // renames it as the parser's own prefix does.
+    bool user_lval = false;
 };
 
 // Run settings, set by the command line and read by the later phases.

@@ -127,7 +127,10 @@ void write_header_opening(std::FILE *header, const std::string &header_name) {
     std::fprintf(header, "#ifndef %s\n#define %s\n", guard.c_str(), guard.c_str());
 }
 
-void write_header_closing(std::FILE *header, const std::string &prefix) {
+void write_header_closing(std::FILE *header, const std::string &prefix,
+                          const UserDeclarations &code) {
+    if (code.used.yydebug && code.wanted().yydebug)
+        std::fprintf(header, "extern int %s;\n", prefixed_name(prefix, "yydebug").c_str());
     std::fprintf(header, "int %s(void);\n#endif\n", prefixed_name(prefix, "yyparse").c_str());
 }
 

@@ -50,9 +50,12 @@ class ReturnDirectives {
 // file name (without folders) in upper case, every character that cannot
 // stand in a name written as '_' ("yytab.h" gives MARTEN_YYTAB_H).  The
 // opening comes before the header's first line, the closing, with the
-// declaration of yyparse, after its last.
+// declaration of yyparse, after its last; when the parser defines yydebug
+// (the grammar's code names it), the closing declares it too, so that
+// another file can switch the debug prints.
 void write_header_opening(std::FILE *header, const std::string &header_name);
-void write_header_closing(std::FILE *header, const std::string &prefix = "");
+void write_header_closing(std::FILE *header, const std::string &prefix = "",
+                          const UserDeclarations &code = {});
 
 // With a trace requested: the symbol-name table svdnams (per rule its left
 // side, its right side and "$EOP") and the rule-position table svdprd.

@@ -722,7 +722,7 @@ void read_grammar(const Settings &settings, RunFiles &files, ReturnDirectives &r
         write_header_opening(streams.header, files.header.name());
     read_grammar(streams, options, diag, grammar);
     if (streams.header)
-        write_header_closing(streams.header, settings.prefix);
+        write_header_closing(streams.header, settings.prefix, grammar.user_declarations);
     files.actions.close_checked();
     files.close_input();
 }

@@ -457,6 +457,19 @@ static void unput(unsigned char yy_c)
 }
 
 /*
+ * What yylex does seldom (reading more input, building the tables) stays
+ * out of line, so that its registers and its code around the scanning loop
+ * serve the scan.
+ */
+#if defined(__GNUC__)
+#define YY_OUT_OF_LINE __attribute__((__noinline__))
+#elif defined(_MSC_VER)
+#define YY_OUT_OF_LINE __declspec(noinline)
+#else
+#define YY_OUT_OF_LINE
+#endif
+
+/*
  * Reads more input after the last valid character, once the scan has
  * consumed everything buffered (yy_c_buf_p == yy_e_buf_p).  Near the end
  * of the buffer the token begun so far first moves, with the character
@@ -465,7 +478,7 @@ static void unput(unsigned char yy_c)
  * a token stays inside the buffer.  Returns the number of characters read:
  * 0 at the end of the input, seen now or earlier by input().
  */
-static int yy_read_more(void)
+static YY_OUT_OF_LINE int yy_read_more(void)
 {
     int yy_n_chars, yy_iii, yy_buf_pos;
 
@@ -574,6 +587,15 @@ static const yy_cell *yy_accept_row; /* the first accepting row */
 static const yy_cell *yy_mark_row;   /* the first accepting row that goes on */
 static const yy_cell *yy_go_on_row;  /* the first row that goes on without a mark */
 static const int yy_quiet_rules[] = { YY_QUIET_RULES 0 };
+
+/*
+ * What the scan of a token keeps besides its state and position.  They
+ * are read only at the end of a token, so they stay in memory and leave
+ * the registers to the scanning loop.
+ */
+static unsigned char *yy_bp;        /* the token's first character */
+static const yy_cell *yy_acc;       /* the last accepting row, or the stop row */
+static unsigned char *yy_acc_cp;    /* the last character of the match */
 
 /* The target of state yy_s on symbol yy_sym, from the packed tables. */
 static int yy_packed_next(int yy_s, int yy_sym)
@@ -745,18 +767,7 @@ static int yy_find_line_starts(void)
     return ( 0 );
 }
 
-/*
- * The tables are built once, on the first call of yylex; kept out of line,
- * the build leaves yylex's registers to the scan.
- */
-#if defined(__GNUC__)
-#define YY_OUT_OF_LINE __attribute__((__noinline__))
-#elif defined(_MSC_VER)
-#define YY_OUT_OF_LINE __declspec(noinline)
-#else
-#define YY_OUT_OF_LINE
-#endif
-
+/* The tables are built once, on the first call of yylex. */
 static YY_OUT_OF_LINE void yy_build_tables(void)
 {
     int yy_classes = yy_make_classes(), yy_ch;
@@ -776,9 +787,6 @@ YY_DECL
     YY_REGISTER const yy_cell *yy_cur;  /* the current state's row */
     YY_REGISTER unsigned char *yy_cp;   /* the next character */
     const yy_cell *yy_next;             /* the row of the state entered */
-    const yy_cell *yy_acc;              /* the last accepting row, or the stop row */
-    unsigned char *yy_bp;               /* the token's first character */
-    unsigned char *yy_acc_cp;           /* last character of the match */
     int yy_act, yy_n_chars;
 
 %else

@@ -754,13 +754,15 @@ static void yy_fill_rows(int yy_classes)
 /*
  * Whether some start condition starts differently at the beginning of a
  * line: the start states come in pairs from state 1 on, the state for a
- * token anywhere and the state for a token after a newline.
+ * token anywhere and the state for a token after a newline, and their
+ * entries in l hold one mark, which no other state's entry holds (it is
+ * read back as l[1] holds it, since plain char may be unsigned).
  */
 static int yy_find_line_starts(void)
 {
     int yy_s, yy_ch;
 
-    for ( yy_s = 1; yy_s + 1 < YY_JAM && l[yy_s] == -2; yy_s += 2 )
+    for ( yy_s = 1; yy_s + 1 < YY_JAM && l[yy_s] == l[1]; yy_s += 2 )
         for ( yy_ch = 1; yy_ch < 256; ++yy_ch )
             if ( yy_packed_next(yy_s, yy_ch) != yy_packed_next(yy_s + 1, yy_ch) )
                 return ( 1 );

@@ -186,9 +186,10 @@ struct Round {
 
 // Rounds differ in -i, in NUL bytes among the input (taken as the character
 // 1, which the classes [^a\n] and . hold as they hold NUL), in the size of
-// the reads (down to one character, so that tokens cross refills) and in
-// the input length (past the buffer, so that the token begun so far is
-// moved to the buffer's start).
+// the reads (down to one character, so that tokens cross refills), in the
+// input length (past the buffer, so that the token begun so far is moved to
+// the buffer's start) and in the signedness of plain char (unsigned on some
+// machines), in which the tables' char arrays are read.
 Round random_round(std::mt19937 &rng, int round, const std::string &action_tail) {
     Round d;
     TestScanner &s = d.scanner;
@@ -207,6 +208,8 @@ Round random_round(std::mt19937 &rng, int round, const std::string &action_tail)
     const int reads[] = {0, 1, 2, 7};
     if (reads[round % 4] != 0)
         d.flags = "-DYY_MAX_LINE=" + std::to_string(reads[round % 4]);
+    if (round % 3 == 1)
+        d.flags += " -funsigned-char";
     const int length = action_tail.empty() && round % 10 == 9 ? 20000 : 300;
     for (int i = 0; i < length; ++i)
         d.input += alphabet[rng() % alphabet.size()];

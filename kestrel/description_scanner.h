@@ -374,6 +374,7 @@ class DescriptionScanner {
     void end_action_line();
     int apply_copying(LexRule rule);
     int class_text();
+    void warn_class_names() const; // [:alpha:] and the like in a class text
     int name_substitution();
     int read_rest();
     void option_line();

@@ -84,10 +84,12 @@ namespace {
 
 // The names that ask for nothing this scanner does not do already: it
 // reads its input in blocks, handles every byte, keeps input and unput
-// static, and writes yymore and REJECT only when code names them.
+// static, and writes yymore, REJECT and the start-condition stack only when
+// code names them.
 bool changes_nothing(std::string_view name) {
-    static const char *const names[] = {"nounput", "noinput",  "never-interactive", "batch",
-                                        "8bit",    "noyymore", "noreject",          "warn"};
+    static const char *const names[] = {"nounput",  "noinput", "never-interactive",
+                                        "batch",    "8bit",    "noyymore",
+                                        "noreject", "warn",    "stack"};
     for (const char *known : names)
         if (name == known)
             return true;

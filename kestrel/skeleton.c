@@ -524,6 +524,48 @@ static YY_OUT_OF_LINE int yy_read_more(void)
     YY_MARK_END;
     return yy_n_chars;
 }
+%if stack
+
+/*
+ * A stack of start conditions: yy_push_state(s) saves the current start
+ * condition and enters s, yy_pop_state() enters the condition saved last
+ * and takes it off, and yy_top_state() is that condition.  The stack grows
+ * when a push finds it full; popping or reading an empty one is fatal.
+ */
+static int *yy_state_stack = 0;
+static int yy_state_depth = 0, yy_state_room = 0;
+
+static void yy_push_state(int yy_new_state)
+{
+    int *yy_grown;
+
+    if ( yy_state_depth == yy_state_room )
+    {
+        yy_grown = (int *) realloc( yy_state_stack,
+                                    (size_t) (yy_state_room + 16) * sizeof(int) );
+        if ( yy_grown == 0 )
+            YY_FATAL_ERROR( "L0057: KESTREL scanner start-condition stack out of memory" );
+        yy_state_stack = yy_grown;
+        yy_state_room += 16;
+    }
+    yy_state_stack[yy_state_depth++] = yy_start > 0 ? yy_start - 1 : 0;
+    BEGIN yy_new_state;
+}
+
+static void yy_pop_state(void)
+{
+    if ( yy_state_depth == 0 )
+        YY_FATAL_ERROR( "L0056: KESTREL scanner start-condition stack underflow" );
+    BEGIN yy_state_stack[--yy_state_depth];
+}
+
+static int yy_top_state(void)
+{
+    if ( yy_state_depth == 0 )
+        YY_FATAL_ERROR( "L0056: KESTREL scanner start-condition stack underflow" );
+    return ( yy_state_stack[yy_state_depth - 1] );
+}
+%endif
 %if yyrestart
 
 /*
@@ -815,6 +857,11 @@ YY_DECL
         /* input and unput are there for the actions, which may use neither */
         (void) input;
         (void) unput;
+%if stack
+        (void) yy_push_state;
+        (void) yy_pop_state;
+        (void) yy_top_state;
+%endif
     }
 
     goto get_next_token;

@@ -66,10 +66,10 @@ TEST(OptionsTest, EachKnownNameSetsItsFeature) {
     EXPECT_EQ(apply_option(s, {"always-interactive", std::nullopt}),
               OptionEffect::OneCharacterReads);
     for (const char *nothing : {"nounput", "noinput", "never-interactive", "batch", "8bit",
-                                "noyymore", "noreject", "warn"})
+                                "noyymore", "noreject", "warn", "stack"})
         EXPECT_EQ(apply_option(s, {nothing, std::nullopt}), OptionEffect::Applied) << nothing;
     EXPECT_EQ(apply_option(s, {"yylineno", std::string("1")}), OptionEffect::Unknown);
-    EXPECT_EQ(apply_option(s, {"stack", std::nullopt}), OptionEffect::Unknown);
+    EXPECT_EQ(apply_option(s, {"reentrant", std::nullopt}), OptionEffect::Unknown);
     EXPECT_EQ(apply_option(s, {"prefix", std::nullopt}), OptionEffect::BadPrefix);
     EXPECT_EQ(apply_option(s, {"prefix", std::string("")}), OptionEffect::BadPrefix);
     EXPECT_EQ(apply_option(s, {"prefix", std::string("a b")}), OptionEffect::BadPrefix);

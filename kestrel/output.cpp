@@ -254,15 +254,24 @@ const char *engine_feature(const Run &run, std::string_view user_code, std::stri
 // The features of the skeleton that the description's code switches on by
 // naming them: a word, used in an action or in the copied code, asks for the
 // lines of its feature.  YYSTATE is the other name of YY_START; the three
-// functions of the start-condition stack come together.
+// functions of the start-condition stack come together, and with YY_START,
+// which gives the condition a push saves.
 void add_named_features(std::vector<std::string> &on, std::string_view user_code,
                         std::string_view actions) {
     static const struct {
         const char *word, *feature;
-    } named_features[] = {
-        {"yymore", "yymore"},     {"yyterminate", "yyterminate"},   {"yyrestart", "yyrestart"},
-        {"YY_START", "YY_START"}, {"YY_USER_INIT", "YY_USER_INIT"}, {"YYSTATE", "YY_START"},
-        {"yy_push_state", "stack"}, {"yy_pop_state", "stack"},      {"yy_top_state", "stack"}};
+    } named_features[] = {{"yymore", "yymore"},
+                          {"yyterminate", "yyterminate"},
+                          {"yyrestart", "yyrestart"},
+                          {"YY_START", "YY_START"},
+                          {"YY_USER_INIT", "YY_USER_INIT"},
+                          {"YYSTATE", "YY_START"},
+                          {"yy_push_state", "stack"},
+                          {"yy_pop_state", "stack"},
+                          {"yy_top_state", "stack"},
+                          {"yy_push_state", "YY_START"},
+                          {"yy_pop_state", "YY_START"},
+                          {"yy_top_state", "YY_START"}};
     for (const auto &entry : named_features)
         if (named(user_code, actions, entry.word) &&
             std::find(on.begin(), on.end(), entry.feature) == on.end())

@@ -503,7 +503,6 @@ static YY_OUT_OF_LINE int yy_read_more(void)
         yy_b_buf_p += yy_more_len;
 %endif
         yy_e_buf_p = yy_n_chars;
-        YY_MARK_END;
 
         /* a read at yy_e_buf_p + 1 must still fit */
         if ( yy_e_buf_p > YY_BUF_LIM )
@@ -513,14 +512,16 @@ static YY_OUT_OF_LINE int yy_read_more(void)
     }
 
     if ( yy_saw_eof )
-        return 0;
-
-    YY_INPUT( (yy_ch_buf + yy_c_buf_p + 1), yy_n_chars, YY_MAX_LINE );
-
-    if ( yy_n_chars == 0 )
-        yy_saw_eof = 1;
+        yy_n_chars = 0;
     else
-        yy_e_buf_p += yy_n_chars;
+    {
+        YY_INPUT( (yy_ch_buf + yy_c_buf_p + 1), yy_n_chars, YY_MAX_LINE );
+
+        if ( yy_n_chars == 0 )
+            yy_saw_eof = 1;
+        else
+            yy_e_buf_p += yy_n_chars;
+    }
     YY_MARK_END;
     return yy_n_chars;
 }
@@ -548,15 +549,8 @@ static void yy_push_state(int yy_new_state)
         yy_state_stack = yy_grown;
         yy_state_room += 16;
     }
-    yy_state_stack[yy_state_depth++] = yy_start > 0 ? yy_start - 1 : 0;
+    yy_state_stack[yy_state_depth++] = YY_START;
     BEGIN yy_new_state;
-}
-
-static void yy_pop_state(void)
-{
-    if ( yy_state_depth == 0 )
-        YY_FATAL_ERROR( "L0056: KESTREL scanner start-condition stack underflow" );
-    BEGIN yy_state_stack[--yy_state_depth];
 }
 
 static int yy_top_state(void)
@@ -564,6 +558,12 @@ static int yy_top_state(void)
     if ( yy_state_depth == 0 )
         YY_FATAL_ERROR( "L0056: KESTREL scanner start-condition stack underflow" );
     return ( yy_state_stack[yy_state_depth - 1] );
+}
+
+static void yy_pop_state(void)
+{
+    BEGIN yy_top_state();
+    --yy_state_depth;
 }
 %endif
 %if yyrestart
@@ -623,7 +623,6 @@ union yy_cell_u
 static int yy_ec[256];              /* the slot of each input byte's class in a row */
 static yy_cell yy_nxt[YY_ROWS * YY_SLOTS]; /* the rows, one after the other */
 static const yy_cell *yy_row[YY_JAM + 1]; /* each state's row */
-static int yy_row_length;           /* the slots of a row */
 static int yy_line_starts;          /* some start state differs at a line start */
 static const yy_cell *yy_accept_row; /* the first accepting row */
 static const yy_cell *yy_mark_row;   /* the first accepting row that goes on */
@@ -735,11 +734,11 @@ static int yy_row_rule(int yy_s)
 }
 
 /*
- * Gives every state its row, in the order of the kinds, and the row its
- * rule; the states that stop without accepting, the jam state among them,
- * share the stop row 0.
+ * Gives every state its row of yy_row_length slots, in the order of the
+ * kinds, and the row its rule; the states that stop without accepting,
+ * the jam state among them, share the stop row 0.
  */
-static void yy_number_rows(void)
+static void yy_number_rows(int yy_row_length)
 {
     static unsigned char yy_kind_of[YY_JAM + 1];
     const yy_cell **yy_first[YY_GO_ON];
@@ -787,7 +786,7 @@ static void yy_fill_rows(int yy_classes)
         if ( yy_row[yy_s] == yy_nxt )
             continue;
         yy_r = yy_nxt + (yy_row[yy_s] - yy_nxt);
-        yy_r[1].yy_to = yy_nxt + YY_SENTINEL_ROW * yy_row_length;
+        yy_r[1].yy_to = yy_nxt + YY_SENTINEL_ROW * (yy_classes + 1);
         for ( yy_k = 1; yy_k < yy_classes; ++yy_k )
             yy_r[yy_k + 1].yy_to = yy_row[yy_packed_next(yy_s, yy_member[yy_k])];
     }
@@ -816,8 +815,7 @@ static YY_OUT_OF_LINE void yy_build_tables(void)
 {
     int yy_classes = yy_make_classes(), yy_ch;
 
-    yy_row_length = yy_classes + 1;
-    yy_number_rows();
+    yy_number_rows(yy_classes + 1);
     yy_fill_rows(yy_classes);
     for ( yy_ch = 0; yy_ch < 256; ++yy_ch )
         ++yy_ec[yy_ch]; /* from a class to its slot: slot 0 holds the rule */

@@ -1,6 +1,9 @@
 // options: the %option lines of section 1 (see options.h).
 #include "options.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include "diagnostics.h"
 #include "output.h"
 #include "run.h"
@@ -82,18 +85,126 @@ bool valid_prefix(std::string_view prefix) {
 
 namespace {
 
-// The names that ask for nothing this scanner does not do already: it
-// reads its input in blocks, handles every byte, keeps input and unput
-// static, and writes yymore, REJECT and the start-condition stack only when
-// code names them.
-bool changes_nothing(std::string_view name) {
-    static const char *const names[] = {"nounput",  "noinput", "never-interactive",
-                                        "batch",    "8bit",    "noyymore",
-                                        "noreject", "warn",    "stack"};
-    for (const char *known : names)
-        if (name == known)
-            return true;
-    return false;
+// How a name of the table acts.
+enum class Meaning {
+    Flag,        // sets a flag of the settings; with "no" before it, clears it
+    Inverse,     // clears the flag; with "no" before it, sets it (noyywrap)
+    Text,        // NAME="value": a text of the settings
+    Omit,        // with "no" before it, leaves out the API function NAME
+    Nothing,     // accepted, changes nothing in this kit (also with "no")
+    Unsupported, // known to scanner authors, not built by kestrel
+    Special,     // applied by apply_special
+};
+
+using FlagField = bool &(*)(Settings &);
+using TextField = std::string &(*)(Settings &);
+
+struct OptionRow {
+    std::string_view name;
+    Meaning meaning;
+    FlagField flag = nullptr;
+    TextField text = nullptr;
+};
+
+// Every %option name, sorted by nothing but kind; lookup is linear (a few
+// dozen rows, a few names a description).
+const OptionRow kOptionRows[] = {
+    {"yylineno", Meaning::Flag, [](Settings &s) -> bool & { return s.features.yylineno; }},
+    {"yywrap", Meaning::Inverse, [](Settings &s) -> bool & { return s.features.noyywrap; }},
+    {"reentrant", Meaning::Flag, [](Settings &s) -> bool & { return s.features.reentrant; }},
+    {"bison-bridge", Meaning::Flag,
+     [](Settings &s) -> bool & { return s.features.bison_bridge; }},
+    {"bison-locations", Meaning::Flag,
+     [](Settings &s) -> bool & { return s.features.bison_locations; }},
+    {"stack", Meaning::Flag, [](Settings &s) -> bool & { return s.features.stack; }},
+    {"debug", Meaning::Flag, [](Settings &s) -> bool & { return s.features.debug; }},
+    {"yyalloc", Meaning::Inverse, [](Settings &s) -> bool & { return s.features.no_yyalloc; }},
+    {"yyrealloc", Meaning::Inverse,
+     [](Settings &s) -> bool & { return s.features.no_yyrealloc; }},
+    {"yyfree", Meaning::Inverse, [](Settings &s) -> bool & { return s.features.no_yyfree; }},
+    {"unistd", Meaning::Inverse, [](Settings &s) -> bool & { return s.features.no_unistd; }},
+    {"stdinit", Meaning::Inverse, [](Settings &s) -> bool & { return s.features.no_stdinit; }},
+    {"input", Meaning::Inverse, [](Settings &s) -> bool & { return s.features.no_input; }},
+    {"unput", Meaning::Inverse, [](Settings &s) -> bool & { return s.features.no_unput; }},
+    {"line", Meaning::Flag, [](Settings &s) -> bool & { return s.line_directives; }},
+    {"extra-type", Meaning::Text, nullptr,
+     [](Settings &s) -> std::string & { return s.features.extra_type; }},
+    {"header-file", Meaning::Text, nullptr,
+     [](Settings &s) -> std::string & { return s.features.header_file; }},
+    {"outfile", Meaning::Text, nullptr,
+     [](Settings &s) -> std::string & { return s.features.outfile; }},
+    {"prefix", Meaning::Special},
+    {"caseless", Meaning::Special},
+    {"case-insensitive", Meaning::Special},
+    {"default", Meaning::Special},
+    {"interactive", Meaning::Special},
+    {"always-interactive", Meaning::Special},
+    {"never-interactive", Meaning::Special},
+    {"yy_push_state", Meaning::Omit},
+    {"yy_pop_state", Meaning::Omit},
+    {"yy_top_state", Meaning::Omit},
+    {"yy_scan_buffer", Meaning::Omit},
+    {"yy_scan_bytes", Meaning::Omit},
+    {"yy_scan_string", Meaning::Omit},
+    {"yyget_extra", Meaning::Omit},
+    {"yyset_extra", Meaning::Omit},
+    {"yyget_leng", Meaning::Omit},
+    {"yyget_text", Meaning::Omit},
+    {"yyget_lineno", Meaning::Omit},
+    {"yyset_lineno", Meaning::Omit},
+    {"yyget_column", Meaning::Omit},
+    {"yyset_column", Meaning::Omit},
+    {"yyget_in", Meaning::Omit},
+    {"yyset_in", Meaning::Omit},
+    {"yyget_out", Meaning::Omit},
+    {"yyset_out", Meaning::Omit},
+    {"yyget_lval", Meaning::Omit},
+    {"yyset_lval", Meaning::Omit},
+    {"yyget_lloc", Meaning::Omit},
+    {"yyset_lloc", Meaning::Omit},
+    {"yyget_debug", Meaning::Omit},
+    {"yyset_debug", Meaning::Omit},
+    {"7bit", Meaning::Nothing},
+    {"8bit", Meaning::Nothing},
+    {"full", Meaning::Nothing},
+    {"fast", Meaning::Nothing},
+    {"ecs", Meaning::Nothing},
+    {"meta-ecs", Meaning::Nothing},
+    {"align", Meaning::Nothing},
+    {"batch", Meaning::Nothing},
+    {"warn", Meaning::Nothing},
+    {"yymore", Meaning::Nothing},
+    {"reject", Meaning::Nothing},
+    {"pointer", Meaning::Nothing},
+    {"read", Meaning::Nothing},
+    {"perf-report", Meaning::Nothing},
+    {"verbose", Meaning::Nothing},
+    {"backup", Meaning::Nothing},
+    {"ansi-definitions", Meaning::Nothing},
+    {"ansi-prototypes", Meaning::Nothing},
+    {"case-sensitive", Meaning::Nothing},
+    {"c++", Meaning::Unsupported},
+    {"yyclass", Meaning::Unsupported},
+    {"array", Meaning::Unsupported},
+    {"tables-file", Meaning::Unsupported},
+    {"tables-verify", Meaning::Unsupported},
+    {"lex-compat", Meaning::Unsupported},
+    {"posix-compat", Meaning::Unsupported},
+    {"stdout", Meaning::Unsupported},
+    {"main", Meaning::Unsupported},
+};
+
+const OptionRow *find_row(std::string_view name) {
+    for (const OptionRow &row : kOptionRows)
+        if (row.name == name)
+            return &row;
+    return nullptr;
+}
+
+// The rows that take a value; every other row takes none.
+bool takes_value(const OptionRow &row) {
+    return row.meaning == Meaning::Text || row.name == "prefix" || row.name == "yyclass" ||
+           row.name == "tables-file";
 }
 
 OptionEffect apply_prefix(ScannerFeatures &features, const OptionWord &word) {
@@ -105,29 +216,91 @@ OptionEffect apply_prefix(ScannerFeatures &features, const OptionWord &word) {
     return OptionEffect::NewPrefix;
 }
 
+// The names whose effect is more than one field.  `no` is true for the
+// name written with "no" before it.
+OptionEffect apply_special(Settings &settings, std::string_view name, bool no) {
+    if (name == "caseless" || name == "case-insensitive") {
+        if (!no)
+            settings.case_insensitive = true;
+        return OptionEffect::Applied;
+    }
+    if (name == "default") {
+        if (!no)
+            return OptionEffect::Applied;
+        return settings.suppress_default ? OptionEffect::Applied : OptionEffect::NoDefault;
+    }
+    if (name == "never-interactive" || no) {
+        settings.features.interactivity = no ? Interactivity::Checked : Interactivity::Never;
+        return OptionEffect::Applied;
+    }
+    settings.features.interactivity = Interactivity::Always;
+    return OptionEffect::OneCharacterReads;
+}
+
+// The API function of an Omit row, left out (no) or written.
+void apply_omit(ScannerFeatures &features, std::string_view function, bool no) {
+    std::vector<std::string> &omitted = features.omitted_functions;
+    auto at = std::lower_bound(omitted.begin(), omitted.end(), function);
+    bool present = at != omitted.end() && *at == function;
+    if (no && !present)
+        omitted.insert(at, std::string(function));
+    else if (!no && present)
+        omitted.erase(at);
+}
+
+OptionEffect apply_row(Settings &settings, const OptionRow &row, const OptionWord &word,
+                       bool no) {
+    if (row.name == "prefix") // a missing name is the prefix's own error
+        return apply_prefix(settings.features, word);
+    if (takes_value(row) && !word.value)
+        return OptionEffect::NeedsValue;
+    if (!takes_value(row) && word.value)
+        return OptionEffect::TakesNoValue;
+    switch (row.meaning) {
+    case Meaning::Flag:
+    case Meaning::Inverse:
+        row.flag(settings) = (row.meaning == Meaning::Flag) != no;
+        break;
+    case Meaning::Text:
+        row.text(settings) = *word.value;
+        break;
+    case Meaning::Omit:
+        apply_omit(settings.features, row.name, no);
+        break;
+    case Meaning::Nothing:
+        break;
+    case Meaning::Unsupported:
+        return OptionEffect::Unsupported;
+    case Meaning::Special:
+        return apply_special(settings, row.name, no);
+    }
+    return OptionEffect::Applied;
+}
+
 } // namespace
 
 OptionEffect apply_option(Settings &settings, const OptionWord &word) {
-    ScannerFeatures &features = settings.features;
     const std::string_view name = word.name;
-    if (name == "prefix")
-        return apply_prefix(features, word);
-    if (word.value)
-        return OptionEffect::Unknown;
-    if (name == "yylineno")
-        features.yylineno = true;
-    else if (name == "noyywrap")
-        features.noyywrap = true;
-    else if (name == "caseless" || name == "case-insensitive")
-        settings.case_insensitive = true;
-    else if (name == "nodefault")
-        return settings.suppress_default ? OptionEffect::Applied : OptionEffect::NoDefault;
-    else if (name == "interactive" || name == "always-interactive")
-        return OptionEffect::OneCharacterReads;
-    else if (!changes_nothing(name))
-        return OptionEffect::Unknown;
-    return OptionEffect::Applied;
+    if (const OptionRow *row = find_row(name))
+        return apply_row(settings, *row, word, false);
+    // "no" before a name that takes no value is its opposite.
+    if (name.substr(0, 2) == "no")
+        if (const OptionRow *row = find_row(name.substr(2)); row && !takes_value(*row))
+            return apply_row(settings, *row, word, true);
+    return OptionEffect::Unknown;
 }
+
+namespace {
+
+// The syntax error of a word, its name filled into the message.
+void report_word(Diagnostics &diag, const char *format, const std::string &name) {
+    std::string text(std::strlen(format) + name.size(), '\0');
+    int n = std::snprintf(text.data(), text.size() + 1, format, name.c_str());
+    text.resize(static_cast<std::size_t>(n) < text.size() ? n : text.size());
+    diag.syntax_error(text.c_str());
+}
+
+} // namespace
 
 bool apply_option_line(std::string_view line, Settings &settings, std::FILE *out,
                        Diagnostics &diag) {
@@ -150,13 +323,52 @@ bool apply_option_line(std::string_view line, Settings &settings, std::FILE *out
         case OptionEffect::BadPrefix:
             diag.syntax_error(msg::kBadPrefix);
             break;
+        case OptionEffect::NeedsValue:
+            report_word(diag, msg::kOptionNeedsValue, word.name);
+            break;
+        case OptionEffect::TakesNoValue:
+            report_word(diag, msg::kOptionTakesNoValue, word.name);
+            break;
+        case OptionEffect::Unsupported:
+            report_word(diag, msg::kUnsupportedOption, word.name);
+            break;
         case OptionEffect::Unknown:
-            std::fprintf(diag.err, "unknown %%option name \"%s\" at line %d ignored\n",
-                         word.name.c_str(), diag.line);
+            report_word(diag, msg::kUnknownOption, word.name);
             break;
         }
     }
     return !words.empty();
+}
+
+namespace {
+
+bool starts_with(std::string_view text, std::string_view start) {
+    return text.substr(0, start.size()) == start;
+}
+
+} // namespace
+
+void read_option_lines(std::string_view description, Settings &settings) {
+    bool in_code = false;    // between a %{ line and a %} line
+    bool in_comment = false; // a comment begun at a line start
+    for (std::size_t at = 0; at < description.size();) {
+        std::size_t end = description.find('\n', at);
+        end = end == std::string_view::npos ? description.size() : end + 1;
+        std::string_view line = description.substr(at, end - at);
+        at = end;
+        if (in_code) {
+            in_code = !starts_with(line, "%}");
+        } else if (in_comment || starts_with(line, "/*")) {
+            in_comment = line.find("*/", in_comment ? 0 : 2) == std::string_view::npos;
+        } else if (starts_with(line, "%{")) {
+            in_code = true;
+        } else if (starts_with(line, "%%")) {
+            return;
+        } else if (is_option_line(line)) {
+            for (const OptionWord &word : split_option_line(line))
+                apply_option(settings, word);
+        }
+    }
 }
 
 } // namespace kestrel

@@ -4,19 +4,42 @@
 // An %option line holds names separated by blanks, each alone or with a
 // value (NAME=VALUE or NAME="VALUE"), as scanner authors write them:
 //   %option yylineno noyywrap prefix="cfg"
-// The names kestrel knows:
+// A name that takes no value may be written with "no" before it for the
+// opposite (yywrap / noyywrap); the table in options.cpp holds every name.
+//
+// Applied here (they change what kestrel writes or how it reads):
 //   yylineno          the scanner counts lines in yylineno
 //   noyywrap          the scanner needs no yywrap of the user's
-//   prefix="P"        the scanner's external names begin with P, not yy
+//   prefix="P"        the scanner's external names begin with P, not yy,
+//                     in the whole file whichever line sets it
 //   caseless, case-insensitive
 //                     as -i: upper-case letters of patterns are folded
 //   nodefault         as -s: unmatched input is a fatal error of the scanner
 //   interactive, always-interactive
 //                     the scanner reads one character at a time, so that
 //                     it returns a token as soon as the input shows its end
-//   nounput, noinput, never-interactive, batch, 8bit, noyymore, noreject,
-//   warn              known, and change nothing: the scanner is so already
-// Any other name is ignored with a warning that names it.
+//   noline            as -n: no line directives
+// Stored in the settings for the runtime (ScannerFeatures in run.h):
+//   reentrant, bison-bridge, bison-locations, extra-type="T",
+//   header-file="f", outfile="f", noyyalloc, noyyrealloc, noyyfree,
+//   nounistd, nostdinit, noinput, nounput, stack, debug,
+//   never-interactive, noyy_push_state, noyy_pop_state, noyy_top_state,
+//   noyy_scan_buffer, noyy_scan_bytes, noyy_scan_string, noyyget_* and
+//   noyyset_* (the API functions left out)
+// Accepted, and change nothing in this kit (it reads every byte, packs its
+// tables one way, writes yymore, REJECT and the start-condition stack when
+// the code names them, and writes no reports of these kinds):
+//   7bit, 8bit, full, fast, ecs, meta-ecs, align, batch, warn, yymore,
+//   reject, pointer, read, perf-report, verbose, backup, default,
+//   ansi-definitions, ansi-prototypes, case-sensitive
+// Known to scanner authors but not built: c++, yyclass, array, tables-file,
+// tables-verify, lex-compat, posix-compat, stdout, main; each is a syntax
+// error naming it.  Any other name is a syntax error naming it.
+//
+// Everything is written and applied before the scanner's first line: the
+// %option lines are read out of the whole description first
+// (read_option_lines); where a line stands, apply_option_line applies it
+// again, writes what must stand there and reports its errors.
 #pragma once
 
 #include <cstdio>
@@ -50,7 +73,10 @@ enum class OptionEffect {
     BadPrefix,         // prefix without a name, or not a C name
     NoDefault,         // nodefault: the default rule's action is to be redefined
     OneCharacterReads, // interactive: the read size is to be redefined
-    Unknown,           // not a name kestrel knows: ignored
+    NeedsValue,        // a name that takes a value, without one
+    TakesNoValue,      // a name that takes no value, with one
+    Unsupported,       // a name scanner authors know that kestrel does not build
+    Unknown,           // not a name of a scanner option
 };
 
 // Applies one word to the settings.  The first prefix given (--prefix
@@ -58,11 +84,15 @@ enum class OptionEffect {
 OptionEffect apply_option(Settings &settings, const OptionWord &word);
 
 // Applies every name of an %option line: the defines that a name asks for
-// go to `out` where the line stands (they take effect for the code after
-// it, the rules' cases among it), a bad prefix is a syntax error, an
-// unknown name gets a warning naming it.  False when the line holds no
-// name at all.
+// go to `out` where the line stands, a bad prefix, an unknown or
+// unsupported name and a missing or extra value are syntax errors naming
+// the word.  False when the line holds no name at all.
 bool apply_option_line(std::string_view line, Settings &settings, std::FILE *out,
                        Diagnostics &diag);
+
+// Applies the %option lines of a whole description's section 1 (outside
+// %{ %} and %top{ } code and comments) to the settings, reporting nothing:
+// the reading reports their errors where they stand.
+void read_option_lines(std::string_view description, Settings &settings);
 
 } // namespace kestrel

@@ -31,6 +31,11 @@
 
 namespace kestrel {
 
+// How the scanner reads its input: a terminal a line at a time (Checked,
+// once per buffer), always as if from a terminal (interactive,
+// always-interactive), or in blocks (never-interactive).
+enum class Interactivity { Checked, Always, Never };
+
 // What a description asks of its scanner beyond the default, by %option
 // lines and --prefix; each switches on a part of the skeleton.
 struct ScannerFeatures {
@@ -47,6 +52,32 @@ struct ScannerFeatures {
     // The description names yylval, the token value of a parser: a prefix
     // renames it as the parser's own prefix does.
     bool user_lval = false;
+
+    // The %option names whose effect is the runtime's (options.h lists
+    // them); the description's %option lines are read into these before
+    // anything is written, whichever line of section 1 holds them.
+    bool reentrant = false;       // reentrant: the state in a yyscan_t object
+    bool bison_bridge = false;    // bison-bridge: yylex(YYSTYPE *, ...)
+    bool bison_locations = false; // bison-locations: ... and YYLTYPE *
+    std::string extra_type;       // extra-type="T"; empty: YY_EXTRA_TYPE is void *
+    std::string header_file;      // header-file="f"; empty: no header
+    std::string outfile;          // outfile="f"; empty: the command line decides
+    bool no_yyalloc = false;      // noyyalloc: the user defines yyalloc
+    bool no_yyrealloc = false;    // noyyrealloc: the user defines yyrealloc
+    bool no_yyfree = false;       // noyyfree: the user defines yyfree
+    bool no_unistd = false;       // nounistd: no #include <unistd.h>
+    bool no_stdinit = false;      // nostdinit: yyin and yyout start as null
+    bool no_input = false;        // noinput: no input() function
+    bool no_unput = false;        // nounput: no unput() function
+    bool stack = false;           // stack: the start-condition stack
+    bool debug = false;           // debug: a trace of rule and text on stderr
+    Interactivity interactivity = Interactivity::Checked;
+    // noyy_push_state, noyyget_text, ...: the API functions not to write,
+    // by their unprefixed names ("yy_push_state", "yyget_text"), sorted.
+    std::vector<std::string> omitted_functions;
+    // The %top{ } blocks of section 1, in order: the first text of the
+    // scanner file and of its header.
+    std::string top_code;
 };
 
 // Run settings, set by the command line and read by the later phases.

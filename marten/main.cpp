@@ -137,7 +137,7 @@ void lay_out_tables(const Settings &settings, RunFiles &files, RunTables &t, Dia
     fill_accessing_tokens(*t.grammar, *t.automaton, *t.tables);
     diag.summary();
 
-    std::FILE *out = files.output.get();
+    std::FILE *out = files.parser_body.stream();
     write_exception_table(out, *t.tables, settings.short_arrays ? "const short" : "const int");
     pack_tables(*t.packer, t.tables->rows, out, files.listing.get(), settings.short_arrays);
     progress.done();
@@ -161,13 +161,13 @@ int generate(const Settings &settings, RunFiles &files, Diagnostics &diag) {
     };
 
     // Directives back into the parser file after copied code, unless -n.
-    ReturnDirectives returns(files.output.get(), files.output.name());
+    ReturnDirectives returns(files.parser_body.stream());
     progress.begin("Reading source file ... ");
     read_grammar(settings, files, returns, diag, *t.grammar);
     progress.done();
     if (settings.trace_wanted()) {
-        write_trace_prelude(settings, *t.grammar, files.output.get());
-        write_trace_tables(*t.grammar, files.output.get());
+        write_trace_prelude(settings, *t.grammar, files.parser_body.stream());
+        write_trace_tables(*t.grammar, files.parser_body.stream());
     }
 
     build_states(settings, t, diag, progress);

@@ -12,10 +12,7 @@
 #include "prefix.h"
 
 #include <cstddef>
-#include <fcntl.h>
 #include <string_view>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <vector>
 
 #include "support/memory.h"
@@ -61,41 +58,25 @@ std::string c_string_text(const std::string &name) {
 
 // ---- directives back into the parser file ------------------------------------
 
-ReturnDirectives::ReturnDirectives(std::FILE *out, const std::string &name)
-    : out_(out), name_(c_string_text(name)) {
-    int fd = fileno(out);
-    struct stat st;
-    if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && (fcntl(fd, F_GETFL) & O_ACCMODE) == O_RDWR)
-        fd_ = fd;
-}
-
-long ReturnDirectives::newlines_written() {
-    std::fflush(out_);
-    long end = std::ftell(out_);
-    char buffer[8192];
-    while (counted_ < end) {
-        std::size_t want = static_cast<std::size_t>(end - counted_);
-        ssize_t got = pread(fd_, buffer, want < sizeof buffer ? want : sizeof buffer, counted_);
-        if (got <= 0)
-            return -1;
-        for (ssize_t i = 0; i < got; ++i)
-            newlines_ += buffer[i] == '\n';
-        counted_ += got;
-    }
-    return newlines_;
-}
-
 void ReturnDirectives::write() {
-    if (fd_ < 0)
-        return;
-    long newlines = newlines_written();
-    if (newlines < 0) {
-        fd_ = -1;
-        return;
-    }
+    std::fflush(body_);
+    points_.push_back(std::ftell(body_));
+}
+
+void CountingWriter::text(std::string_view text) {
+    for (char c : text)
+        newlines_ += c == '\n';
+    std::fwrite(text.data(), 1, text.size(), out_);
+}
+
+void CountingWriter::return_directive() {
     // The directive's own newline ends the current line, the directive
     // stands on the next one, and the line after it is the one it names.
-    std::fprintf(out_, "\n# line %ld \"%s\"\n", newlines + 3, name_.c_str());
+    text("\n# line " + std::to_string(newlines_ + 3) + " \"" + name_ + "\"\n");
+}
+
+void CountingWriter::source_directive(int line, const std::string &source) {
+    text("\n# line " + std::to_string(line) + " \"" + c_string_text(source) + "\"\n");
 }
 
 // ---- header ------------------------------------------------------------------
@@ -122,16 +103,18 @@ std::string header_guard(const std::string &header_name) {
 
 } // namespace
 
-void write_header_opening(std::FILE *header, const std::string &header_name) {
-    std::string guard = header_guard(header_name);
-    std::fprintf(header, "#ifndef %s\n#define %s\n", guard.c_str(), guard.c_str());
-}
-
-void write_header_closing(std::FILE *header, const std::string &prefix,
-                          const UserDeclarations &code) {
+void write_header_file(RunFiles &files, const Settings &settings, const Grammar &grammar) {
+    if (!files.header.is_open())
+        return;
+    const std::string guard = header_guard(files.header.name());
+    CountingWriter writer(files.header.get(), files.header.name());
+    writer.text("#ifndef " + guard + "\n#define " + guard + "\n");
+    writer.text(files.header_body.text());
+    const UserDeclarations &code = grammar.user_declarations;
     if (code.used.yydebug && code.wanted().yydebug)
-        std::fprintf(header, "extern int %s;\n", prefixed_name(prefix, "yydebug").c_str());
-    std::fprintf(header, "int %s(void);\n#endif\n", prefixed_name(prefix, "yyparse").c_str());
+        writer.text("extern int " + prefixed_name(settings.prefix, "yydebug") + ";\n");
+    writer.text("int " + prefixed_name(settings.prefix, "yyparse") + "(void);\n#endif\n");
+    files.header_body.close_checked();
 }
 
 // ---- trace tables ------------------------------------------------------------
@@ -400,15 +383,40 @@ void write_token_names(std::FILE *out, const Grammar &grammar) {
 
 } // namespace
 
+namespace {
+
+// The parser file: the prefix macros, then the body that the phases wrote,
+// with the directives back into the parser file at their places.
+void write_parser_file(RunFiles &files, const Settings &settings, const ActionReturns &returns) {
+    CountingWriter writer(files.output.get(), files.output.name());
+    if (!settings.prefix.empty())
+        writer.text(prefix_macros(settings.prefix));
+    const std::string_view body = files.parser_body.text();
+    std::size_t written = 0;
+    if (returns.directives) {
+        for (long point : returns.directives->points()) {
+            const std::size_t end = static_cast<std::size_t>(point);
+            writer.text(body.substr(written, end - written));
+            writer.return_directive();
+            written = end;
+        }
+    }
+    writer.text(body.substr(written));
+    files.parser_body.close_checked();
+}
+
+} // namespace
+
 void write_parser(const RuleStateArrays &arrays, const Grammar &grammar, const Settings &settings,
                   RunFiles &files, const ActionReturns &returns, Diagnostics &diag) {
-    std::FILE *out = files.output.get();
+    std::FILE *out = files.parser_body.stream();
     write_rule_state_arrays(out, settings.short_arrays, arrays);
     const DriverParts parts = driver_parts(grammar.user_declarations);
     if (parts.error_verbose)
         write_token_names(out, grammar);
     write_driver(out, settings.use_skeleton ? files.skeleton : nullptr, files.actions, diag,
                  returns, parts);
+    write_parser_file(files, settings, returns);
     files.output.close_checked();
 }
 

@@ -1,12 +1,14 @@
 // output.h: the parser output file, the "Writing skeletal parser" phase,
 // and the trace tables written right after the grammar is read.
 //
-// The output file is written in turn by several phases; this one adds its
-// last pieces: the rule and state arrays yyr1, yyr2, yychk, yydef in the
-// array text form, then the driver routine with the grammar's actions in
-// its action switch, either the built-in driver (driver.c, embedded by the
-// build, the actions indented by six blanks) or a skeleton file given with
-// -p whose "$A" receives the action file unchanged.
+// The body of the parser file is written into memory in turn by several
+// phases; this one adds its last pieces: the rule and state arrays yyr1,
+// yyr2, yychk, yydef in the array text form, then the driver routine with
+// the grammar's actions in its action switch, either the built-in driver
+// (driver.c, embedded by the build, the actions indented by six blanks) or
+// a skeleton file given with -p whose "$A" receives the action file
+// unchanged.  Then one writer per file puts the parser file and the header
+// out whole, each counting its lines as it writes them.
 #pragma once
 
 #include "diagnostics.h"
@@ -16,6 +18,7 @@
 #include <cstdio>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace marten {
@@ -28,34 +31,48 @@ std::string c_string_text(const std::string &name);
 // from the grammar (code blocks, the union, actions, the user code) the
 // line "# line N "name"" with N the number of the line after it in the
 // parser file, so that the compiler's messages and a debugger point at the
-// parser file's own lines again.  The lines are counted by reading back
-// what was written, so the directives are written only when the parser
-// file is a plain file open for reading too; nothing otherwise.
+// parser file's own lines again.  The phases write the parser file's body
+// into memory; write() notes the place in the body, and the writer of the
+// parser file puts the directive there, with N counted from the lines it
+// has written, whatever the file is (a plain file, a pipe, a terminal).
 class ReturnDirectives {
   public:
-    ReturnDirectives(std::FILE *out, const std::string &name);
+    explicit ReturnDirectives(std::FILE *body) : body_(body) {}
     void write();
+    const std::vector<long> &points() const { return points_; }
 
   private:
-    long newlines_written();
+    std::FILE *body_;
+    std::vector<long> points_; // offsets in the body, in order
+};
 
+// Writes a file's text and counts its lines as it goes, so that a
+// directive back into the file names its own next line.
+class CountingWriter {
+  public:
+    CountingWriter(std::FILE *out, const std::string &name)
+        : out_(out), name_(c_string_text(name)) {}
+    void text(std::string_view text);
+    // "\n# line N \"name\"\n", N being the line after it.
+    void return_directive();
+    // "\n# line N \"source\"\n" before code copied from line N of source.
+    void source_directive(int line, const std::string &source);
+
+  private:
     std::FILE *out_;
     std::string name_; // as a C string's text
-    int fd_ = -1;      // -1: the lines cannot be counted
-    long counted_ = 0; // bytes counted so far
     long newlines_ = 0;
 };
 
-// The header's include guard: its macro is MARTEN_ followed by the header's
-// file name (without folders) in upper case, every character that cannot
-// stand in a name written as '_' ("yytab.h" gives MARTEN_YYTAB_H).  The
-// opening comes before the header's first line, the closing, with the
-// declaration of yyparse, after its last; when the parser defines yydebug
-// (the grammar's code names it), the closing declares it too, so that
-// another file can switch the debug prints.
-void write_header_opening(std::FILE *header, const std::string &header_name);
-void write_header_closing(std::FILE *header, const std::string &prefix = "",
-                          const UserDeclarations &code = {});
+// The header: its include guard around the body that the reader wrote
+// (token defines and the value type).  The guard's macro is MARTEN_
+// followed by the header's file name (without folders) in upper case,
+// every character that cannot stand in a name written as '_' ("yytab.h"
+// gives MARTEN_YYTAB_H).  Before the closing come the declaration of
+// yyparse and, when the parser defines yydebug (the grammar's code names
+// it), yydebug's, so that another file can switch the debug prints.
+// Nothing without a header.
+void write_header_file(RunFiles &files, const Settings &settings, const Grammar &grammar);
 
 // With a trace requested: the symbol-name table svdnams (per rule its left
 // side, its right side and "$EOP") and the rule-position table svdprd.

@@ -47,11 +47,13 @@ std::string header_value_type(const std::string &prefix) {
     return type + "STYPE";
 }
 
-void write_prefix_macros(std::FILE *out, const std::string &prefix) {
-    std::fprintf(out, "/* The parser's external names begin with %s (marten --prefix). */\n",
-                 prefix.c_str());
+std::string prefix_macros(const std::string &prefix) {
+    std::string text =
+        "/* The parser's external names begin with " + prefix + " (marten --prefix). */\n";
     for (const char *name : kExternalNames)
-        std::fprintf(out, "#define %s %s\n", name, prefixed_name(prefix, name).c_str());
+        text.append("#define ").append(name).append(" ").append(prefixed_name(prefix, name)) +=
+            '\n';
+    return text;
 }
 
 } // namespace marten

@@ -13,7 +13,6 @@
 // Without a prefix every name below is the plain one.
 #pragma once
 
-#include <cstdio>
 #include <string>
 
 namespace marten {
@@ -29,7 +28,8 @@ std::string prefixed_name(const std::string &prefix, const std::string &name);
 // The header's value type: "YYSTYPE", or "PSTYPE".
 std::string header_value_type(const std::string &prefix);
 
-// "#define yyparse pparse" ... for every external name of the parser file.
-void write_prefix_macros(std::FILE *out, const std::string &prefix);
+// "#define yyparse pparse" ... for every external name of the parser file,
+// after a comment line that names the prefix.
+std::string prefix_macros(const std::string &prefix);
 
 } // namespace marten

@@ -712,17 +712,12 @@ void read_grammar(const ReaderStreams &streams, const ReaderOptions &options, Di
 
 void read_grammar(const Settings &settings, RunFiles &files, ReturnDirectives &returns,
                   Diagnostics &diag, Grammar &grammar) {
-    ReaderStreams streams{files.input, files.output.get(), files.header.get(), files.actions.get(),
-                          &returns};
+    ReaderStreams streams{files.input, files.parser_body.stream(), files.header_body.stream(),
+                          files.actions.get(), &returns};
     ReaderOptions options{settings.no_lines, settings.short_arrays, settings.trace_wanted(),
                           settings.prefix};
-    if (!settings.prefix.empty())
-        write_prefix_macros(streams.output, settings.prefix);
-    if (streams.header)
-        write_header_opening(streams.header, files.header.name());
     read_grammar(streams, options, diag, grammar);
-    if (streams.header)
-        write_header_closing(streams.header, settings.prefix, grammar.user_declarations);
+    write_header_file(files, settings, grammar);
     files.actions.close_checked();
     files.close_input();
 }

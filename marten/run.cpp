@@ -10,6 +10,7 @@
 #include "prefix.h"
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <iterator>
 #include <sys/stat.h>
@@ -313,6 +314,37 @@ std::FILE *TempFile::reopen_read() {
     return std::fopen(file_.name().c_str(), "r");
 }
 
+// ---- text composed in memory ---------------------------------------------
+
+TextBuffer::~TextBuffer() {
+    if (stream_)
+        std::fclose(stream_);
+    std::free(data_);
+}
+
+bool TextBuffer::open() {
+    stream_ = open_memstream(&data_, &size_);
+    return stream_ != nullptr;
+}
+
+std::string_view TextBuffer::text() {
+    if (stream_)
+        std::fflush(stream_);
+    return data_ ? std::string_view(data_, size_) : std::string_view();
+}
+
+void TextBuffer::close_checked() {
+    if (!stream_)
+        return;
+    bool failed = std::ferror(stream_) != 0;
+    failed = std::fclose(stream_) != 0 || failed;
+    stream_ = nullptr;
+    if (failed) {
+        std::fputs("MARTEN: out of memory while writing the parser file\n", stderr);
+        end_run(1);
+    }
+}
+
 // ---- the files of a run ---------------------------------------------------
 
 RunFiles::~RunFiles() {
@@ -425,6 +457,8 @@ void open_outputs(Settings &settings, RunFiles &files) {
         cannot_open("-vV: cannot open \"%s\"\n", settings.listing_name, files.listing.error());
     if (!files.output.open(settings.output_name))
         cannot_open("MARTEN: cannot open \"%s\"\n", settings.output_name, files.output.error());
+    if (!files.parser_body.open() || (settings.header_wanted() && !files.header_body.open()))
+        cannot_open("MARTEN: cannot hold \"%s\" in memory\n", settings.output_name, errno);
     if (settings.graph_wanted() && !files.graph.open(settings.graph_name))
         cannot_open("--graph: cannot open \"%s\"\n", settings.graph_name, files.graph.error());
     if (!files.actions.create("mrtact", "marten.act"))

@@ -12,6 +12,7 @@
 
 #include <cstdio>
 #include <string>
+#include <string_view>
 
 #include "support/long_options.h"
 #include "support/output_file.h"
@@ -127,6 +128,27 @@ class TempFile {
     kit::TempFile file_;
 };
 
+// Text composed in memory before it goes to its file: the phases write the
+// body of the parser file and of the header here, and the writers put each
+// file out whole, with the pieces that stand before and after the body.
+class TextBuffer {
+  public:
+    TextBuffer() = default;
+    TextBuffer(const TextBuffer &) = delete;
+    TextBuffer &operator=(const TextBuffer &) = delete;
+    ~TextBuffer();
+    bool open(); // false when there is no memory for it
+    std::FILE *stream() const { return stream_; }
+    std::string_view text(); // everything written so far
+    // Ends the writing; a failed write (out of memory) ends the run.
+    void close_checked();
+
+  private:
+    std::FILE *stream_ = nullptr;
+    char *data_ = nullptr;
+    std::size_t size_ = 0;
+};
+
 // Every file of a run, in the order they are opened.
 struct RunFiles {
     RunFiles() = default;
@@ -137,8 +159,10 @@ struct RunFiles {
     std::FILE *input = nullptr;    // the grammar description, "r"
     std::FILE *skeleton = nullptr; // with -p
     OutputFile header;             // -d / -D
+    TextBuffer header_body;        // the header's body, as the reader writes it
     OutputFile listing;            // -v / -V
     OutputFile output;             // the parser
+    TextBuffer parser_body;        // the parser file's body, as the phases write it
     OutputFile graph;              // --graph
     TempFile actions;              // the translated actions, "mrtact"
 

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include "support/escape.h"
+
 namespace kestrel {
 
 OutputLines::~OutputLines() {
@@ -13,7 +15,7 @@ std::FILE *OutputLines::wrap(std::FILE *target, const std::string &name) {
     cookie_io_functions_t io{};
     io.write = &OutputLines::pass_on;
     target_ = target;
-    name_ = name;
+    name_ = kit::c_string_body(name);
     stream_ = fopencookie(this, "w", io);
     return stream_;
 }

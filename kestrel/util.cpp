@@ -86,7 +86,7 @@ bool mentions_word(std::string_view text, std::string_view word) {
 void write_line_directive(std::FILE *out, int line, const Settings &settings) {
     if (!settings.input_named || !settings.line_directives)
         return;
-    std::fprintf(out, "# line %d \"%s\"\n", line, settings.input_name.c_str());
+    std::fprintf(out, "# line %d \"%s\"\n", line, kit::c_string_body(settings.input_name).c_str());
 }
 
 // ---- Copiers --------------------------------------------------------------

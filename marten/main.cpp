@@ -28,6 +28,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "support/escape.h"
 #include "support/memory.h"
 
 namespace marten {
@@ -61,7 +62,7 @@ void write_trace_prelude(const Settings &settings, const Grammar &grammar, std::
     // const: the parser is also compiled as C++, where a string literal
     // does not convert to a plain char pointer.
     std::fprintf(out, "const char *yytfilen = \"%s\";\n",
-                 c_string_text(settings.trace_name).c_str());
+                 kit::c_string_body(settings.trace_name).c_str());
 }
 
 // The tables of one run, each allocated once at its fixed capacity.

@@ -46,16 +46,6 @@ void write_quoted_name(std::FILE *out, const char *name) {
 
 } // namespace
 
-std::string c_string_text(const std::string &name) {
-    std::string text;
-    for (char c : name) {
-        if (c == '\\' || c == '"')
-            text += '\\';
-        text += c;
-    }
-    return text;
-}
-
 // ---- directives back into the parser file ------------------------------------
 
 void ReturnDirectives::write() {
@@ -76,7 +66,7 @@ void CountingWriter::return_directive() {
 }
 
 void CountingWriter::source_directive(int line, const std::string &source) {
-    text("\n# line " + std::to_string(line) + " \"" + c_string_text(source) + "\"\n");
+    text("\n# line " + std::to_string(line) + " \"" + kit::c_string_body(source) + "\"\n");
 }
 
 // ---- header ------------------------------------------------------------------
@@ -377,7 +367,8 @@ void write_token_names(std::FILE *out, const Grammar &grammar) {
         std::fprintf(out, "%s%d,", (t - 1) % 8 == 0 ? "\n   " : " ", grammar.token_value[t]);
     std::fputs("\n};\nstatic const char *const mtyytokname[] = {\n", out);
     for (int t = 1; t <= grammar.terminal_count; ++t)
-        std::fprintf(out, "    \"%s\",\n", c_string_text(token_display_name(grammar, t)).c_str());
+        std::fprintf(out, "    \"%s\",\n",
+                     kit::c_string_body(token_display_name(grammar, t)).c_str());
     std::fprintf(out, "};\n#define MTYYNTOKENS %d\n#endif\n\n", grammar.terminal_count);
 }
 

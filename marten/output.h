@@ -21,11 +21,9 @@
 #include <string_view>
 #include <vector>
 
-namespace marten {
+#include "support/escape.h"
 
-// A file name as the text of a C string literal: backslashes (directory
-// separators of a DOS name) and double quotes get a backslash.
-std::string c_string_text(const std::string &name);
+namespace marten {
 
 // Directives back into the parser file: after each piece of code copied
 // from the grammar (code blocks, the union, actions, the user code) the
@@ -51,7 +49,7 @@ class ReturnDirectives {
 class CountingWriter {
   public:
     CountingWriter(std::FILE *out, const std::string &name)
-        : out_(out), name_(c_string_text(name)) {}
+        : out_(out), name_(kit::c_string_body(name)) {}
     void text(std::string_view text);
     // "\n# line N \"name\"\n", N being the line after it.
     void return_directive();

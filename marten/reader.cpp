@@ -18,6 +18,8 @@
 
 #include <cstring>
 
+#include "support/escape.h"
+
 namespace marten {
 
 namespace {
@@ -108,7 +110,8 @@ class GrammarReader {
 
 void GrammarReader::line_directive(std::FILE *out) const {
     if (!options_.no_lines)
-        std::fprintf(out, "\n# line %d \"%s\"\n", diag_.line, diag_.input_name().c_str());
+        std::fprintf(out, "\n# line %d \"%s\"\n", diag_.line,
+                     kit::c_string_body(diag_.input_name()).c_str());
 }
 
 void GrammarReader::return_directive() const {

@@ -155,7 +155,9 @@ TEST(LineDirective, OnlyForANamedInputWithDirectivesOn) {
     s.input_name = "dir\\sc\xe4n.l";
     Scratch out;
     write_line_directive(out.get(), 12, s);
-    EXPECT_EQ(out.text(), "# line 12 \"dir\\sc\xe4n.l\"\n");
+    // The name is written as a C string: the backslash doubled, the
+    // character beyond ASCII as it is.
+    EXPECT_EQ(out.text(), "# line 12 \"dir\\\\sc\xe4n.l\"\n");
 
     s.line_directives = false;
     Scratch off;

@@ -54,6 +54,30 @@ TEST(Escape, OctalDigitsAreReadUpToTheFirstOther) {
     EXPECT_GT(value, 0);
 }
 
+TEST(Escape, TextIsWrittenAsTheInsideOfACString) {
+    struct Row {
+        std::string text;
+        const char *body;
+    } rows[] = {
+        {"scan.l", "scan.l"},
+        {"a\"b", "a\\\"b"},
+        {"dos\\name.y", "dos\\\\name.y"},
+        {"two\nlines", "two\\nlines"},
+        {"cr\r tab\t", "cr\\r tab\\t"},
+        {std::string("nul\0one\001", 8), "nul\\000one\\001"},
+        {"del\x7f"
+         "7",
+         "del\\1777"},
+        {"why?\?/", "why?\\?/"},
+        {"???", "?\\?\\?"},
+        {"? ?", "? ?"},
+        {"caf\xc3\xa9", "caf\xc3\xa9"},
+        {"", ""},
+    };
+    for (const Row &r : rows)
+        EXPECT_EQ(kit::c_string_body(r.text), r.body) << r.text;
+}
+
 namespace {
 struct Exhausted {};
 } // namespace

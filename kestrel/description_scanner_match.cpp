@@ -25,6 +25,12 @@ bool is_blank(int c) {
 bool is_digit(int c) {
     return c >= '0' && c <= '9';
 }
+bool is_octal(int c) {
+    return c >= '0' && c <= '7';
+}
+bool is_hex(int c) {
+    return is_digit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
 bool is_letter(int c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
 }
@@ -72,8 +78,9 @@ int DescriptionScanner::name_end(int at) {
     return at;
 }
 
-// A backslash and: 0 with up to three digits, ^ with one more character, or
-// any one character; never a newline.
+// A backslash and: 0 with up to three digits, a digit 1-7 with up to two
+// more octal digits, x with up to two hexadecimal digits, or any one
+// character; never a newline.
 int DescriptionScanner::escape_end(int at) {
     if (peek(at) != '\\')
         return -1;
@@ -84,9 +91,11 @@ int DescriptionScanner::escape_end(int at) {
     if (c == '0') {
         for (int k = 0; k < 3 && is_digit(peek(end)); ++k)
             ++end;
-    } else if (c == '^') {
-        int next = peek(end);
-        if (next >= 0 && next != '\n')
+    } else if (c >= '1' && c <= '7') {
+        for (int k = 0; k < 2 && is_octal(peek(end)); ++k)
+            ++end;
+    } else if (c == 'x') {
+        for (int k = 0; k < 2 && is_hex(peek(end)); ++k)
             ++end;
     }
     return end;
@@ -94,11 +103,11 @@ int DescriptionScanner::escape_end(int at) {
 
 // "[", one or more elements, "]".  An element is a character other than a
 // backslash, "]" and a newline, or a backslash and one character other
-// than a newline, where a backslash and a caret may take one more.  The
-// longest text of that form wins, so the states are followed as a set:
-// before any element, after an element, after a backslash, after "\^".
+// than a newline (the digits of a longer escape are elements of their own).
+// The longest text of that form wins, so the states are followed as a set:
+// before any element, after an element, after a backslash.
 int DescriptionScanner::class_text_end() {
-    enum : unsigned { kEmpty = 1, kElement = 2, kBackslash = 4, kCaret = 8 };
+    enum : unsigned { kEmpty = 1, kElement = 2, kBackslash = 4 };
     unsigned states = kEmpty;
     int best = -1;
     for (int at = 1; states != 0; ++at) {
@@ -115,8 +124,6 @@ int DescriptionScanner::class_text_end() {
                 best = at + 1;
         }
         if (states & kBackslash)
-            next |= c == '^' ? (kElement | kCaret) : kElement;
-        if (states & kCaret)
             next |= kElement;
         states = next;
     }

@@ -40,20 +40,46 @@ bool is_digit(char c) {
     return c >= '0' && c <= '9';
 }
 
+constexpr int kAlert = 7;       // \a
+constexpr int kVerticalTab = 11; // \v
+
+// The hexadecimal digits of an escape token after its x (one or two).
+int read_hex(std::string_view digits) {
+    int value = 0;
+    for (char d : digits) {
+        int digit = is_digit(d) ? d - '0' : (d | 0x20) - 'a' + 10;
+        value = value * 16 + digit;
+    }
+    return value;
+}
+
 } // namespace
 
 int decode_escape(std::string_view text, Diagnostics &diag) {
     if (text.size() < 2)
         return '\\';
-    if (text[1] == '0') {
-        std::string_view rest = text.substr(2);
+    const char c = text[1];
+    std::string_view rest = text.substr(2);
+    if (c == '0') {
         std::size_t n = 0;
         while (n < rest.size() && is_digit(rest[n]))
             ++n;
         return decode_octal(rest.substr(0, n), diag);
     }
-    int control = kit::control_escape(text[1]);
-    return control >= 0 ? control : static_cast<unsigned char>(text[1]);
+    if (c >= '1' && c <= '7') {
+        std::size_t read = 0;
+        return kit::read_octal(text.substr(1), read); // the token holds at most three digits
+    }
+    if (c == 'x' && !rest.empty())
+        return read_hex(rest);
+    int control = kit::control_escape(c);
+    if (control >= 0)
+        return control;
+    if (c == 'a')
+        return kAlert;
+    if (c == 'v')
+        return kVerticalTab;
+    return static_cast<unsigned char>(c);
 }
 
 int read_decimal(std::string_view text) {

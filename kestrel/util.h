@@ -52,10 +52,13 @@ std::string copy_text(const char *text);
 
 // ---- Description text -------------------------------------------------------
 
-// Value of an escape token: a backslash and what follows it.  \b \f \n \r \t
-// give 8 12 10 13 9; \0 followed by digits reads them as an octal number
-// (stopping at an 8 or 9); \0 with no octal digit is the syntax error L0033
-// and gives 1; any other character stands for itself (its byte value, 0..255).
+// Value of an escape token: a backslash and what follows it.  \a \b \f \n
+// \r \t \v give 7 8 12 10 13 9 11; \0 followed by digits reads them as an
+// octal number (stopping at an 8 or 9); \0 with no octal digit is the syntax
+// error L0033 and gives 1; a digit 1-7 and up to two more octal digits are
+// an octal number, x and one or two hexadecimal digits a hexadecimal one;
+// any other character stands for itself (its byte value, 0..255), \\ and
+// \^ included.
 int decode_escape(std::string_view text, Diagnostics &diag);
 
 // The decimal number at the start of the text; 0 when the text starts with

@@ -69,7 +69,7 @@ struct Rule {
 };
 
 const char *const kName = "[A-Za-z_][A-Za-z0-9_]*";
-const char *const kEsc = "\\\\(0[0-9]{0,3}|\\^[^\\n]|[^\\n])";
+const char *const kEsc = "\\\\(0[0-9]{0,3}|[1-7][0-7]{0,2}|x[0-9A-Fa-f]{0,2}|[^\\n])";
 
 std::string name_rule(const char *before, const char *after) {
     return std::string(before) + kName + after;
@@ -133,8 +133,8 @@ std::vector<StateRules> rule_tables() {
           {LexRule::EmptyAction, "[ \\t]*\\n", Trailing},
           {LexRule::Section2End, "%%[^\\n]*", LineStartFirstChar},
           {LexRule::UnclosedClass, "\\[", Plain,
-           "\\[(\\]|([^\\\\\\]\\n]|\\\\\\^[^\\n]|\\\\[^\\n])+\\])"},
-          {LexRule::ClassText, "\\[([^\\\\\\]\\n]|\\\\\\^[^\\n]|\\\\[^\\n])+\\]"},
+           "\\[(\\]|([^\\\\\\]\\n]|\\\\[^\\n])+\\])"},
+          {LexRule::ClassText, "\\[([^\\\\\\]\\n]|\\\\[^\\n])+\\]"},
           {LexRule::NameReference, brace_name.c_str()},
           {LexRule::Operator, "[/*+?.()|]"},
           {LexRule::PatternChar, "[\\s\\S]"},
@@ -249,7 +249,7 @@ std::string visible(const std::string &text) {
 TEST(DescriptionRules, MatchersPickTheRuleTheTablesPick) {
     // The characters the rules distinguish, with a letter, digits and a
     // byte with the high bit set; newlines and blanks come more often.
-    const std::string alphabet = "  \t\n\n%%{}[]()<>^$/|*+?.,-\"'\\#sSxXtartaZ_09\xe9";
+    const std::string alphabet = "  \t\n\n%%{}[]()<>^$/|*+?.,-\"'\\#sSxXtartaZ_09178fF\xe9";
     std::mt19937 random(2024);
     for (const StateRules &table : rule_tables()) {
         std::vector<std::pair<Rule, std::regex>> rules;

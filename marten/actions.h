@@ -22,10 +22,11 @@
 
 namespace marten {
 
-// Action codes of a row (besides 1..1199 shift and -r reduce).
-inline constexpr int kActionError = 8190;
-inline constexpr int kActionAccept = 8191;
-inline constexpr int kMaxShiftTarget = 1199;
+// Action codes of a row (besides a shift, the target state, and -r reduce):
+// above every state number a run can have.
+inline constexpr int kActionError = kUnbounded - 1;
+inline constexpr int kActionAccept = kUnbounded;
+inline constexpr int kMaxShiftTarget = kUnbounded - 2;
 // Exception-table codes and markers.
 inline constexpr int kExceptionAccept = -1;
 inline constexpr int kExceptionError = 0;

@@ -74,6 +74,13 @@ const char *const kMessages[kMessageCount] = {
     "expected %d shift/reduce conflicts, found %d", // Y5060 kUnexpectedConflictCount
     "token number too large, limit %d",             // Y5061 kTokenNumberTooLarge
     "character code too large, limit %d",           // Y5062 kCharacterCodeTooLarge
+    nullptr,                                        // Y5063: no such report
+    nullptr,                                        // Y5064: no such report
+    nullptr,                                        // Y5065: no such report
+    nullptr,                                        // Y5066: no such report
+    nullptr,                                        // Y5067: no such report
+    nullptr,                                        // Y5068: no such report
+    "short table entry %d, limit %d",               // Y5069 kShortTableEntry
 };
 
 const char *const kMultipleType = "Multiple Type Definintion";
@@ -154,6 +161,30 @@ void Diagnostics::fatal_number(YCode code, int number) {
 
 void Diagnostics::fatal_name(YCode code, const char *name) {
     report_name(code, name);
+    end_run(1);
+}
+
+void Diagnostics::tell_large_lifts(bool liftable) {
+    if (liftable)
+        std::fprintf(err_, "%s(%d): this capacity is lifted by --large\n", input_name_.c_str(),
+                     line);
+}
+
+void Diagnostics::fatal_capacity(YCode code, bool liftable) {
+    position(code, true);
+    std::fputs(message_text(code), err_);
+    std::fputc('\n', err_);
+    tell_large_lifts(liftable);
+    after_report();
+    end_run(1);
+}
+
+void Diagnostics::fatal_capacity_number(YCode code, int limit, bool liftable) {
+    position(code, true);
+    std::fprintf(err_, message_text(code), limit);
+    std::fputc('\n', err_);
+    tell_large_lifts(liftable);
+    after_report();
     end_run(1);
 }
 

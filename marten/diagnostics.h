@@ -1,4 +1,4 @@
-// diagnostics.h: the numbered messages of marten (Y5000-Y5062), the four
+// diagnostics.h: the numbered messages of marten (Y5000-Y5069), the four
 // report forms, the one warning, and the single exception type that ends a
 // run.
 //
@@ -83,9 +83,10 @@ enum class YCode : int {
     kUnexpectedConflictCount = 5060,
     kTokenNumberTooLarge = 5061,
     kCharacterCodeTooLarge = 5062,
+    kShortTableEntry = 5069,
 };
 inline constexpr int kFirstYCode = 5000;
-inline constexpr int kMessageCount = 63;
+inline constexpr int kMessageCount = 70;
 
 // The text of a message as stored (a format for the forms with arguments).
 const char *message_text(YCode code);
@@ -135,6 +136,12 @@ class Diagnostics {
     [[noreturn]] void fatal_number(YCode code, int number);
     [[noreturn]] void fatal_name(YCode code, const char *name);
 
+    // A table that reached its capacity: the plain form or the form with the
+    // limit, and, when --large lifts the capacity (`liftable`), a second
+    // line that says so.
+    [[noreturn]] void fatal_capacity(YCode code, bool liftable);
+    [[noreturn]] void fatal_capacity_number(YCode code, int limit, bool liftable);
+
     // "Multiple Type Definintion" for a name; never counts, never stops.
     void warn_multiple_type(const char *name);
 
@@ -142,7 +149,8 @@ class Diagnostics {
 
   private:
     void position(YCode code, bool blank_after_colon);
-    void after_report(); // stop when the switch is set
+    void tell_large_lifts(bool liftable); // the second line of a capacity report
+    void after_report();                  // stop when the switch is set
 
     std::string input_name_;
     std::FILE *err_;

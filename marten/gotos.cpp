@@ -9,6 +9,8 @@
 // each target once gives the same choice as counting from every occurrence.
 #include "gotos.h"
 
+#include <algorithm>
+
 #include "listing.h"
 
 namespace marten {
@@ -140,7 +142,10 @@ void fill_rule_lengths(const Grammar &grammar, ParseTables &tables) {
 
 void fill_accessing_tokens(const Grammar &grammar, const Automaton &automaton,
                            ParseTables &tables) {
-    tables.yychk.assign(automaton.state_count, kNoAccessingSymbol);
+    // The mark of state 0 is also what a cleared yyact word (state 0) shows
+    // to a goto check, so it stays below -n for every nonterminal n.
+    tables.yychk.assign(automaton.state_count,
+                        std::min(kNoAccessingSymbol, -(grammar.nonterminal_top + 1)));
     for (int k = 1; k <= grammar.terminal_count; ++k)
         for (int s = automaton.terminal_head[k]; s != 0; s = automaton.chain_link[s])
             tables.yychk[s] = grammar.token_value[k];

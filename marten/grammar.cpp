@@ -6,8 +6,8 @@
 
 namespace marten {
 
-Grammar::Grammar()
-    : pool(new char[kPoolBytes]), terminal_name(kMaxTerminals, nullptr),
+Grammar::Grammar(const Capacities &capacities)
+    : caps(capacities), pool(new char[kPoolBytes]), terminal_name(kMaxTerminals, nullptr),
       token_value(kMaxTerminals, 0), terminal_prec(kMaxTerminals, 0),
       nonterminal_name(kMaxNonterminals, nullptr), nonterminal_type(kMaxNonterminals, 0),
       type_name(kMaxTypes + 1, nullptr), store(kStoreWords, 0), rule_start(kMaxRules + 1, 0),

@@ -1,7 +1,7 @@
 // grammar.h: the grammar of one marten run, as the reader leaves it for the
 // LALR construction and the output writer.
 //
-// Symbols are 16-bit numbers: terminals 1, 2, 3, ... in order of definition
+// Symbols are numbers: terminals 1, 2, 3, ... in order of definition
 // ("$end" 1, "error" 2), nonterminals 4096, 4097, ... ("$accept" 4096).  Every
 // name lives once in the symbol pool; a literal is stored as a blank followed
 // by the characters between its quotes as written ('a' and "a" are both " a"),
@@ -18,6 +18,8 @@
 #include "declaration_watch.h"
 #include "limits.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -35,12 +37,28 @@ struct RuleInfo {
     bool reduced = false;    // some state reduces by the rule (set by the action pass)
 };
 
-struct Grammar {
-    Grammar(); // allocates every table at its capacity, cleared
+// Makes `index` a valid index of a table that grows with the grammar.
+// Tables are allocated at the classic capacities, so only a run under
+// --large ever grows one; doubling keeps the growth amortised constant.
+template <typename Table> void grow_to_hold(Table &table, int index) {
+    if (static_cast<std::size_t>(index) >= table.size())
+        table.resize(std::max(static_cast<std::size_t>(index) + 1, 2 * table.size()));
+}
 
-    // Symbol pool: kPoolBytes bytes, allocated once, so pointers into it stay valid.
+struct Grammar {
+    // Allocates every table at the classic capacity, cleared; under --large
+    // the tables grow from there.
+    explicit Grammar(const Capacities &capacities = Capacities::classic());
+
+    Capacities caps; // what the reader checks the tables against
+
+    // Symbol pool: kPoolBytes bytes, allocated once, so pointers into it stay
+    // valid.  Under --large a pool that is full is kept in full_pools and a
+    // new one of pool_size bytes takes its place.
     std::unique_ptr<char[]> pool;
     int pool_used = 0;
+    int pool_size = kPoolBytes;
+    std::vector<std::unique_ptr<char[]>> full_pools;
 
     // Terminal table, entries 1..terminal_count (entry 0 unused).
     int terminal_count = 0;
@@ -63,7 +81,7 @@ struct Grammar {
     int token_counter = 0;
 
     // Rule and state store and the rule tables.
-    std::vector<std::int16_t> store; // kStoreWords
+    std::vector<int> store;          // kStoreWords
     int store_top = 0;               // write position
     int rule_count = 0;              // rules 0..rule_count-1 (rule 0 included)
     std::vector<int> rule_start;     // kMaxRules + 1

@@ -58,4 +58,39 @@ inline constexpr int kLookaheadSets = 1000; // interned lookahead sets
 inline constexpr int kSetWords = 51;        // 16-bit words per set (816 bits)
 inline constexpr int kWorkingSet = 600;     // working-set items
 
+// ---- Capacities of a run ----------------------------------------------------
+
+// A capacity that nothing but memory bounds.
+inline constexpr int kUnbounded = 0x7FFFFFFF;
+// Under --large the symbol numbering still bounds the terminals: they are
+// numbered below kNonterminalBase.
+inline constexpr int kLargeMaxTerminals = kNonterminalBase;
+inline constexpr int kLargeMaxNonterminals = kUnbounded;
+
+// The capacities that a run checks its tables against.  The classic ones
+// are the default and give every grammar its classic messages; a grammar
+// that outgrows one of them is told that --large lifts it.  Under --large
+// every table grows with the grammar, and only the bounds that the numbering
+// or the output needs remain, each reported with its real limit.
+struct Capacities {
+    bool large = false; // the limits of --large: a report tells no way to lift them
+    int terminals = kMaxTerminals;
+    int nonterminals = kMaxNonterminals;
+    int pool_bytes = kPoolBytes;
+    int store_words = kStoreWords;
+    int action_words = kActionWords;
+    int rules = kMaxRules;
+    int states = kMaxStates;
+    int lookahead_sets = kLookaheadSets;
+    int working_set = kWorkingSet;
+
+    static constexpr Capacities classic() { return Capacities{}; }
+    static constexpr Capacities lifted() {
+        return Capacities{true,       kLargeMaxTerminals, kLargeMaxNonterminals,
+                          kUnbounded, kUnbounded,         kUnbounded,
+                          kUnbounded, kUnbounded,         kUnbounded,
+                          kUnbounded};
+    }
+};
+
 } // namespace marten

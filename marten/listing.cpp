@@ -83,30 +83,36 @@ void write_never_reduced(std::FILE *listing, const std::string &rule_text) {
     std::fprintf(listing, "never reduced rule:   %s\n", rule_text.c_str());
 }
 
+void write_figure_and_limit(std::FILE *listing, const char *label, int count, int limit) {
+    if (limit == kUnbounded)
+        std::fprintf(listing, "%s= %6d; limit =   none\n", label, count);
+    else
+        std::fprintf(listing, "%s= %6d; limit = %6d\n", label, count, limit);
+}
+
 void write_summary(const Grammar &grammar, const Automaton &automaton, const ParseTables &tables,
                    const char *input_name, std::FILE *listing, std::FILE *out) {
     if (listing) {
         std::FILE *f = listing;
         std::fputs("\n====================      SUMMARY      ====================\n\n", f);
         std::fprintf(f, "grammar description file = %s\n", input_name);
-        std::fprintf(f, "number of terminals used = %6d; limit = %6d\n", grammar.terminal_count,
-                     kMaxTerminals);
-        std::fprintf(f, "number of nonterminals   = %6d; limit = %6d\n", grammar.nonterminal_top,
-                     kMaxNonterminals);
-        std::fprintf(f, "number of grammar rules  = %6d; limit = %6d\n", grammar.rule_count,
-                     kMaxRules);
-        std::fprintf(f, "number of states         = %6d; limit = %6d\n", automaton.state_count,
-                     kMaxStates);
+        const Capacities &caps = automaton.caps;
+        write_figure_and_limit(f, "number of terminals used ", grammar.terminal_count,
+                               caps.terminals);
+        write_figure_and_limit(f, "number of nonterminals   ", grammar.nonterminal_top,
+                               caps.nonterminals);
+        write_figure_and_limit(f, "number of grammar rules  ", grammar.rule_count, caps.rules);
+        write_figure_and_limit(f, "number of states         ", automaton.state_count, caps.states);
         std::fprintf(f, "number of s/r errors     = %6d\n", tables.sr_conflicts);
         std::fprintf(f, "number of r/r errors     = %6d\n", tables.rr_conflicts);
-        std::fprintf(f, "number of working set    = %6d; limit = %6d\n", automaton.working_set_high,
-                     kWorkingSet);
-        std::fprintf(f, "memory for rules & stats = %6d; limit = %6d\n", automaton.store_high,
-                     kStoreWords);
-        std::fprintf(f, "memory for actions       = %6d; limit = %6d\n", automaton.action_high,
-                     kActionWords);
-        std::fprintf(f, "number of lookahead sets = %6d; limit = %6d\n", automaton.sets.count(),
-                     kLookaheadSets);
+        write_figure_and_limit(f, "number of working set    ", automaton.working_set_high,
+                               caps.working_set);
+        write_figure_and_limit(f, "memory for rules & stats ", automaton.store_high,
+                               caps.store_words);
+        write_figure_and_limit(f, "memory for actions       ", automaton.action_high,
+                               caps.action_words);
+        write_figure_and_limit(f, "number of lookahead sets ", automaton.sets.count(),
+                               caps.lookahead_sets);
         std::fprintf(f, "number of extra closures = %6d\n",
                      automaton.closures - 2 * automaton.state_count);
         std::fprintf(f, "number of shift entries  = %6d\n", tables.shift_entries);

@@ -27,6 +27,10 @@ void write_sr_conflict(std::FILE *listing, int action, int rule, const char *ter
 void write_state_block(std::FILE *listing, Lalr &lalr, const StateRow &row);
 void write_never_reduced(std::FILE *listing, const std::string &rule_text);
 
+// "<label>= <count>; limit = <limit>", each figure in six columns; a
+// capacity that --large leaves to memory shows as "none".
+void write_figure_and_limit(std::FILE *listing, const char *label, int count, int limit);
+
 // The summary block (listing, when there is one) and the conflict counts
 // (standard output, when not zero).  Closing the header is left to the
 // caller, which owns it.

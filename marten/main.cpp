@@ -65,7 +65,8 @@ void write_trace_prelude(const Settings &settings, const Grammar &grammar, std::
                  kit::c_string_body(settings.trace_name).c_str());
 }
 
-// The tables of one run, each allocated once at its fixed capacity.
+// The tables of one run, each allocated at its classic capacity (and grown
+// from there under --large).
 struct RunTables {
     std::unique_ptr<Grammar> grammar;
     std::unique_ptr<Prepared> prepared;
@@ -74,15 +75,16 @@ struct RunTables {
     std::unique_ptr<Packer> packer;
 };
 
-RunTables allocate_tables(Diagnostics &diag) {
+RunTables allocate_tables(const Settings &settings, Diagnostics &diag) {
+    const Capacities caps = settings.large ? Capacities::lifted() : Capacities::classic();
     RunTables t;
     kit::with_memory(
         [&] {
-            t.grammar = std::make_unique<Grammar>();
+            t.grammar = std::make_unique<Grammar>(caps);
             t.prepared = std::make_unique<Prepared>();
-            t.automaton = std::make_unique<Automaton>();
+            t.automaton = std::make_unique<Automaton>(caps);
             t.tables = std::make_unique<ParseTables>();
-            t.packer = std::make_unique<Packer>(diag);
+            t.packer = std::make_unique<Packer>(diag, caps);
         },
         out_of_memory);
     return t;
@@ -148,7 +150,7 @@ void lay_out_tables(const Settings &settings, RunFiles &files, RunTables &t, Dia
 int generate(const Settings &settings, RunFiles &files, Diagnostics &diag) {
     Progress progress(settings.progress);
     progress.begin("Allocating dynamic memory ... ");
-    RunTables t = allocate_tables(diag);
+    RunTables t = allocate_tables(settings, diag);
     progress.done();
 
     // From here on a fatal report writes the summary before the run ends:

@@ -13,12 +13,14 @@
 // probed free for a goto row decides YYLAST.
 #include "pack.h"
 
+#include "listing.h"
+
 #include <algorithm>
 #include <string>
 
 namespace marten {
 
-Packer::Packer(Diagnostics &diag) : diag_(diag) {
+Packer::Packer(Diagnostics &diag, const Capacities &capacities) : diag_(diag), caps_(capacities) {
     numbers_.reserve(kStoreWords);
 }
 
@@ -37,8 +39,8 @@ void Packer::take_rows(const TableRows &rows) {
         words += row.size();
     for (const auto &row : rows.gotos)
         words += row.size();
-    if (words + 1 > std::size_t(kStoreWords))
-        diag_.fatal(YCode::kInternalSpaceOverflow);
+    if (words + 1 > std::size_t(caps_.store_words))
+        diag_.fatal_capacity(YCode::kInternalSpaceOverflow, true);
     state_bound_.assign(1, 0);
     for (const auto &row : rows.shifts) {
         numbers_.insert(numbers_.end(), row.begin(), row.end());
@@ -100,9 +102,15 @@ int Packer::next_row() {
 void Packer::raise_goto_high_water(int index) {
     if (index <= high_water_)
         return;
-    if (index >= kActionWords)
-        diag_.fatal(YCode::kInternalArrayOverflow);
+    if (index >= caps_.action_words)
+        diag_.fatal_capacity(YCode::kInternalArrayOverflow, true);
+    grow_to_hold(work_, index);
     high_water_ = index;
+}
+
+void Packer::write_word(int index, int value) {
+    grow_to_hold(work_, index);
+    work_[index] = value;
 }
 
 // Every pair must find a free word; each free word probed counts for the
@@ -111,7 +119,7 @@ bool Packer::goto_base_fits(int n, int base) {
     int pairs_end = goto_bound_[n + 1] - 1;
     for (int i = goto_bound_[n]; i < pairs_end; i += 2) {
         int index = base + numbers_[i] + 1;
-        if (index < kActionWords && work_[index] != 0)
+        if (!is_free(index))
             return false;
         raise_goto_high_water(index);
     }
@@ -121,13 +129,13 @@ bool Packer::goto_base_fits(int n, int base) {
 void Packer::place_goto_row(int n) {
     goto_weight_[n] = 0;
     int pairs_end = goto_bound_[n + 1] - 1;
-    for (int b = 0; b < kActionWords; ++b) {
-        if (work_[b] != 0 || !goto_base_fits(n, b))
+    for (int b = 0; b < caps_.action_words; ++b) {
+        if (!is_free(b) || !goto_base_fits(n, b))
             continue;
-        work_[b] = numbers_[pairs_end]; // the default target
+        write_word(b, numbers_[pairs_end]); // the default target
         raise_goto_high_water(b);
         for (int i = goto_bound_[n]; i < pairs_end; i += 2)
-            work_[b + numbers_[i] + 1] = numbers_[i + 1];
+            write_word(b + numbers_[i] + 1, numbers_[i + 1]);
         yypgo_[n] = b;
         return;
     }
@@ -140,7 +148,7 @@ int Packer::state_base_probe(int s, int base) const {
         int index = base + numbers_[i];
         if (index < 0)
             return -1;
-        if (index >= kActionWords || work_[index] == 0)
+        if (is_free(index))
             needs_new = true;
         else if (work_[index] != numbers_[i + 1])
             return -1;
@@ -153,7 +161,7 @@ void Packer::place_state_row(int s) {
     // The parser reads a base of kUnplacedBase or less as a state without
     // shifts, so a row of token values of 4096 and more may not start
     // there; smaller token values never reach it.
-    for (int b = std::max(-offset_bound_, kUnplacedBase + 1); b < kActionWords; ++b) {
+    for (int b = std::max(-offset_bound_, kUnplacedBase + 1); b < caps_.action_words; ++b) {
         int probe = state_base_probe(s, b);
         if (probe < 0)
             continue;
@@ -168,18 +176,18 @@ void Packer::place_state_row(int s) {
         for (int i = state_bound_[s]; i < state_bound_[s + 1]; i += 2) {
             int index = b + numbers_[i];
             int target = numbers_[i + 1];
-            if (index >= kActionWords) {
+            if (index >= caps_.action_words) {
                 std::printf("s (%x) > &amem[ACTSIZE] (%x)\n", unsigned(index),
-                            unsigned(kActionWords));
+                            unsigned(caps_.action_words));
                 std::fflush(stdout);
-                diag_.fatal(YCode::kOptimizerOutOfSpace);
+                diag_.fatal_capacity(YCode::kOptimizerOutOfSpace, true);
             }
             high_water_ = std::max(high_water_, index);
-            if (work_[index] != 0 && work_[index] != target) {
+            if (!is_free(index) && work_[index] != target) {
                 diag_.report_numbers(YCode::kArrayClobbered, index, target);
                 end_run(1);
             }
-            work_[index] = target;
+            write_word(index, target);
         }
         yypact_[s] = b;
         return;
@@ -222,9 +230,9 @@ void Packer::write_packed_tables(std::FILE *out, bool short_arrays) const {
 void Packer::write_optimizer_statistics(std::FILE *listing) const {
     auto used = yyact();
     int zeros = int(std::count(used.begin(), used.end(), 0));
-    std::fprintf(listing, "optimization input       = %6d; limit = %6d\n", int(numbers_.size()) + 1,
-                 kStoreWords);
-    std::fprintf(listing, "optimization output      = %6d; limit = %6d\n", yylast(), kActionWords);
+    write_figure_and_limit(listing, "optimization input       ", int(numbers_.size()) + 1,
+                           caps_.store_words);
+    write_figure_and_limit(listing, "optimization output      ", yylast(), caps_.action_words);
     std::fprintf(listing, "number of table entries  = %6d; zeros = %6d\n", yylast(), zeros);
     std::fprintf(listing, "maximum spread           = %6d; offst = %6d\n", max_spread_,
                  offset_bound_);

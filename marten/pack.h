@@ -31,7 +31,7 @@ inline constexpr int kEmptyRowSmallest = 32000;
 
 class Packer {
   public:
-    explicit Packer(Diagnostics &diag);
+    explicit Packer(Diagnostics &diag, const Capacities &capacities = Capacities::classic());
 
     // Takes the rows into the number store (Y5054 when they do not fit),
     // weighs them and places every row, heaviest first.
@@ -62,7 +62,11 @@ class Packer {
     int state_base_probe(int s, int base) const; // -1 reject, 0 fits, 1 needs new words
     int row_words(int s) const { return state_bound_[s + 1] - state_bound_[s]; }
 
+    bool is_free(int index) const { return index >= int(work_.size()) || work_[index] == 0; }
+    void write_word(int index, int value);
+
     Diagnostics &diag_;
+    Capacities caps_;
 
     // The number store: every row's numbers in order, kStoreWords at most.
     std::vector<int> numbers_;
@@ -76,7 +80,7 @@ class Packer {
     int max_spread_ = 0;
     int offset_bound_ = 0;
 
-    std::vector<int> work_; // the action work area, kActionWords
+    std::vector<int> work_; // the action work area, kActionWords (grows under --large)
     int high_water_ = 0;
     std::vector<int> yypact_; // per state
     std::vector<int> yypgo_;  // 0..N

@@ -34,7 +34,7 @@ bool set_union(SetWord *target, const SetWord *source, int width) {
 // ---- SetTable ---------------------------------------------------------------
 
 namespace {
-constexpr int kSetSlots = 4096; // power of two, well above kLookaheadSets
+constexpr int kSetSlots = 4096; // power of two, above twice kLookaheadSets
 }
 
 SetTable::SetTable()
@@ -47,18 +47,50 @@ unsigned SetTable::hash(const SetWord *set) const {
     return h;
 }
 
+void SetTable::set_width(int width) {
+    width_ = width;
+    if (width > stride_ && count_ == 0) {
+        stride_ = width;
+        words_.assign(static_cast<size_t>(kLookaheadSets) * stride_, 0);
+    }
+}
+
+// Twice the slots, when the entries would fill more than half of them.
+void SetTable::grow_index() {
+    slots_.assign(2 * slots_.size(), -1);
+    const unsigned mask = static_cast<unsigned>(slots_.size()) - 1;
+    for (int ref = 0; ref < count_; ++ref) {
+        unsigned slot = hash(set(ref)) & mask;
+        while (slots_[slot] >= 0)
+            slot = (slot + 1) & mask;
+        slots_[slot] = ref;
+    }
+}
+
 int SetTable::intern(const SetWord *set, Diagnostics &diag) {
-    unsigned slot = hash(set) & (kSetSlots - 1);
-    for (; slots_[slot] >= 0; slot = (slot + 1) & (kSetSlots - 1)) {
+    const unsigned mask = static_cast<unsigned>(slots_.size()) - 1;
+    unsigned slot = hash(set) & mask;
+    for (; slots_[slot] >= 0; slot = (slot + 1) & mask) {
         const SetWord *known = this->set(slots_[slot]);
         if (std::memcmp(known, set, sizeof(SetWord) * width_) == 0)
             return slots_[slot];
     }
     int ref = count_++;
-    if (count_ >= kLookaheadSets)
-        diag.fatal(YCode::kLookaheadSetOverflow);
-    std::memcpy(&words_[static_cast<size_t>(ref) * kSetWords], set, sizeof(SetWord) * width_);
+    if (count_ >= limit_)
+        diag.fatal_capacity(YCode::kLookaheadSetOverflow, true);
+    const size_t at = static_cast<size_t>(ref) * stride_;
+    if (at + stride_ > words_.size()) {
+        // `set` may point into the old words: copy before they go.
+        std::vector<SetWord> grown(2 * words_.size(), 0);
+        std::memcpy(grown.data(), words_.data(), sizeof(SetWord) * words_.size());
+        std::memcpy(&grown[at], set, sizeof(SetWord) * width_);
+        words_.swap(grown);
+    } else {
+        std::memcpy(&words_[at], set, sizeof(SetWord) * width_);
+    }
     slots_[slot] = ref;
+    if (2 * static_cast<size_t>(count_) >= slots_.size())
+        grow_index();
     return ref;
 }
 

@@ -38,25 +38,32 @@ inline int set_width_for(int terminal_count) {
 
 // ---- interned lookahead sets ----------------------------------------------
 
-// The lookahead set table: at most kLookaheadSets - 1 distinct sets.  A hash
-// index finds the one entry equal to a set; entries are numbered in order of
-// first appearance, as a search of the table from entry 0 would find them.
+// The lookahead set table: at most limit - 1 distinct sets (kLookaheadSets
+// - 1 by default).  A hash index finds the one entry equal to a set; entries
+// are numbered in order of first appearance, as a search of the table from
+// entry 0 would find them.  The table is allocated for kLookaheadSets
+// entries of kSetWords words and grows, under --large, past either.
 class SetTable {
   public:
     SetTable();
-    void set_width(int width) { width_ = width; }
+    // Before the first entry: the width of every set to come.
+    void set_width(int width);
+    void set_limit(int limit) { limit_ = limit; }
     int width() const { return width_; }
     int count() const { return count_; }
-    const SetWord *set(int ref) const { return &words_[static_cast<size_t>(ref) * kSetWords]; }
+    const SetWord *set(int ref) const { return &words_[static_cast<size_t>(ref) * stride_]; }
     // The entry equal to `set` (width words); a new entry when there is none.
-    // The 1000th distinct set reports Y5008 "lookahead set overflow".
+    // The limit's distinct set reports Y5008 "lookahead set overflow".
     int intern(const SetWord *set, Diagnostics &diag);
 
   private:
     unsigned hash(const SetWord *set) const;
+    void grow_index();
     int width_ = 1;
+    int stride_ = kSetWords; // words per entry, at least the width
     int count_ = 0;
-    std::vector<SetWord> words_; // kLookaheadSets entries of kSetWords words
+    int limit_ = kLookaheadSets;
+    std::vector<SetWord> words_; // entries of stride_ words
     std::vector<int> slots_;     // open addressing, -1 empty
 };
 

@@ -82,6 +82,7 @@ class GrammarReader {
     void check_default_value(int rule, int k);
     void push(int word);
     void finish_rule();
+    void check_rule_count();
     // actions
     void translate_action(int rule, int k);
     void copy_quoted(int quote);
@@ -430,9 +431,10 @@ void GrammarReader::write_parser_declarations() {
 
 void GrammarReader::push(int word) {
     // The store has room for 16000 words; the rules may not take it all.
-    if (grammar_.store_top >= kStoreWords)
-        diag_.fatal(YCode::kOversizedRule);
-    grammar_.store[grammar_.store_top++] = static_cast<std::int16_t>(word);
+    if (grammar_.store_top >= grammar_.caps.store_words)
+        diag_.fatal_capacity(YCode::kOversizedRule, true);
+    grow_to_hold(grammar_.store, grammar_.store_top);
+    grammar_.store[grammar_.store_top++] = word;
 }
 
 int GrammarReader::read_rules() {
@@ -464,7 +466,7 @@ int GrammarReader::read_alternative(int token) {
     }
     if (grammar_.start_symbol == 0) {
         grammar_.start_symbol = lhs;
-        grammar_.store[1] = static_cast<std::int16_t>(lhs);
+        grammar_.store[1] = lhs;
     }
     push(lhs);
     previous_lhs_ = lhs;
@@ -526,21 +528,29 @@ void GrammarReader::embed_action(int &k) {
     std::snprintf(name, sizeof name, "$$%d", n);
     int symbol = define_nonterminal(grammar_, diag_, name);
     int begin = grammar_.rule_start[n];
-    if (grammar_.store_top + 2 > kStoreWords)
-        diag_.fatal(YCode::kOversizedRule);
+    if (grammar_.store_top + 2 > grammar_.caps.store_words)
+        diag_.fatal_capacity(YCode::kOversizedRule, true);
+    grow_to_hold(grammar_.store, grammar_.store_top + 1);
     std::memmove(&grammar_.store[begin + 2], &grammar_.store[begin],
-                 sizeof(std::int16_t) * static_cast<std::size_t>(grammar_.store_top - begin));
+                 sizeof(int) * static_cast<std::size_t>(grammar_.store_top - begin));
     grammar_.store_top += 2;
-    grammar_.store[begin] = static_cast<std::int16_t>(symbol);
-    grammar_.store[begin + 1] = static_cast<std::int16_t>(-n);
+    grammar_.store[begin] = symbol;
+    grammar_.store[begin + 1] = -n;
     grammar_.rule_info[n + 1] = RuleInfo{grammar_.rule_info[n].prec, false, false};
     grammar_.rule_info[n] = RuleInfo{0, true, false};
     ++grammar_.rule_count;
-    if (grammar_.rule_count >= kMaxRules)
-        diag_.fatal_number(YCode::kTooManyRules, kMaxRules);
+    check_rule_count();
     grammar_.rule_start[n + 1] = begin + 2;
     push(symbol);
     ++k;
+}
+
+// Y5023 when the rule tables are full, else room for the next rule's entries.
+void GrammarReader::check_rule_count() {
+    if (grammar_.rule_count >= grammar_.caps.rules)
+        diag_.fatal_capacity_number(YCode::kTooManyRules, grammar_.caps.rules, true);
+    grow_to_hold(grammar_.rule_start, grammar_.rule_count + 1);
+    grow_to_hold(grammar_.rule_info, grammar_.rule_count + 1);
 }
 
 // Without an action the rule's value is that of its first symbol, so with
@@ -559,8 +569,7 @@ void GrammarReader::check_default_value(int rule, int k) {
 
 void GrammarReader::finish_rule() {
     ++grammar_.rule_count;
-    if (grammar_.rule_count >= kMaxRules)
-        diag_.fatal_number(YCode::kTooManyRules, kMaxRules);
+    check_rule_count();
     grammar_.rule_start[grammar_.rule_count] = grammar_.store_top;
     grammar_.rule_info[grammar_.rule_count] = RuleInfo{};
 }

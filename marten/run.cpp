@@ -147,6 +147,9 @@ const LongOption kLongOptions[] = {
          return valid_prefix(value);
      },
      "--prefix=p: use p instead of yy in the parser's external names\n"},
+    {"large", LongValue::kNone,
+     [](Settings &settings, const std::string &) { return settings.large = true; },
+     "--large  : let every table grow with the grammar, past the classic capacities\n"},
 };
 
 } // namespace

@@ -55,6 +55,7 @@ struct Settings {
     NameMode graph_mode = kNameNone; // --graph: the automaton in Graphviz form
     std::string graph_name;
     std::string prefix; // --prefix=p: external names p... instead of yy...
+    bool large = false; // --large: every table grows with the grammar
 
     bool header_wanted() const { return header_mode != kNameNone; }
     bool listing_wanted() const { return listing_mode != kNameNone; }

@@ -34,10 +34,6 @@ constexpr int kKernelSlots = 4096; // power of two, above twice kMaxStates
 constexpr int kSymbolKeys = kMaxTerminals + kMaxNonterminals;
 constexpr int kItemTextLimit = 994;
 
-int symbol_key(int symbol) {
-    return symbol < kNonterminalBase ? symbol : kMaxTerminals + symbol - kNonterminalBase;
-}
-
 unsigned hash_items(const int *items, int count) {
     unsigned h = 2166136261u;
     for (int i = 0; i < count; ++i)
@@ -77,10 +73,30 @@ struct StateWork {
     std::vector<unsigned> kernel_hash = std::vector<unsigned>(kMaxStates, 0);
     int todo_low = 0; // no state below this one is to do
 
-    SetWord *ws_set(int entry) { return &ws_sets[static_cast<size_t>(entry) * kSetWords]; }
-    const SetWord *ws_set(int entry) const {
-        return &ws_sets[static_cast<size_t>(entry) * kSetWords];
+    // Words per working-set entry: kSetWords, or the set width when the
+    // grammar's terminals need more.
+    int stride = kSetWords;
+    // Symbol keys: terminals from 1, nonterminals from terminal_keys.
+    int terminal_keys = kMaxTerminals;
+
+    SetWord *ws_set(int entry) { return &ws_sets[static_cast<size_t>(entry) * stride]; }
+    const SetWord *ws_set(int entry) const { return &ws_sets[static_cast<size_t>(entry) * stride]; }
+    int symbol_key(int symbol) const {
+        return symbol < kNonterminalBase ? symbol : terminal_keys + symbol - kNonterminalBase;
     }
+    // Room for working-set entry e (its set included).
+    void hold_entry(int e) {
+        if (static_cast<std::size_t>(e) < ws_item.size())
+            return;
+        const std::size_t entries = std::max(static_cast<std::size_t>(e) + 1, 2 * ws_item.size());
+        ws_item.resize(entries, 0);
+        ws_flag.resize(entries, 0);
+        ws_next_same.resize(entries, -1);
+        ws_sets.resize(entries * static_cast<std::size_t>(stride), 0);
+    }
+    // The open-addressing index of the kernels, twice as large when the
+    // states would fill more than half of it.
+    void hold_kernels(int states);
 };
 
 // The construction's access to the working state of an automaton.
@@ -98,12 +114,27 @@ const StateWork &work_of(const Automaton &automaton) {
 }
 } // namespace
 
-Automaton::Automaton()
-    : state_start(kItemStarts, 0), record_item(kMaxKernelRecords, 0),
+Automaton::Automaton(const Capacities &capacities)
+    : caps(capacities), state_start(kItemStarts, 0), record_item(kMaxKernelRecords, 0),
       record_set(kMaxKernelRecords, -1), status(kMaxStates, 0), goto_offset(kMaxStates, 0),
       terminal_head(kTerminalHeads, 0), nonterminal_head(kNonterminalHeads, 0),
       chain_link(kChainLinks, 0), action_area(kActionWords, 0),
-      work_(std::make_unique<StateWork>()) {}
+      work_(std::make_unique<StateWork>()) {
+    sets.set_limit(caps.lookahead_sets);
+}
+
+void StateWork::hold_kernels(int states) {
+    if (2 * static_cast<std::size_t>(states) < kernel_slots.size())
+        return;
+    kernel_slots.assign(2 * kernel_slots.size(), -1);
+    const unsigned mask = static_cast<unsigned>(kernel_slots.size()) - 1;
+    for (int s = 0; s < states; ++s) {
+        unsigned slot = kernel_hash[s] & mask;
+        while (kernel_slots[slot] >= 0)
+            slot = (slot + 1) & mask;
+        kernel_slots[slot] = s;
+    }
+}
 
 Automaton::~Automaton() = default;
 
@@ -129,13 +160,15 @@ void add_item(Lalr &lalr, int item, const SetWord *set) {
     Automaton &automaton = lalr.automaton;
     StateWork &work = work_of(automaton);
     int k = automaton.state_start[automaton.state_count + 1]++;
+    grow_to_hold(automaton.record_item, k);
+    grow_to_hold(automaton.record_set, k);
     automaton.record_item[k] = item;
     automaton.record_set[k] = work.no_lookahead ? -1 : automaton.sets.intern(set, lalr.diag);
     int position = work.record_base + kRecordWords * k;
     if (position > automaton.store_high)
         automaton.store_high = position;
-    if (position + kRecordWords > kStoreWords)
-        lalr.diag.fatal(YCode::kItemStoreOverflow);
+    if (position + kRecordWords > automaton.caps.store_words)
+        lalr.diag.fatal_capacity(YCode::kItemStoreOverflow, true);
 }
 
 namespace {
@@ -156,8 +189,8 @@ void sort_candidate(Automaton &automaton, int begin, int end) {
 // Kernels of different states always differ, so at most one can match.
 int find_kernel(const Automaton &automaton, int begin, int count, unsigned hash, unsigned &slot) {
     const StateWork &work = work_of(automaton);
-    for (slot = hash & (kKernelSlots - 1); work.kernel_slots[slot] >= 0;
-         slot = (slot + 1) & (kKernelSlots - 1)) {
+    const unsigned mask = static_cast<unsigned>(work.kernel_slots.size()) - 1;
+    for (slot = hash & mask; work.kernel_slots[slot] >= 0; slot = (slot + 1) & mask) {
         int s = work.kernel_slots[slot];
         if (work.kernel_hash[s] != hash || automaton.kernel_size(s) != count)
             continue;
@@ -214,9 +247,14 @@ int find_or_add_state(Lalr &lalr, int symbol) {
     if (work.no_lookahead)
         lalr.diag.fatal(YCode::kStateWithoutLookahead);
     const int fresh = automaton.state_count;
+    grow_to_hold(automaton.state_start, fresh + 2);
     automaton.state_start[fresh + 2] = automaton.state_start[fresh + 1];
-    if (fresh + 1 >= kMaxStates)
-        lalr.diag.fatal(YCode::kStateSpaceOverflow);
+    if (fresh + 1 >= automaton.caps.states)
+        lalr.diag.fatal_capacity(YCode::kStateSpaceOverflow, true);
+    grow_to_hold(automaton.status, fresh);
+    grow_to_hold(automaton.goto_offset, fresh);
+    grow_to_hold(automaton.chain_link, fresh);
+    grow_to_hold(work.kernel_hash, fresh);
     if (symbol < kNonterminalBase) {
         automaton.chain_link[fresh] = automaton.terminal_head[symbol];
         automaton.terminal_head[symbol] = fresh;
@@ -228,6 +266,7 @@ int find_or_add_state(Lalr &lalr, int symbol) {
     work.kernel_slots[slot] = fresh;
     mark_to_do(automaton, fresh);
     ++automaton.state_count;
+    work.hold_kernels(automaton.state_count);
     return fresh;
 }
 
@@ -238,6 +277,7 @@ namespace {
 void append_entry(Automaton &automaton, const Grammar &grammar, int item) {
     StateWork &work = work_of(automaton);
     int e = work.ws_count++;
+    work.hold_entry(e);
     work.ws_item[e] = item;
     work.ws_flag[e] = 1;
     work.ws_next_same[e] = -1;
@@ -246,7 +286,7 @@ void append_entry(Automaton &automaton, const Grammar &grammar, int item) {
     int symbol = item_symbol(grammar, item);
     if (symbol <= 0)
         return;
-    int key = symbol_key(symbol);
+    int key = work.symbol_key(symbol);
     if (work.symbol_stamp[key] != work.stamp) {
         work.symbol_stamp[key] = work.stamp;
         work.symbol_head[key] = e;
@@ -303,8 +343,8 @@ bool add_rules_of(Lalr &lalr, int symbol) {
             }
             continue;
         }
-        if (work.ws_count == kWorkingSet)
-            lalr.diag.fatal(YCode::kWorkingSetOverflow);
+        if (work.ws_count == automaton.caps.working_set)
+            lalr.diag.fatal_capacity(YCode::kWorkingSetOverflow, true);
         e = work.ws_count;
         append_entry(automaton, lalr.grammar, item);
         if (!work.no_lookahead) {
@@ -379,30 +419,33 @@ int pack_goto_row(Lalr &lalr, const std::vector<int> &row, int top) {
     for (int n = first; n <= top; ++n)
         if (row[n] != 0)
             entries.emplace_back(n - first, row[n]);
+    const int limit = automaton.caps.action_words;
+    std::vector<int> &area = automaton.action_area;
     auto fits = [&](int base) {
         for (auto [distance, target] : entries) {
-            int index = base + distance;
-            if (index >= kActionWords)
+            std::size_t index = std::size_t(base) + std::size_t(distance);
+            if (index >= area.size())
                 continue;
-            if (automaton.action_area[index] != 0 && automaton.action_area[index] != target)
+            if (area[index] != 0 && area[index] != target)
                 return false;
         }
         return true;
     };
-    for (int base = 0; base < kActionWords; ++base) {
+    for (int base = 0; base < limit; ++base) {
         if (!fits(base))
             continue;
         for (auto [distance, target] : entries) {
             int index = base + distance;
-            if (index >= kActionWords)
-                lalr.diag.fatal(YCode::kActionTableOverflow);
-            automaton.action_area[index] = static_cast<std::int16_t>(target);
+            if (index >= limit)
+                lalr.diag.fatal_capacity(YCode::kActionTableOverflow, true);
+            grow_to_hold(area, index);
+            area[index] = target;
             if (index > automaton.action_high)
                 automaton.action_high = index;
         }
         return base - first;
     }
-    lalr.diag.fatal(YCode::kActionTableOverflow);
+    lalr.diag.fatal_capacity(YCode::kActionTableOverflow, true);
 }
 
 } // namespace
@@ -452,16 +495,45 @@ void process_state(Lalr &lalr, int state) {
 
 } // namespace
 
+namespace {
+
+// Tables indexed by symbols, store positions or set words take the
+// grammar's size where it exceeds their classic capacity (under --large).
+void size_for_grammar(Automaton &automaton, const Grammar &grammar, int width) {
+    StateWork &work = work_of(automaton);
+    grow_to_hold(automaton.terminal_head, grammar.terminal_count);
+    grow_to_hold(automaton.nonterminal_head, grammar.nonterminal_top);
+    grow_to_hold(work.goto_row, grammar.nonterminal_top);
+    grow_to_hold(work.item_entry, grammar.store_top);
+    grow_to_hold(work.item_stamp, grammar.store_top);
+    if (grammar.terminal_count >= work.terminal_keys)
+        work.terminal_keys = grammar.terminal_count + 1;
+    const std::size_t keys = std::size_t(work.terminal_keys) + grammar.nonterminal_top + 1;
+    if (keys > work.symbol_head.size()) {
+        work.symbol_head.assign(keys, -1);
+        work.symbol_tail.assign(keys, -1);
+        work.symbol_stamp.assign(keys, 0);
+    }
+    if (width > work.stride) {
+        work.stride = width;
+        work.ws_sets.assign(work.ws_item.size() * std::size_t(width), 0);
+        work.scratch.assign(std::size_t(width), 0);
+    }
+}
+
+} // namespace
+
 void generate_states(Lalr &lalr, bool progress, std::FILE *out) {
     const Grammar &grammar = lalr.grammar;
     Automaton &automaton = lalr.automaton;
     StateWork &work = work_of(automaton);
     automaton.sets.set_width(lalr.prepared.set_width);
+    size_for_grammar(automaton, grammar, lalr.prepared.set_width);
     work.no_lookahead = false;
     work.record_base = grammar.rule_start[grammar.rule_count];
     automaton.state_count = 0;
     automaton.state_start[0] = automaton.state_start[1] = 0;
-    fill_words(work.scratch.data(), kSetWords, 0);
+    fill_words(work.scratch.data(), work.stride, 0);
     add_item(lalr, grammar.rule_start[0] + 1, work.scratch.data());
     automaton.status[0] = kStatusToDo;
     automaton.state_count = 1;

@@ -46,12 +46,15 @@ struct StateWork; // the construction's working state (states.cpp)
 // closure of the state closed last can be read through closure_*().
 class Automaton {
   public:
-    Automaton(); // allocates every table at its capacity
+    // Allocates every table at the classic capacity; under --large the
+    // tables grow from there with the grammar.
+    explicit Automaton(const Capacities &capacities = Capacities::classic());
     ~Automaton();
     Automaton(const Automaton &) = delete;
     Automaton &operator=(const Automaton &) = delete;
 
-    SetTable sets; // the interned lookahead sets (FIRST sets among them)
+    Capacities caps; // what the construction checks its tables against
+    SetTable sets;   // the interned lookahead sets (FIRST sets among them)
 
     // Kernel records; the records of state s are state_start[s] ..
     // state_start[s + 1].
@@ -69,8 +72,8 @@ class Automaton {
     std::vector<int> chain_link;       // kChainLinks
 
     // Packed goto rows.
-    std::vector<std::int16_t> action_area; // kActionWords
-    int action_high = 0;                   // highest index written
+    std::vector<int> action_area; // kActionWords
+    int action_high = 0;          // highest index written
 
     // Summary counters.
     int closures = 0;

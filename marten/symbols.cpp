@@ -47,11 +47,27 @@ int literal_value(Diagnostics &diag, const char *stored) {
 
 } // namespace
 
+namespace {
+
+// Under --large a name that does not fit the rest of the pool starts a new
+// pool; the full one is kept, since names point into it.
+void make_room_in_pool(Grammar &grammar, std::size_t bytes) {
+    if (!grammar.caps.large || grammar.pool_used + bytes <= std::size_t(grammar.pool_size))
+        return;
+    grammar.full_pools.push_back(std::move(grammar.pool));
+    grammar.pool_size = int(std::max(bytes, std::size_t(kPoolBytes)));
+    grammar.pool.reset(new char[std::size_t(grammar.pool_size)]);
+    grammar.pool_used = 0;
+}
+
+} // namespace
+
 const char *copy_to_pool(Grammar &grammar, Diagnostics &diag, const char *text) {
+    make_room_in_pool(grammar, std::strlen(text) + 1);
     const char *copy = grammar.pool.get() + grammar.pool_used;
     for (std::size_t i = 0;; ++i) {
-        if (grammar.pool_used >= kPoolBytes)
-            diag.fatal(YCode::kPoolOverflow);
+        if (grammar.pool_used >= grammar.pool_size)
+            diag.fatal_capacity(YCode::kPoolOverflow, true);
         grammar.pool[grammar.pool_used++] = text[i];
         if (text[i] == '\0')
             break;
@@ -60,9 +76,13 @@ const char *copy_to_pool(Grammar &grammar, Diagnostics &diag, const char *text) 
 }
 
 int define_terminal(Grammar &grammar, Diagnostics &diag, const char *name) {
-    if (grammar.terminal_count + 1 >= kMaxTerminals)
-        diag.fatal_number(YCode::kTooManyTerminals, kMaxTerminals);
+    if (grammar.terminal_count + 1 >= grammar.caps.terminals)
+        diag.fatal_capacity_number(YCode::kTooManyTerminals, grammar.caps.terminals,
+                                   !grammar.caps.large);
     int t = grammar.terminal_count + 1;
+    grow_to_hold(grammar.terminal_name, t);
+    grow_to_hold(grammar.token_value, t);
+    grow_to_hold(grammar.terminal_prec, t);
     const char *stored = copy_to_pool(grammar, diag, name);
     int value = stored[0] == ' ' ? literal_value(diag, stored) : -1;
     if (value < 0)
@@ -75,10 +95,13 @@ int define_terminal(Grammar &grammar, Diagnostics &diag, const char *name) {
 }
 
 int define_nonterminal(Grammar &grammar, Diagnostics &diag, const char *name) {
-    if (grammar.nonterminal_top + 1 >= kMaxNonterminals)
-        diag.fatal_number(YCode::kTooManyNonterminals, kMaxNonterminals);
+    if (grammar.nonterminal_top + 1 >= grammar.caps.nonterminals)
+        diag.fatal_capacity_number(YCode::kTooManyNonterminals, grammar.caps.nonterminals,
+                                   !grammar.caps.large);
     const char *stored = copy_to_pool(grammar, diag, name);
     int index = ++grammar.nonterminal_top;
+    grow_to_hold(grammar.nonterminal_name, index);
+    grow_to_hold(grammar.nonterminal_type, index);
     grammar.nonterminal_name[index] = stored;
     grammar.nonterminal_type[index] = 0;
     return kNonterminalBase + index;

@@ -371,7 +371,8 @@ TEST(Overflow, StateCapacityIsReachedExactlyAtTheTwelveHundredthState) {
     EXPECT_EQ(fits->automaton->state_count, 1199);
     auto over = run_text(grammar_of(1198), {.listing = false});
     EXPECT_EQ(over->status, 1);
-    EXPECT_EQ(over->err, "test.y(1):  Error(Y5004): state space overflow\n");
+    EXPECT_EQ(over->err, "test.y(1):  Error(Y5004): state space overflow\n"
+                         "test.y(1): this capacity is lifted by --large\n");
     EXPECT_EQ(over->summaries, 1);
 }
 

@@ -14,9 +14,10 @@ namespace marten {
 namespace {
 
 struct PackRun {
+    explicit PackRun(const Capacities &caps = Capacities::classic()) : packer{diag, caps} {}
     std::FILE *err = std::tmpfile();
     Diagnostics diag{"gram.y", err};
-    Packer packer{diag};
+    Packer packer;
     ~PackRun() { std::fclose(err); }
 
     std::string pack(const TableRows &rows) {
@@ -156,14 +157,26 @@ TEST(Pack, RowsBeyondTheNumberStoreAreAnOverflow) {
     EXPECT_EQ(fits.packer.yypact()[0], 0);
     rows.gotos.push_back({1});
     PackRun run;
-    EXPECT_EQ(run.refuse(rows), "gram.y(1):  Error(Y5054): internal space overflow\n");
+    EXPECT_EQ(run.refuse(rows), "gram.y(1):  Error(Y5054): internal space overflow\n"
+                                "gram.y(1): this capacity is lifted by --large\n");
+    // Under --large the store grows: the same rows pack, the last goto row
+    // at the first free word.
+    PackRun large(Capacities::lifted());
+    large.packer.pack(rows);
+    EXPECT_EQ(large.packer.yypact()[0], 0);
+    EXPECT_EQ(large.packer.yypgo().back(), 7998);
 }
 
 TEST(Pack, GotoRowReachingTheEndOfTheWorkAreaIsAnOverflow) {
     PackRun run;
     // State 15999's target would go to word 0 + 15999 + 1.
     EXPECT_EQ(run.refuse({{{}}, {{15999, 5, 7}}}),
-              "gram.y(1):  Error(Y5050): internal array overflow\n");
+              "gram.y(1):  Error(Y5050): internal array overflow\n"
+              "gram.y(1): this capacity is lifted by --large\n");
+    PackRun large(Capacities::lifted());
+    EXPECT_EQ(large.pack({{{}}, {{15999, 5, 7}}}).substr(0, 12), "YYLAST 16001");
+    EXPECT_EQ(large.packer.yyact()[0], 7);
+    EXPECT_EQ(large.packer.yyact()[16000], 5);
 }
 
 TEST(Pack, StateRowBeyondTheWorkAreaIsOutOfSpace) {
@@ -172,8 +185,14 @@ TEST(Pack, StateRowBeyondTheWorkAreaIsOutOfSpace) {
     // word, needs the word just past its end.
     testing::internal::CaptureStdout();
     EXPECT_EQ(run.refuse({{{0, 1, 15999, 2}, {0, 3, 15999, 4}}, {}}),
-              "gram.y(1):  Error(Y5058): optimizer out of space\n");
+              "gram.y(1):  Error(Y5058): optimizer out of space\n"
+              "gram.y(1): this capacity is lifted by --large\n");
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "s (3e80) > &amem[ACTSIZE] (3e80)\n");
+    PackRun large(Capacities::lifted());
+    large.packer.pack({{{0, 1, 15999, 2}, {0, 3, 15999, 4}}, {}});
+    EXPECT_EQ(large.packer.yypact()[1], 0);
+    EXPECT_EQ(large.packer.yypact()[0], 1);
+    EXPECT_EQ(large.packer.yylast(), 16001);
 }
 
 TEST(Pack, ArrayTextForm) {

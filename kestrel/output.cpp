@@ -23,9 +23,9 @@ namespace {
 
 // The three declaration lines of a generated array; the first element, 0,
 // is written with the declaration.
-const char *const kCharArray = "static char %c[%d] =\t\t\n    {   0,\n";
-const char *const kShortArray = "static short int %c[%d] =\t\n    {   0,\n";
-const char *const kLongArray = "static long int %c[%d] =\t\n    {   0,\n";
+const char *const kCharArray = "static char %s[%d] =\t\t\n    {   0,\n";
+const char *const kShortArray = "static short int %s[%d] =\t\n    {   0,\n";
+const char *const kLongArray = "static long int %s[%d] =\t\n    {   0,\n";
 
 // Accept-list rule numbers fit a char below this rule count; so do the list
 // indexes when the accept total and the rule count stay within these.
@@ -38,15 +38,25 @@ inline constexpr int kShortLimit = 32766;
 // consumes a character before it looks at a state's accept list.
 inline constexpr int kStartStateIndex = -2;
 
-void declare(std::FILE *out, const char *format, char letter, int size) {
-    std::fprintf(out, format, letter, size);
+// The tables' names, which carry the yy prefix as every file-scope name of
+// the scanner does: the accept list and its index by state, and the packed
+// transitions (base, default, next state, check).
+const char *const kAcceptList = "yy_acclist";
+const char *const kAcceptIndex = "yy_accidx";
+const char *const kBase = "yy_base";
+const char *const kDefault = "yy_def";
+const char *const kTarget = "yy_target";
+const char *const kCheck = "yy_chk";
+
+void declare(std::FILE *out, const char *format, const char *name, int size) {
+    std::fprintf(out, format, name, size);
 }
 
-// Array a; fills index[1..L+1] with each state's first entry in a.
+// The accept list; fills index[1..L+1] with each state's first entry in a.
 void write_accepts(std::FILE *out, const ScannerTables &t, std::vector<int> &index) {
     const DfaTable &dfa = t.dfa;
     const int states = dfa.last_state();
-    declare(out, t.rule_count < kCharRuleLimit ? kCharArray : kShortArray, 'a',
+    declare(out, t.rule_count < kCharRuleLimit ? kCharArray : kShortArray, kAcceptList,
             std::max(dfa.accept_total, 1) + 1);
     ArrayWriter writer(out);
     int written = 0;
@@ -65,9 +75,9 @@ void write_accept_index(std::FILE *out, const ScannerTables &t, std::vector<int>
     const int states = t.dfa.last_state();
     const bool small = t.dfa.accept_total <= kCharIndexAccepts && t.rule_count <= kCharIndexRules;
     // An index past the last accept entry must fit: a long accept list
-    // needs long entries, or the scanner would read a[] at wrapped indexes.
+    // needs long entries, or the scanner would read the list at wrapped indexes.
     const bool wide = t.dfa.accept_total > kShortLimit;
-    declare(out, small ? kCharArray : wide ? kLongArray : kShortArray, 'l', states + 3);
+    declare(out, small ? kCharArray : wide ? kLongArray : kShortArray, kAcceptIndex, states + 3);
     for (int s = 1; s <= t.dfa.start_state_count; ++s)
         index[s] = kStartStateIndex;
     ArrayWriter writer(out);
@@ -77,7 +87,7 @@ void write_accept_index(std::FILE *out, const ScannerTables &t, std::vector<int>
     writer.end();
 }
 
-// Arrays b and d, with the packer's markers turned into state numbers.
+// The bases and defaults, with the packer's markers turned into state numbers.
 void write_bases_and_defaults(std::FILE *out, const ScannerTables &t) {
     const PackedTables &p = t.packed;
     const int states = t.dfa.last_state();
@@ -98,20 +108,20 @@ void write_bases_and_defaults(std::FILE *out, const ScannerTables &t) {
         default_of[s] = jam;
 
     const char *format = p.highest_used > kShortLimit ? kLongArray : kShortArray;
-    declare(out, format, 'b', last + 1);
+    declare(out, format, kBase, last + 1);
     ArrayWriter bases(out);
     for (int s = 1; s <= last; ++s)
         bases.entry(base[s]);
     bases.end();
 
-    declare(out, format, 'd', last + 1);
+    declare(out, format, kDefault, last + 1);
     ArrayWriter defaults(out);
     for (int s = 1; s <= last; ++s)
         defaults.entry(default_of[s]);
     defaults.end();
 }
 
-// Arrays n and c; a free slot or a slot without a transition leads to the
+// The next states and checks; a free slot or a slot without a transition leads to the
 // jam state.
 void write_slots(std::FILE *out, const ScannerTables &t) {
     const PackedTables &p = t.packed;
@@ -119,13 +129,13 @@ void write_slots(std::FILE *out, const ScannerTables &t) {
     const int jam = states + 1;
     const char *format = states > kShortLimit ? kLongArray : kShortArray;
 
-    declare(out, format, 'n', p.highest_used + 1);
+    declare(out, format, kTarget, p.highest_used + 1);
     ArrayWriter next(out);
     for (int i = 1; i <= p.highest_used; ++i)
         next.entry(p.next[i] == 0 || p.check[i] == 0 ? jam : p.next[i]);
     next.end();
 
-    declare(out, format, 'c', p.highest_used + 1);
+    declare(out, format, kCheck, p.highest_used + 1);
     ArrayWriter check(out);
     for (int i = 1; i <= p.highest_used; ++i)
         check.entry(p.check[i]);
@@ -156,6 +166,19 @@ void write_yywrap_choice(std::FILE *out, const ScannerFeatures &features,
     std::fputs(user_yywrap_define(wrap), out);
     if (wrap == UserYywrap::Extern && !features.prefix.empty())
         std::fprintf(out, "#define yywrap %swrap\n", features.prefix.c_str());
+}
+
+// The runtime's choices that options make, for the skeleton's code after
+// the description's: a scanner reads a terminal a line at a time, and the
+// options that settle the question for every input spare it the look at
+// the input; without <unistd.h> it asks no terminal.
+void write_runtime_choices(std::FILE *out, const ScannerFeatures &features) {
+    if (features.no_unistd)
+        std::fputs("#define YY_NO_UNISTD_H\n", out);
+    if (features.interactivity == Interactivity::Always)
+        std::fputs("#define YY_ALWAYS_INTERACTIVE\n", out);
+    else if (features.interactivity == Interactivity::Never)
+        std::fputs("#define YY_NEVER_INTERACTIVE\n", out);
 }
 
 // The whole temporary action file, which is then read again from its start.
@@ -332,6 +355,7 @@ void write_tables(std::FILE *out, const ScannerTables &tables) {
 void write_scanner(Run &run, const ScannerTables &tables, int line, std::string_view user_code,
                    const std::function<void()> &copy_section3) {
     std::FILE *out = run.files.out;
+    write_runtime_choices(out, run.settings.features);
     write_tables(out, tables);
     write_yywrap_choice(out, run.settings.features, user_code);
     run.files.actions.reopen_for_reading();

@@ -8,8 +8,9 @@
 // lines; a -p skeleton with fewer parts simply runs out, and every later
 // copy writes nothing from it.
 //
-// The tables are the accept list a, its index l, and the packed transition
-// arrays b (base), d (default), n (next) and c (check).  Each is declared
+// The tables are the accept list yy_acclist, its index yy_accidx, and the
+// packed transition arrays yy_base, yy_def (default), yy_target (next) and
+// yy_chk (check).  Each is declared
 // with the smallest element type its values need (char, short int or long
 // int), and the packer's markers are turned into the state numbers the
 // scanner follows: a jam-marker base becomes the jam base, a jam-marker
@@ -98,8 +99,7 @@ void write_default_action(std::FILE *out, bool suppress);
 // yywrap, after section 1.
 void write_prefix_names(std::FILE *out, const ScannerFeatures &features);
 
-// "#define YY_JAM %d", "#define YY_JAM_BASE %d", then the arrays a, l, b, d,
-// n and c; with <<EOF>> rules the array yy_eof_rule after them.
+// "#define YY_JAM %d", "#define YY_JAM_BASE %d", then the six arrays; with <<EOF>> rules the array yy_eof_rule after them.
 void write_tables(std::FILE *out, const ScannerTables &tables);
 
 // Everything after section 1: the tables, the user's yywrap define (see

@@ -253,7 +253,7 @@ void read_whole_description(Run &run) {
     if (!f.input)
         fatal_text(msg::kCannotOpenInput, run.settings.input_name.c_str());
     ScannerFeatures &features = run.settings.features;
-    features.user_decl = defines_own_macro(f.description, "YY_DECL");
+    features.user_decl = mentions_word(f.description, "YY_DECL");
     features.user_action = mentions_word(f.description, "YY_USER_ACTION");
     features.user_restart = mentions_word(f.description, "yyrestart");
     features.user_lval = mentions_word(f.description, "yylval");

@@ -42,8 +42,8 @@ struct ScannerFeatures {
     bool yylineno = false; // %option yylineno: the scanner counts lines
     bool noyywrap = false; // %option noyywrap: the built-in yywrap of 1
     std::string prefix;    // --prefix or %option prefix: replaces yy in external names
-    // The description defines YY_DECL (without an #undef of the scanner's):
-    // the head of yylex is defined after its section 1 code.
+    // The description names YY_DECL, the head of the scanner function: the
+    // scanner declares no prototype of its own for yylex.
     bool user_decl = false;
     // The description names YY_USER_ACTION: every rule's case runs it.
     bool user_action = false;

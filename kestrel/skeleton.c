@@ -5,8 +5,9 @@
  * input from the start state of the current start condition (one state
  * further when the token begins a line) until it jams, and takes the
  * longest text that a rule accepts, with the first rule of its state's
- * accept list.  The tables a, l, b, d, n and c and the action cases are
- * placed into this text by kestrel.
+ * accept list.  The tables (the accept lists yy_acclist with their index
+ * yy_accidx, the packed transitions yy_base, yy_def, yy_target and yy_chk)
+ * and the action cases are placed into this text by kestrel.
  */
 
 #define YY_END_TOK 0
@@ -18,45 +19,32 @@
 #endif
 #include <stdlib.h>
 
-#define F_BUFSIZ BUFSIZ
-#define YY_BUF_SIZE (F_BUFSIZ * 2)
-#define YY_BUF_MAX (YY_BUF_SIZE - 1)
-#ifndef YY_MAX_LINE
-#define YY_MAX_LINE F_BUFSIZ
-#endif
-#define YY_BUF_LIM (YY_BUF_MAX - YY_MAX_LINE)
-
-#define ECHO (void) fwrite( yytext, yyleng, 1, yyout )
-
-/* A read error of yyin is fatal; fread reports it through ferror. */
-#define YY_INPUT(buf,result,max_size) \
-    if ( (result = (int) fread( (char *) (buf), 1, (max_size), yyin )) == 0 \
-         && ferror( yyin ) ) \
-        YY_FATAL_ERROR( "L0048: fread() in KESTREL scanner failed" );
+/*
+ * The macros that a description may define for itself (the reading of
+ * the input, the echo, the head of yylex, the sizes, ...) are
+ * defined after its section 1 code, each only where the description has
+ * not defined it.  What the code there may use comes first: the scanner's
+ * external variables and functions.
+ */
+extern FILE *yyin, *yyout;
+extern char *yytext;
+extern int yyleng;
+%if YY_DECL
+%else
+int yylex(void);
+%endif
 
 #define YY_NULL 0
 #define YY_OUTPUT(c) fputc(c, yyout);
-#define YY_FATAL_ERROR(msg) \
-    { \
-    fputs(msg, stderr); \
-    putc('\n', stderr); \
-    exit(1); \
-    }
 #define YY_FIRST_CHAR yy_ch_buf[yy_b_buf_p]
 #define BEGIN yy_start = 1 +
 #define YY_SET_BOL(array,pos) array[pos - 1] = '\n';
-%if YY_DECL
-/* YY_DECL, the head of yylex, is defined after the description's code */
-%else
-#define YY_DECL int yylex()
-%endif
 #define yyless(n) \
     { \
     YY_DO_BEFORE_SCAN; \
     yy_c_buf_p = yy_b_buf_p + (n) - 1; \
     YY_DO_BEFORE_ACTION; \
     }
-#define YY_BREAK break;
 
 /*
  * C does not allow the standard streams as constant initialisers, so there
@@ -73,6 +61,10 @@
         yyout = stdout;
 #endif
 
+/*
+ * A new input: nothing is buffered, the character before the first token
+ * is a newline, and whether the input is a terminal is asked again.
+ */
 #define YY_INIT \
     { \
     YY_STD_STREAMS \
@@ -80,6 +72,8 @@
     yy_hold_char = yy_ch_buf[yy_c_buf_p] = '\n'; yy_ch_buf[1] = '\0'; \
     yytext = (char *) &yy_ch_buf[yy_c_buf_p]; \
     yy_saw_eof = 0; \
+    yy_ended = 0; \
+    yy_interactive = YY_INTERACTIVE_UNKNOWN; \
     }
 #define YY_LENG (yy_c_buf_p - yy_b_buf_p + 1)
 #define YY_DO_BEFORE_SCAN yytext[yyleng] = (char) yy_hold_char;
@@ -106,6 +100,85 @@
 static int input(void);
 static void unput(unsigned char);
 %% section 1 code and data tables for DFA go here
+
+/*
+ * The macros a description may define itself.  YY_INPUT(buf, result,
+ * max_size) puts up to max_size characters of yyin into buf and their
+ * count into result (0 at the end of the input); a read error is fatal.
+ * The read stops after a newline when the input is a terminal, so that
+ * every line is scanned as soon as it is typed.
+ */
+#ifndef YY_FATAL_ERROR
+#define YY_FATAL_ERROR(msg) \
+    { \
+    fputs(msg, stderr); \
+    putc('\n', stderr); \
+    exit(1); \
+    }
+#endif
+#ifndef ECHO
+#define ECHO (void) fwrite( yytext, yyleng, 1, yyout )
+#endif
+#ifndef YY_INPUT
+#define YY_INPUT(buf,result,max_size) \
+    result = yy_read_input( (char *) (buf), (max_size) );
+#define YY_READS_YYIN
+#endif
+#ifdef YY_BREAK
+/* the description's YY_BREAK ends every action: no rule's action is quiet */
+#undef YY_QUIET_RULES
+#else
+#define YY_BREAK break;
+#endif
+#ifndef YY_DECL
+#define YY_DECL int yylex(void)
+#endif
+%if YY_USER_ACTION
+#ifndef YY_USER_ACTION
+#define YY_USER_ACTION
+#endif
+%endif
+
+/*
+ * The buffer holds YY_BUF_SIZE characters; a read asks for YY_MAX_LINE at
+ * most, half of it unless the description says otherwise, and the text of
+ * a token must leave room for one more read.
+ */
+#ifndef YY_BUF_SIZE
+#define YY_BUF_SIZE (BUFSIZ * 2)
+#endif
+#define YY_BUF_MAX (YY_BUF_SIZE - 1)
+#ifndef YY_MAX_LINE
+#define YY_MAX_LINE (YY_BUF_SIZE / 2)
+#endif
+#define YY_BUF_LIM (YY_BUF_MAX - YY_MAX_LINE)
+
+/*
+ * Whether yyin is a terminal, asked once for each new input: kestrel
+ * defines YY_ALWAYS_INTERACTIVE or YY_NEVER_INTERACTIVE for the options
+ * that settle it.  The descriptor of a stream is asked for where the
+ * system headers declare fileno; in strict ISO C the question is asked of
+ * the standard input only.  A description without the POSIX headers
+ * (YY_NO_UNISTD_H) may define YY_IS_TERMINAL(stream) itself.
+ */
+#define YY_INTERACTIVE_UNKNOWN -1
+#if defined(YY_ALWAYS_INTERACTIVE)
+#define YY_IS_TERMINAL(stream) 1
+#elif defined(YY_NEVER_INTERACTIVE)
+#define YY_IS_TERMINAL(stream) 0
+#elif !defined(YY_IS_TERMINAL)
+#ifdef YY_NO_UNISTD_H
+#define YY_IS_TERMINAL(stream) 0
+#else
+#include <unistd.h>
+#if !defined(__STRICT_ANSI__) || defined(_POSIX_C_SOURCE) || defined(_XOPEN_SOURCE) \
+    || defined(_GNU_SOURCE) || defined(_DEFAULT_SOURCE) || defined(_BSD_SOURCE)
+#define YY_IS_TERMINAL(stream) isatty( fileno( stream ) )
+#else
+#define YY_IS_TERMINAL(stream) ( (stream) == stdin && isatty( 0 ) )
+#endif
+#endif
+#endif
 %if yylineno
 
 /*
@@ -170,13 +243,7 @@ int yylineno = 1;
 #define YY_READ_AHEAD ((long) (yy_e_buf_p - yy_c_buf_p))
 
 static int yy_eof_done = 0; /* the <<EOF>> action has run for this input */
-%endif
-%if YY_DECL
-
-/* The description may define YY_DECL, the head of the scanner function. */
-#ifndef YY_DECL
-#define YY_DECL int yylex()
-#endif
+static FILE *yy_eof_in = 0; /* the yyin of that input */
 %endif
 %if YY_START
 
@@ -195,13 +262,6 @@ static int yy_eof_done = 0; /* the <<EOF>> action has run for this input */
  */
 #ifndef yyterminate
 #define yyterminate() return ( YY_NULL )
-#endif
-%endif
-%if YY_USER_ACTION
-
-/* Every rule's case runs YY_USER_ACTION, when the description defines it. */
-#ifndef YY_USER_ACTION
-#define YY_USER_ACTION
 #endif
 %endif
 %if yymore
@@ -265,8 +325,8 @@ static int yy_more_len = 0;  /* the characters of yytext before yy_b_buf_p */
 %else
 /*
  * The fast engine, which kestrel writes when no code of the description
- * names REJECT.  On its first call yylex expands the packed tables a, l,
- * b, d, n and c into one direct transition table.  The input bytes fall
+ * names REJECT.  On its first call yylex expands the packed tables into
+ * one direct transition table.  The input bytes fall
  * into classes that every state treats alike; byte 0 has a class of its
  * own, which leads every state to the sentinel row.  A row holds the
  * state's first rule in slot 0 and then, class by class, the address of
@@ -324,6 +384,8 @@ static int yy_c_buf_p;      /* last character consumed */
 static int yy_e_buf_p;      /* last valid character */
 static int yy_saw_eof = 1;  /* end of input has been seen */
 static int yy_init = 1;     /* the first call of yylex is pending */
+static int yy_ended = 0;    /* the input is over: the next yylex call reads yyin anew */
+static int yy_interactive = YY_INTERACTIVE_UNKNOWN; /* yyin is a terminal */
 
 /*
  * yy_ch_buf[yy_b_buf_p - 1] holds the character before the token, and the
@@ -348,7 +410,33 @@ static unsigned char yy_hold_char;  /* overwritten by the NUL of yytext */
 char *yytext = (char *) yy_ch_buf;
 int yyleng;
 
-/* The next input character, appended to yytext; EOF at end of input. */
+#ifdef YY_READS_YYIN
+/*
+ * The scanner's own YY_INPUT: a block of yyin, or from a terminal one line
+ * at most, so that each line is scanned as soon as it is typed.
+ */
+static int yy_read_input(char *yy_buf, int yy_max)
+{
+    int yy_got = 0, yy_ch = '\n';
+
+    if ( yy_interactive == YY_INTERACTIVE_UNKNOWN )
+        yy_interactive = YY_IS_TERMINAL(yyin) ? 1 : 0;
+    if ( !yy_interactive )
+        yy_got = (int) fread( yy_buf, 1, (size_t) yy_max, yyin );
+    else
+        while ( yy_got < yy_max && (yy_ch = getc( yyin )) != EOF )
+        {
+            yy_buf[yy_got++] = (char) yy_ch;
+            if ( yy_ch == '\n' )
+                break;
+        }
+    if ( yy_got == 0 && ferror( yyin ) )
+        YY_FATAL_ERROR( "L0048: fread() in KESTREL scanner failed" );
+    return ( yy_got );
+}
+#endif
+
+/* The next input character, appended to yytext; 0 at the end of the input. */
 static int input(void)
 {
     int yy_c; /* not "c": that is the name of the check table */
@@ -361,7 +449,7 @@ static int input(void)
         if ( yy_saw_eof )
         {
             if ( yywrap() )
-                return ( EOF );
+                return ( 0 );
             YY_INIT;
         }
 
@@ -380,7 +468,7 @@ static int input(void)
         {
             yy_saw_eof = 1;
             if ( yywrap() )
-                return ( EOF );
+                return ( 0 );
             YY_INIT;
             return ( input() );
         }
@@ -641,9 +729,9 @@ static unsigned char *yy_acc_cp;    /* the last character of the match */
 /* The target of state yy_s on symbol yy_sym, from the packed tables. */
 static int yy_packed_next(int yy_s, int yy_sym)
 {
-    while ( c[b[yy_s] + yy_sym] != yy_s )
-        yy_s = d[yy_s];
-    return ( n[b[yy_s] + yy_sym] );
+    while ( yy_chk[yy_base[yy_s] + yy_sym] != yy_s )
+        yy_s = yy_def[yy_s];
+    return ( yy_target[yy_base[yy_s] + yy_sym] );
 }
 
 /*
@@ -684,10 +772,10 @@ static int yy_make_classes(void)
     return ( yy_classes + 1 );
 }
 
-/* Whether state yy_s accepts; a start state's list is never consulted (l holds -2). */
+/* Whether state yy_s accepts; a start state's list is never consulted (yy_accidx holds -2). */
 static int yy_accepts(int yy_s)
 {
-    return ( l[yy_s] > 0 && l[yy_s] < l[yy_s + 1] );
+    return ( yy_accidx[yy_s] > 0 && yy_accidx[yy_s] < yy_accidx[yy_s + 1] );
 }
 
 /*
@@ -704,7 +792,7 @@ static int yy_needs_mark(int yy_s)
     for ( yy_ch = 1; yy_ch < 256; ++yy_ch )
     {
         yy_t = yy_packed_next(yy_s, yy_ch);
-        if ( !yy_accepts(yy_t) && b[yy_t] != YY_JAM_BASE )
+        if ( !yy_accepts(yy_t) && yy_base[yy_t] != YY_JAM_BASE )
             return ( 1 );
     }
     return ( 0 );
@@ -713,7 +801,7 @@ static int yy_needs_mark(int yy_s)
 /* What the scanning loop does on entering state yy_s. */
 static int yy_kind(int yy_s)
 {
-    int yy_stops = b[yy_s] == YY_JAM_BASE;
+    int yy_stops = yy_base[yy_s] == YY_JAM_BASE;
 
     if ( !yy_accepts(yy_s) )
         return ( yy_stops ? YY_STOP : YY_GO_ON );
@@ -725,7 +813,7 @@ static int yy_kind(int yy_s)
 /* The first rule of an accepting state, negative when its action is quiet. */
 static int yy_row_rule(int yy_s)
 {
-    int yy_r = a[(int) l[yy_s]], yy_q;
+    int yy_r = yy_acclist[(int) yy_accidx[yy_s]], yy_q;
 
     for ( yy_q = 0; yy_quiet_rules[yy_q] != 0; ++yy_q )
         if ( yy_quiet_rules[yy_q] == yy_r )
@@ -796,14 +884,14 @@ static void yy_fill_rows(int yy_classes)
  * Whether some start condition starts differently at the beginning of a
  * line: the start states come in pairs from state 1 on, the state for a
  * token anywhere and the state for a token after a newline, and their
- * entries in l hold one mark, which no other state's entry holds (it is
- * read back as l[1] holds it, since plain char may be unsigned).
+ * entries in yy_accidx hold one mark, which no other state's entry holds (it is
+ * read back as yy_accidx[1] holds it, since plain char may be unsigned).
  */
 static int yy_find_line_starts(void)
 {
     int yy_s, yy_ch;
 
-    for ( yy_s = 1; yy_s + 1 < YY_JAM && l[yy_s] == l[1]; yy_s += 2 )
+    for ( yy_s = 1; yy_s + 1 < YY_JAM && yy_accidx[yy_s] == yy_accidx[1]; yy_s += 2 )
         for ( yy_ch = 1; yy_ch < 256; ++yy_ch )
             if ( yy_packed_next(yy_s, yy_ch) != yy_packed_next(yy_s + 1, yy_ch) )
                 return ( 1 );
@@ -861,6 +949,18 @@ YY_DECL
         (void) yy_top_state;
 %endif
     }
+    else if ( yy_ended )
+    {
+        /*
+         * The input ended before this call: yyin, a new one or the same,
+         * is read anew; the <<EOF>> action runs again for a new one.
+         */
+%if eof
+        if ( yyin != yy_eof_in )
+            yy_eof_done = 0;
+%endif
+        YY_INIT;
+    }
 
     goto get_next_token;
 
@@ -884,6 +984,7 @@ yy_action:
         break;
 
     case YY_END_TOK:
+        yy_ended = 1;
 %if yyterminate
         yyterminate();
 %endif
@@ -986,13 +1087,13 @@ get_next_token:
         if ( (yy_sym = yy_ch_buf[++yy_c_buf_p]) == 0 )
             yy_sym = 1;
 
-        while ( c[b[yy_curst] + yy_sym] != yy_curst )
-            yy_curst = d[yy_curst];
-        yy_curst = n[b[yy_curst] + yy_sym];
+        while ( yy_chk[yy_base[yy_curst] + yy_sym] != yy_curst )
+            yy_curst = yy_def[yy_curst];
+        yy_curst = yy_target[yy_base[yy_curst] + yy_sym];
 
         yy_st_buf[yy_c_buf_p] = yy_curst;
     }
-    while ( b[yy_curst] != YY_JAM_BASE );
+    while ( yy_base[yy_curst] != YY_JAM_BASE );
 
     goto find_match;
 
@@ -1011,6 +1112,8 @@ saweof:
         {
             /* the start condition's <<EOF>> action, once */
             yy_eof_done = 1;
+            yy_eof_in = yyin;
+            yy_ended = 1; /* unless the action turns to a new input */
 %if general
             yy_lp = 0; /* REJECT has nothing to take back at the end */
 %endif
@@ -1079,19 +1182,19 @@ find_match:
     if ( yy_c_buf_p >= yy_b_buf_p )
     {
         yy_curst = yy_st_buf[yy_c_buf_p];
-        yy_lp = l[yy_curst];
+        yy_lp = yy_accidx[yy_curst];
 
 find_rule:
-        if ( yy_lp && yy_lp < l[yy_curst + 1] )
+        if ( yy_lp && yy_lp < yy_accidx[yy_curst + 1] )
         {
-            yy_act = a[yy_lp];
+            yy_act = yy_acclist[yy_lp];
             goto do_action;
         }
 
         if ( --yy_c_buf_p >= yy_b_buf_p )
         {
             yy_curst = yy_st_buf[yy_c_buf_p];
-            yy_lp = l[yy_curst];
+            yy_lp = yy_accidx[yy_curst];
             goto find_rule;
         }
     }

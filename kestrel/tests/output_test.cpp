@@ -75,17 +75,17 @@ TEST(Output, TablesConvertTheMarkers) {
     p.jam_base = 3;
     EXPECT_EQ(tables_text(dfa, p, 2), "#define YY_JAM 4\n"
                                       "#define YY_JAM_BASE 3\n"
-                                      "static char a[4] =\t\t\n    {   0,\n"
+                                      "static char yy_acclist[4] =\t\t\n    {   0,\n"
                                       "         2,     1,     2\n    } ;\n\n"
-                                      "static char l[6] =\t\t\n    {   0,\n"
+                                      "static char yy_accidx[6] =\t\t\n    {   0,\n"
                                       "        -2,    -2,     2,     4,     4\n    } ;\n\n"
-                                      "static short int b[6] =\t\n    {   0,\n"
+                                      "static short int yy_base[6] =\t\n    {   0,\n"
                                       "         0,     3,     2,     3,     1\n    } ;\n\n"
-                                      "static short int d[6] =\t\n    {   0,\n"
+                                      "static short int yy_def[6] =\t\n    {   0,\n"
                                       "         4,     5,     1,-32767,     4\n    } ;\n\n"
-                                      "static short int n[5] =\t\n    {   0,\n"
+                                      "static short int yy_target[5] =\t\n    {   0,\n"
                                       "         3,     4,     4,     2\n    } ;\n\n"
-                                      "static short int c[5] =\t\n    {   0,\n"
+                                      "static short int yy_chk[5] =\t\n    {   0,\n"
                                       "         1,     3,     0,     5\n    } ;\n\n");
 }
 
@@ -104,28 +104,28 @@ TEST(Output, ElementTypesFollowTheSizes) {
     p.template_count = 1;
     p.highest_used = 1;
     const std::string small = tables_text(dfa, p, 127);
-    EXPECT_NE(small.find("static char a[2] =\t\t\n"), std::string::npos);
-    EXPECT_NE(small.find("static char l[4] =\t\t\n"), std::string::npos);
-    EXPECT_NE(small.find("static short int b[3] =\t\n"), std::string::npos);
+    EXPECT_NE(small.find("static char yy_acclist[2] =\t\t\n"), std::string::npos);
+    EXPECT_NE(small.find("static char yy_accidx[4] =\t\t\n"), std::string::npos);
+    EXPECT_NE(small.find("static short int yy_base[3] =\t\n"), std::string::npos);
     const std::string many = tables_text(dfa, p, 128);
-    EXPECT_NE(many.find("static short int a[2] =\t\n"), std::string::npos);
-    EXPECT_NE(many.find("static short int l[4] =\t\n"), std::string::npos);
+    EXPECT_NE(many.find("static short int yy_acclist[2] =\t\n"), std::string::npos);
+    EXPECT_NE(many.find("static short int yy_accidx[4] =\t\n"), std::string::npos);
     p.highest_used = 32767;
     const std::string wide = tables_text(dfa, p, 1);
-    EXPECT_NE(wide.find("static long int b[3] =\t\n"), std::string::npos);
-    EXPECT_NE(wide.find("static long int d[3] =\t\n"), std::string::npos);
-    EXPECT_NE(wide.find("static short int n[32768] =\t\n"), std::string::npos);
+    EXPECT_NE(wide.find("static long int yy_base[3] =\t\n"), std::string::npos);
+    EXPECT_NE(wide.find("static long int yy_def[3] =\t\n"), std::string::npos);
+    EXPECT_NE(wide.find("static short int yy_target[32768] =\t\n"), std::string::npos);
     // An accept list longer than a short can index makes l long.
     dfa.states[1].accept_list.assign(32766, 1);
     dfa.accept_total = 32766;
-    EXPECT_NE(tables_text(dfa, p, 1).find("static short int l[4] =\t\n"), std::string::npos);
+    EXPECT_NE(tables_text(dfa, p, 1).find("static short int yy_accidx[4] =\t\n"), std::string::npos);
     dfa.states[1].accept_list.push_back(1);
     dfa.accept_total = 32767;
-    EXPECT_NE(tables_text(dfa, p, 1).find("static long int l[4] =\t\n"), std::string::npos);
+    EXPECT_NE(tables_text(dfa, p, 1).find("static long int yy_accidx[4] =\t\n"), std::string::npos);
     // An empty accept list still declares two entries.
     dfa.states[1].accept_list.clear();
     dfa.accept_total = 0;
-    EXPECT_NE(tables_text(dfa, p, 1).find("static char a[2] =\t\t\n    {   0,\n    } ;\n\n"),
+    EXPECT_NE(tables_text(dfa, p, 1).find("static char yy_acclist[2] =\t\t\n    {   0,\n    } ;\n\n"),
               std::string::npos);
 }
 
@@ -146,7 +146,7 @@ TEST(Output, AcceptListTypeCountsTheDefaultRule) {
         s.section3 = kPrintTokensMain;
         ASSERT_EQ(build_with_kestrel(s, dir), "");
         const std::string text = read_file(dir + "/scan.c");
-        const char *decl = own == 126 ? "static char a[" : "static short int a[";
+        const char *decl = own == 126 ? "static char yy_acclist[" : "static short int yy_acclist[";
         EXPECT_NE(text.find(decl), std::string::npos);
         ASSERT_EQ(compile("cc", dir + "/scan.c", "", dir + "/scan"), "");
         const Outcome o = run_program(dir, "scan", "k1 k125 ? k12");
@@ -165,13 +165,13 @@ TEST(Output, SampleCheckerScanner) {
     build_with_phases(sample_checker(), dir + "/scan.c");
     const std::string text = read_file(dir + "/scan.c");
     EXPECT_NE(text.find("#define YY_JAM 23\n#define YY_JAM_BASE 567\n"), std::string::npos);
-    EXPECT_NE(text.find("static char a[42] =\t\t\n"), std::string::npos); // 41 entries
-    EXPECT_NE(text.find("static char l[25] =\t\t\n"), std::string::npos); // 22 states
+    EXPECT_NE(text.find("static char yy_acclist[42] =\t\t\n"), std::string::npos); // 41 entries
+    EXPECT_NE(text.find("static char yy_accidx[25] =\t\t\n"), std::string::npos); // 22 states
     // Two templates after the jam state; the start state, 186 of whose 256
     // transitions go to one state, is template 1's differences: base 0 and
     // default L + 2; the line-start state uses the same template.
-    EXPECT_NE(text.find("static short int b[26] =\t\n    {   0,\n         0,"), std::string::npos);
-    EXPECT_NE(text.find("static short int d[26] =\t\n    {   0,\n        24,    24,"),
+    EXPECT_NE(text.find("static short int yy_base[26] =\t\n    {   0,\n         0,"), std::string::npos);
+    EXPECT_NE(text.find("static short int yy_def[26] =\t\n    {   0,\n        24,    24,"),
               std::string::npos);
     ASSERT_EQ(compile("cc", dir + "/scan.c", "", dir + "/scan"), "");
     const Outcome o = run_program(dir, "scan", "begin x := 12 + beginner; end.\n-");
@@ -284,7 +284,7 @@ TEST(Output, PiecesInOrderThroughKestrel) {
         "/* section 1 */\n",                                        // 4
         "#define YY_JAM ",
         "\n#define YY_JAM_BASE ",           // 5
-        "static short int c[",              // 5
+        "static short int yy_chk[",              // 5
         "char *yytext",                     // 6
         "/* prologue */\n",                 // 7
         "if ( yy_init )",                   // 8

@@ -197,7 +197,7 @@ const char *const kLines = R"(%option yylineno
 #define SAY(what) printf("%s %d|", what, yylineno)
 %}
 %%
-"/*"	{ int c; while ( (c = input()) != EOF && c != '/' ) ; SAY("input"); }
+"/*"	{ int c; while ( (c = input()) != 0 && c != '/' ) ; SAY("input"); }
 "ab\n\n"	{ yyless(2); SAY("yyless"); }
 x/\n	SAY("context");
 y$	SAY("anchor");

@@ -442,10 +442,9 @@ FormCase all_conditions_case() {
 }
 
 std::vector<FormCase> form_cases() {
-    return {yymore_case(),           terminate_case(),     own_terminate_case(), restart_case(),
-            prefixed_restart_case(), start_case(),         user_action_case(),   own_decl_case(),
-            yymore_reject_case(),    all_conditions_case(), init_again_case(),
-            stack_case()};
+    return {yymore_case(),           terminate_case(),      own_terminate_case(), restart_case(),
+            prefixed_restart_case(), start_case(),          user_action_case(),   own_decl_case(),
+            yymore_reject_case(),    all_conditions_case(), init_again_case(),    stack_case()};
 }
 
 // The builds of each generated scanner (with -Wshadow besides): three
@@ -511,9 +510,16 @@ TEST(ScannerForms, LinesOnlyForTheFormsNamed) {
               0);
     const std::string text = read_file(dir + "/plain.c");
     for (const char *absent : {"yy_more", "yyterminate", "yyrestart", "YY_START", "YYSTATE",
-                               "YY_USER_ACTION", "YY_USER_INIT", "#ifndef YY_DECL"})
+                               "YY_USER_ACTION", "YY_USER_INIT"})
         EXPECT_EQ(text.find(absent), std::string::npos) << absent;
-    EXPECT_NE(text.find("#define YY_DECL int yylex()\n"), std::string::npos);
+    // yylex is declared before the description's code and defined after it
+    // by a YY_DECL that the description may have defined first.
+    const std::size_t prototype = text.find("\nint yylex(void);\n");
+    const std::size_t head =
+        text.find("#ifndef YY_DECL\n#define YY_DECL int yylex(void)\n#endif\n");
+    EXPECT_NE(prototype, std::string::npos);
+    EXPECT_NE(head, std::string::npos);
+    EXPECT_LT(prototype, head);
     shell("rm -rf '" + dir + "'");
 }
 

@@ -47,9 +47,9 @@ TestScanner counting_scanner() {
     s.rules = {{"[a-z]+", "{ ++words; letters += yyleng; }"},
                {"\\n", "++lines;"},
                {"\"/*\"", "{ int ch, star = 0;\n"
-                          "  while ( (ch = input()) != EOF && !(star && ch == '/') )\n"
+                          "  while ( (ch = input()) != 0 && !(star && ch == '/') )\n"
                           "      star = ch == '*';\n"
-                          "  if ( ch == EOF ) ++unclosed; }"},
+                          "  if ( ch == 0 ) ++unclosed; }"},
                {".", "++others;"}};
     s.section3 = kCountingMain;
     return s;
@@ -193,7 +193,7 @@ TEST(ScannerLimits, YylessZeroAfterInputRefilledTheBuffer) {
     s.section1 = "#include <stdio.h>\n";
     s.inclusive = {"AFTER"};
     s.rules = {{"<INITIAL>\"<\"", "{ int ch;\n"
-                                  "  while ( (ch = input()) != '>' && ch != EOF )\n"
+                                  "  while ( (ch = input()) != '>' && ch != 0 )\n"
                                   "      ;\n"
                                   "  yyless(0); BEGIN AFTER; printf(\"[tag]\"); }"},
                {"^a", "printf(\"A\");"},

@@ -26,7 +26,7 @@ TestScanner every_facility() {
                {"ab/c", "REJECT;"},
                {"<IN>x", "BEGIN EX;"},
                {"<EX>y", "{ BEGIN INITIAL; yyless(0); }"},
-               {"\"/*\"", "{ int ch; while ( (ch = input()) != EOF && ch != '/' ) ++depth; }"},
+               {"\"/*\"", "{ int ch; while ( (ch = input()) != 0 && ch != '/' ) ++depth; }"},
                {"u", "{ unput('v'); return depth; }"},
                {"z$", "ECHO;"},
                {"[0-9]+", "return 3;"}};

@@ -97,7 +97,7 @@ std::vector<RunCase> run_cases() {
                      "abc:abc|bc:bc|"});
     // input appends the next character to yytext; unput puts characters back.
     cases.push_back({"input_and_unput",
-                     with({{"\"/*\"", "{ int ch; while ( (ch = input()) != EOF && ch != '/' ) ; "
+                     with({{"\"/*\"", "{ int ch; while ( (ch = input()) != 0 && ch != '/' ) ; "
                                       "SHOW(\"comment-end\"); }"},
                            {"x", "unput('y'); unput('z');"},
                            {"z", "SHOW(\"z\");"},
@@ -118,10 +118,10 @@ std::vector<RunCase> run_cases() {
     cases.push_back({"nul_is_char_1",
                      with({{"\\01", "printf(\"one%d|\", yyleng);"}, {"a", "SHOW(\"a\");"}}),
                      std::string("a\0a\1", 4), "a:a|one1|a:a|one1|"});
-    // input before the first yylex call returns EOF; then scanning starts.
+    // input before the first yylex call returns 0, as at the end of the input; then scanning starts.
     cases.push_back(
         {"input_before_yylex",
-         with({{"a", "SHOW(\"a\");"}}, "int main(void) { printf(\"%d|\", input() == EOF); "
+         with({{"a", "SHOW(\"a\");"}}, "int main(void) { printf(\"%d|\", input() == 0); "
                                        "while ( yylex() ) { }\nreturn 0; }\n"),
          "ab", "1|a:a|b"});
     // unput before the first yylex call stays within the buffer; the first

@@ -92,10 +92,10 @@ TEST(OuzelScanner, TablesHaveTheKnownSize) {
     EXPECT_EQ(define_value(c, "YY_JAM"), 23); // 22 DFA states, the jam state after them
     EXPECT_EQ(define_value(c, "YY_JAM_BASE"), 567);
     int size = 0;
-    auto accept = array_values(c, "a", &size);
+    auto accept = array_values(c, "yy_acclist", &size);
     EXPECT_EQ(size, 42); // 41 accept-list entries after the leading 0
     EXPECT_EQ(accept.size(), 42u);
-    auto l = array_values(c, "l", &size);
+    auto l = array_values(c, "yy_accidx", &size);
     EXPECT_EQ(size, 25); // one per DFA state, plus three
     ASSERT_EQ(l.size(), 25u);
     EXPECT_EQ(l[1], -2); // the two start states are never consulted for acceptance

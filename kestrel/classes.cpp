@@ -71,4 +71,20 @@ std::string dump(const CharClasses &classes) {
     return out;
 }
 
+const PosixClass kPosixClasses[12] = {
+    {"[:alnum:]", "0-9A-Za-z"},         {"[:alpha:]", "A-Za-z"},
+    {"[:blank:]", "\\t "},              {"[:cntrl:]", "\\001-\\037\\177"},
+    {"[:digit:]", "0-9"},               {"[:graph:]", "!-~"},
+    {"[:lower:]", "a-z"},               {"[:print:]", " -~"},
+    {"[:punct:]", "!-/:-@\\[-`{-~"},     {"[:space:]", "\\t-\\r "},
+    {"[:upper:]", "A-Z"},               {"[:xdigit:]", "0-9A-Fa-f"},
+};
+
+const PosixClass *find_posix_class(std::string_view written) {
+    for (const PosixClass &c : kPosixClasses)
+        if (written == c.written)
+            return &c;
+    return nullptr;
+}
+
 } // namespace kestrel

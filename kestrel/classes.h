@@ -11,6 +11,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace kestrel {
@@ -35,6 +36,19 @@ int new_class(CharClasses &classes);
 // Adds character value c to class k (the newest class) unless it is a member.
 void add_member(CharClasses &classes, int k, int c);
 void negate_class(CharClasses &classes, int k);
+
+// The class names of a character class, "[:alpha:]" and the like, with
+// their members in the C locale written as class elements (ranges and
+// escapes) that the description scanner reads in the name's place.  The
+// character 0, which no scanner matches, is no member of [:cntrl:].
+struct PosixClass {
+    const char *written; // "[:alpha:]"
+    const char *members; // "A-Za-z"
+};
+extern const PosixClass kPosixClasses[12];
+
+// The class of a written name, or null when the text names none.
+const PosixClass *find_posix_class(std::string_view written);
 
 // Text dump, one line per class: "1: a b c", "2: ^ \n" (negated); members
 // printed as characters when printable, else as \n, \t or \ooo.

@@ -507,6 +507,10 @@ int DescriptionScanner::apply_class(LexRule rule) {
         return member_char(c);
     case LexRule::Escape:
         return member_char(decode_escape(token_text_, diag_));
+    case LexRule::ClassName:
+        // Its members are read in its place, in the state it stands in.
+        put_back(find_posix_class(token_text_)->members);
+        return kNoToken;
     case LexRule::ClassClose:
         state_ = ScanState::Section2;
         return ']';
@@ -609,7 +613,6 @@ int DescriptionScanner::apply_copying(LexRule rule) {
 // A class text seen before is the class made then; a new one is numbered
 // as the class the parser will create next and read again member by member.
 int DescriptionScanner::class_text() {
-    warn_class_names();
     current_name_ = token_text_;
     int number = lookup_class_text(tables_, current_name_);
     if (number != 0) {
@@ -620,27 +623,6 @@ int DescriptionScanner::class_text() {
     put_back(std::string_view(token_text_).substr(1));
     state_ = ScanState::ClassStart;
     return '[';
-}
-
-// A class text holds its characters only: "[[:alpha:]]" is the class of
-// '[', ':', 'a', 'l', 'p' and 'h' followed by a ']'.  Where the text holds
-// the name of a POSIX class the author most likely meant that class, so the
-// reading is told as a warning.
-void DescriptionScanner::warn_class_names() const {
-    static const char *const names[] = {"alnum", "alpha", "blank", "cntrl", "digit", "graph",
-                                        "lower", "print", "punct", "space", "upper", "xdigit"};
-    const std::string_view text = token_text_;
-    for (std::size_t at = text.find("[:"); at != std::string_view::npos;
-         at = text.find("[:", at + 1)) {
-        for (const char *name : names) {
-            const std::string written = std::string("[:") + name + ":]";
-            if (text.compare(at, written.size(), written) == 0)
-                std::fprintf(diag_.err,
-                             "\"%s\" in a character class at line %d is taken as its "
-                             "characters, not as a class name\n",
-                             written.c_str(), diag_.line);
-        }
-    }
 }
 
 // {name}: the definition is read next, in parentheses, as if written here.

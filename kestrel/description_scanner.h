@@ -155,7 +155,7 @@ enum class LexRule : int {
     EmptyAction = 40,         // OPTWS / \n
     Section2End = 42,         // line start: %% .*; the token is the first %
     UnclosedClass = 41,       // [ that starts no class text and no []
-    ClassText = 43,           // [ class elements ]
+    ClassText = 43,           // [ class elements ], a class name one element
     NameReference = 44,       // { NAME }
     Operator = 45,            // one of / * + ? . ( ) |
     PatternChar = 46,         // any other character
@@ -192,6 +192,7 @@ enum class LexRule : int {
     ClassFirstMinus = 59,          // -
     ClassFirstChar = 60,           // any other character but newline
     ClassFirstEscape = 98,         // ESC
+    ClassName = 102,               // [:alpha:] or another class name (also in the class state)
 
     // class state: inside the brackets after the first character (and Escape)
     ClassRange = 61, // - / [^]\n]
@@ -319,6 +320,7 @@ class DescriptionScanner {
     int name_end(int at);          // NAME
     int escape_end(int at);        // ESC
     int class_text_end();          // [ elements ]
+    int class_name_end(int at);    // [:alpha:] and the other class names
     int indented_line_end();       // IndentedRuleLine after its blanks
     int char_literal_end();        // 'c' in an action
     bool text_at(int at, std::string_view text);
@@ -374,7 +376,6 @@ class DescriptionScanner {
     void end_action_line();
     int apply_copying(LexRule rule);
     int class_text();
-    void warn_class_names() const; // [:alpha:] and the like in a class text
     int name_substitution();
     int read_rest();
     void option_line();

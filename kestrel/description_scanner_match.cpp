@@ -13,6 +13,10 @@
 // limits act on the token plus the characters read past it.
 #include "description_scanner.h"
 
+#include <cstring>
+
+#include "classes.h"
+
 #include <string_view>
 
 namespace kestrel {
@@ -101,16 +105,31 @@ int DescriptionScanner::escape_end(int at) {
     return end;
 }
 
+// A class name such as [:alpha:] (one of the names kestrel knows) at `at`:
+// the offset after it, or -1.
+int DescriptionScanner::class_name_end(int at) {
+    if (peek(at) != '[' || peek(at + 1) != ':')
+        return -1;
+    for (const PosixClass &c : kPosixClasses)
+        if (text_at(at, c.written))
+            return at + static_cast<int>(std::strlen(c.written));
+    return -1;
+}
+
 // "[", one or more elements, "]".  An element is a character other than a
-// backslash, "]" and a newline, or a backslash and one character other
-// than a newline (the digits of a longer escape are elements of their own).
-// The longest text of that form wins, so the states are followed as a set:
-// before any element, after an element, after a backslash.
+// backslash, "]" and a newline, a backslash and one character other than a
+// newline (the digits of a longer escape are elements of their own), or a
+// class name.  The longest text of that form wins, so the states are
+// followed as a set: before any element, after an element, after a
+// backslash; a class name arrives at "after an element" where it ends.
 int DescriptionScanner::class_text_end() {
     enum : unsigned { kEmpty = 1, kElement = 2, kBackslash = 4 };
     unsigned states = kEmpty;
     int best = -1;
-    for (int at = 1; states != 0; ++at) {
+    int name_ends_at = -1; // no class name can start inside another
+    for (int at = 1; states != 0 || name_ends_at >= at; ++at) {
+        if (at == name_ends_at)
+            states |= kElement;
         int c = peek(at);
         if (c < 0 || c == '\n')
             break;
@@ -122,6 +141,8 @@ int DescriptionScanner::class_text_end() {
                 next |= kElement;
             else if (states & kElement)
                 best = at + 1;
+            if (c == '[' && class_name_end(at) > 0)
+                name_ends_at = class_name_end(at);
         }
         if (states & kBackslash)
             next |= kElement;
@@ -502,6 +523,7 @@ DescriptionScanner::Match DescriptionScanner::match_class_start() {
     if (c != '\n')
         offer(best, LexRule::ClassFirstChar, 1);
     offer(best, LexRule::ClassFirstEscape, escape_end(0));
+    offer(best, LexRule::ClassName, class_name_end(0));
     return best;
 }
 
@@ -518,6 +540,7 @@ DescriptionScanner::Match DescriptionScanner::match_class() {
     else if (c != '\n')
         offer(best, LexRule::ClassChar, 1);
     offer(best, LexRule::Escape, escape_end(0));
+    offer(best, LexRule::ClassName, class_name_end(0));
     return best;
 }
 

@@ -69,6 +69,10 @@ struct Rule {
 };
 
 const char *const kName = "[A-Za-z_][A-Za-z0-9_]*";
+const char *const kClassName =
+    "\\[:(alnum|alpha|blank|cntrl|digit|graph|lower|print|punct|space|upper|xdigit):\\]";
+// The elements of a class text: a character, an escape pair or a class name.
+const std::string kClassElement = std::string("([^\\\\\\]\\n]|\\\\[^\\n]|") + kClassName + ")";
 const char *const kEsc = "\\\\(0[0-9]{0,3}|[1-7][0-7]{0,2}|x[0-9A-Fa-f]{0,2}|[^\\n])";
 
 std::string name_rule(const char *before, const char *after) {
@@ -83,6 +87,8 @@ struct StateRules {
 std::vector<StateRules> rule_tables() {
     const std::string name = kName;
     static const std::string brace_name = name_rule("\\{", "\\}");
+    static const std::string class_text = "\\[" + kClassElement + "+\\]";
+    static const std::string class_text_or_empty = "\\[(\\]|" + kClassElement + "+\\])";
     const char *comment[] = {"\\*/", "\\*/[^\\n]*\\n", "[^*\\n]+", "\\*", "\\n"};
     return {
         {ScanState::Section1,
@@ -132,9 +138,8 @@ std::vector<StateRules> rule_tables() {
           {LexRule::ActionStart, "[ \\t]+"},
           {LexRule::EmptyAction, "[ \\t]*\\n", Trailing},
           {LexRule::Section2End, "%%[^\\n]*", LineStartFirstChar},
-          {LexRule::UnclosedClass, "\\[", Plain,
-           "\\[(\\]|([^\\\\\\]\\n]|\\\\[^\\n])+\\])"},
-          {LexRule::ClassText, "\\[([^\\\\\\]\\n]|\\\\[^\\n])+\\]"},
+          {LexRule::UnclosedClass, "\\[", Plain, class_text_or_empty.c_str()},
+          {LexRule::ClassText, class_text.c_str()},
           {LexRule::NameReference, brace_name.c_str()},
           {LexRule::Operator, "[/*+?.()|]"},
           {LexRule::PatternChar, "[\\s\\S]"},
@@ -165,12 +170,14 @@ std::vector<StateRules> rule_tables() {
           {LexRule::ClassNegationBeforeMinus, "\\^-", Trailing},
           {LexRule::ClassFirstMinus, "-"},
           {LexRule::ClassFirstChar, "[^\\n]"},
-          {LexRule::ClassFirstEscape, kEsc}}},
+          {LexRule::ClassFirstEscape, kEsc},
+          {LexRule::ClassName, kClassName}}},
         {ScanState::Class,
          {{LexRule::ClassRange, "-[^\\]\\n]", Trailing},
           {LexRule::ClassChar, "[^\\]\\n]"},
           {LexRule::ClassClose, "\\]"},
-          {LexRule::Escape, kEsc}}},
+          {LexRule::Escape, kEsc},
+          {LexRule::ClassName, kClassName}}},
         {ScanState::BraceError,
          {{LexRule::BadBraceClose, "\\}"}, {LexRule::BadBraceUnclosed, "\\n"}}},
         {ScanState::Action,
@@ -288,6 +295,20 @@ TEST(DescriptionRules, TrickyTextsAgree) {
         {ScanState::BracedAction, " %} z", true},   {ScanState::ClassStart, "^-]", false},
         {ScanState::Section2, "<<EOF>> x", false},  {ScanState::Section2, "<<EOF> x", false},
         {ScanState::Section2, "<<EOF", false},
+        {ScanState::Section2, "[[:alpha:]]x", false},
+        {ScanState::Section2, "[[:alpha:]x", false},
+        {ScanState::Section2, "[^\"[:space:]]", false},
+        {ScanState::Section2, "[\\[:digit:]]", false},
+        {ScanState::Section2, "[[:foo:]]", false},
+        {ScanState::Section2, "[[:alpha:]", false},
+        {ScanState::ClassStart, "[:xdigit:]]", false},
+        {ScanState::ClassStart, "[:xdigit]", false},
+        {ScanState::Class, "[:punct:]]", false},
+        {ScanState::Class, "[:upper", false},
+        {ScanState::Section2, "\\1234", false},
+        {ScanState::Section2, "\\x4g", false},
+        {ScanState::Section2, "\\xAbc", false},
+        {ScanState::Class, "\\777", false},
     };
     for (const Tricky &c : cases) {
         for (const StateRules &table : rule_tables()) {

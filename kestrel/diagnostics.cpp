@@ -9,13 +9,63 @@ namespace kestrel {
 
 namespace {
 
-[[noreturn]] void end_with(const char *prefix, const char *text) {
-    std::fprintf(stderr, "%s%s\n", prefix, text);
+struct MessageSetting {
+    kit::MessageForm form = kit::MessageForm::kProgram;
+    std::string file;
+    const int *line = nullptr;
+};
+
+MessageSetting &message_setting() {
+    static MessageSetting setting;
+    return setting;
+}
+
+// "L0044: can't open ..." is the code "L0044" and the text after ": ".
+void split_code(const std::string &text, std::string &code, std::string &rest) {
+    std::size_t digits = 1;
+    while (digits < text.size() && text[digits] >= '0' && text[digits] <= '9')
+        ++digits;
+    bool coded =
+        text.size() > 2 && text[0] == 'L' && digits > 1 && text.compare(digits, 2, ": ") == 0;
+    // The lexical message's code has three digits; it is shown with four
+    // like every other.
+    code = !coded ? std::string() : digits == 4 ? "L0" + text.substr(1, 3) : text.substr(0, digits);
+    rest = coded ? text.substr(digits + 2) : text;
+}
+
+// The compilers' form of a report.
+std::string gnu_report(const char *text, bool internal) {
+    const MessageSetting &setting = message_setting();
+    std::string code, rest;
+    split_code(text, code, rest);
+    if (internal)
+        rest = kit::internal_message(code.empty() ? "kestrel" : code, rest);
+    kit::Position at{setting.file, setting.line ? *setting.line : 0};
+    return kit::gnu_message("kestrel", at, kit::Severity::kError, rest, code);
+}
+
+[[noreturn]] void end_with(const char *prefix, const char *text, bool internal = false) {
+    if (message_setting().form == kit::MessageForm::kGnu)
+        kit::write_message(stderr, gnu_report(text, internal));
+    else
+        std::fprintf(stderr, "%s%s\n", prefix, text);
     std::fflush(stderr);
     throw RunExit{1, std::string(prefix) + text};
 }
 
 } // namespace
+
+void use_message_form(kit::MessageForm form) {
+    message_setting().form = form;
+}
+
+void point_messages_at(const std::string &file) {
+    message_setting().file = file;
+}
+
+void point_messages_at_line(const int *line) {
+    message_setting().line = line;
+}
 
 void fatal(const char *text) {
     end_with("KESTREL: ", text);
@@ -36,7 +86,7 @@ void fatal_numbers(const char *format, int first, int second) {
 }
 
 void fatal_internal(const char *text) {
-    end_with("KESTREL: fatal internal error ", text);
+    end_with("KESTREL: fatal internal error ", text, true);
 }
 
 void scanner_fatal(const char *text) {
@@ -45,7 +95,15 @@ void scanner_fatal(const char *text) {
 
 void Diagnostics::syntax_error(const char *text) {
     syntax_errors = true;
-    std::fprintf(err, "Syntax error at line %d:  %s\n", line, text);
+    if (message_setting().form == kit::MessageForm::kProgram) {
+        std::fprintf(err, "Syntax error at line %d:  %s\n", line, text);
+        return;
+    }
+    std::string code, rest;
+    split_code(text, code, rest);
+    const std::string &file = message_setting().file;
+    kit::Position at{file.empty() ? std::string("<stdin>") : file, line};
+    kit::write_message(err, kit::gnu_message("kestrel", at, kit::Severity::kError, rest, code));
 }
 
 } // namespace kestrel

@@ -23,6 +23,8 @@
 #include <cstdio>
 #include <string>
 
+#include "support/diagnostic.h"
+
 namespace kestrel {
 
 // ---- Message texts -------------------------------------------------------
@@ -145,6 +147,19 @@ struct RunExit {
 // The description scanner's own fatal conditions: the text and a line end on
 // standard error, then RunExit{1}.
 [[noreturn]] void scanner_fatal(const char *text);
+
+// ---- The form of the reports ---------------------------------------------
+//
+// The reports are free functions that any phase may call, so their form is
+// one setting of the process, made once by the start-up: the program's own
+// forms above (the default), or the compilers' form, "file:line: error:
+// text [L0013]" (--diagnostics=gnu, --posix), where the code is taken from
+// the head of the text, the file is the description once it is opened, and
+// the line is the description line while it is being read.
+void use_message_form(kit::MessageForm form);
+void point_messages_at(const std::string &file);
+// The line counter of the description being read (nullptr: none).
+void point_messages_at_line(const int *line);
 
 // ---- Syntax errors -------------------------------------------------------
 

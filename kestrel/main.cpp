@@ -77,8 +77,12 @@ int parse_rules(Run &run, Description &description, DescriptionScanner &scanner)
 
 void read_description(Run &run, Description &description, DescriptionScanner &scanner) {
     begin_output(run);
+    // Reports while reading point at the description line.
+    point_messages_at(run.settings.input_named ? run.settings.input_name : "<stdin>");
+    point_messages_at_line(&run.diag.line);
     if (parse_rules(run, description, scanner) != 0)
         fatal_number(msg::kFatalParseError, run.diag.line);
+    point_messages_at_line(nullptr);
 }
 
 // Automaton and output: build_dfa (with the packing of the transition
@@ -100,7 +104,8 @@ void generate_scanner(Run &run, Description &description, DescriptionScanner &sc
 }
 
 int run(int argc, const char *const *argv) {
-    write_banner(stderr);
+    if (!quiet_requested(argc, argv))
+        write_banner(stderr);
     Run run;
     run.skeleton.lines = builtin_skeleton();
     if (start_run(run, argc, argv)) {
@@ -129,6 +134,7 @@ int main(int argc, char **argv) {
     try {
         return kestrel::run(argc, argv);
     } catch (const kestrel::RunExit &exit) {
+        kestrel::point_messages_at_line(nullptr);
         std::fflush(stdout);
         return exit.status;
     }

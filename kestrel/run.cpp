@@ -70,14 +70,15 @@ void write_usage(std::FILE *out) {
 namespace {
 
 // One option argument; returns after the letter that takes the rest of the
-// argument (C, p) or after its last letter.
-void read_option_letters(Run &run, const char *arg) {
+// argument (C, p, o) or after its last letter.
+void read_option_letters(Run &run, int &i, int argc, const char *const *argv) {
     Settings &settings = run.settings;
+    const char *arg = argv[i];
     for (const char *p = arg + 1; *p; ++p) {
         bool first = p == arg + 1;
         switch (*p) {
         case 'C':
-            settings.output_named = true;
+            settings.output_named = true, settings.to_stdout = false;
             if (!first)
                 fatal(msg::kSeparateFlagC);
             if (p[1] == '\0') {
@@ -95,7 +96,7 @@ void read_option_letters(Run &run, const char *arg) {
             settings.skeleton_name = p + 1;
             return;
         case 'c':
-            settings.output_named = true;
+            settings.output_named = true, settings.to_stdout = false;
             settings.output_name = "yylex.c";
             break;
         case 'h':
@@ -116,7 +117,10 @@ void read_option_letters(Run &run, const char *arg) {
             settings.suppress_default = true;
             break;
         default:
-            fatal_number(msg::kUnknownFlag, static_cast<unsigned char>(*p));
+            if (!apply_common_letter(run, *p, p + 1, i, argc, argv))
+                fatal_number(msg::kUnknownFlag, static_cast<unsigned char>(*p));
+            if (*p == 'o')
+                return;
         }
     }
 }
@@ -166,6 +170,34 @@ const LongOption kLongOptions[] = {
     {"general-runtime", LongValue::kNone, use_general_runtime,
      "--general-runtime: scan with the general engine, which keeps the state of\n"
      "                   every character, also when no code names REJECT\n"},
+    {"outfile", LongValue::kRequired,
+     [](Settings &settings, const std::string &value) {
+         settings.output_named = true, settings.to_stdout = false;
+         settings.output_name = value;
+         return !value.empty();
+     },
+     "--outfile=f, -o f: use file f for C output\n"},
+    {"stdout", LongValue::kNone,
+     [](Settings &settings, const std::string &) {
+         settings.output_named = false;
+         return settings.to_stdout = true;
+     },
+     "--stdout, -t: write the scanner to standard output\n"},
+    {"quiet", LongValue::kNone,
+     [](Settings &settings, const std::string &) { return settings.quiet = true; },
+     "--quiet, -q: print no banner\n"},
+    {"diagnostics", LongValue::kRequired,
+     [](Settings &settings, const std::string &value) {
+         return kit::read_message_form(value, settings.diagnostics);
+     },
+     "--diagnostics=gnu: messages as file:line: error: text [code]\n"},
+    {"posix", LongValue::kNone,
+     [](Settings &settings, const std::string &) {
+         settings.quiet = true;
+         settings.diagnostics = kit::MessageForm::kGnu;
+         return settings.posix = true;
+     },
+     "--posix  : the standard utility's options and file names (see below)\n"},
 };
 
 } // namespace
@@ -186,21 +218,70 @@ std::vector<const char *> take_long_options(Settings &settings, int argc, const 
 void write_long_help(std::FILE *out) {
     write_usage(out);
     kit::write_long_options<Settings>(kLongOptions, out);
+    static const char *const posix_lines[] = {
+        "Options after the file name are read too.\n",
+        "With --posix, the standard utility's options (letters may be grouped):\n",
+        "-t  : write the scanner to standard output instead of lex.yy.c\n",
+        "-o f: use file f for C output\n",
+        "-P p: use p instead of yy in the external names; the output is lex.p.c\n",
+        "-n  : print no statistics (none are printed)\n",
+        "-c  : actions are C (always so)\n",
+        "-i  : case insensitive\n",
+        "-s  : suppress scanner output\n",
+        "-q  : print no banner (always so with --posix)\n",
+        "-V  : display the program name and the kit's version\n",
+        "No file, or \"-\", is standard input; several files are read as one description.\n",
+    };
+    for (const char *line : posix_lines)
+        std::fputs(line, out);
 }
 
 void write_version(std::FILE *out) {
     std::fputs("kestrel " KIT_VERSION "\n", out);
 }
 
-int read_options(Run &run, int argc, const char *const *argv) {
-    int i = 1;
-    for (; i < argc; ++i) {
+std::vector<std::string> read_options(Run &run, int argc, const char *const *argv) {
+    std::vector<std::string> operands;
+    for (int i = 1; i < argc; ++i) {
         const char *arg = argv[i];
         if (arg[0] != '-' || arg[1] == '\0')
-            break;
-        read_option_letters(run, arg);
+            operands.push_back(arg);
+        else
+            read_option_letters(run, i, argc, argv);
     }
-    return i;
+    return operands;
+}
+
+bool apply_common_letter(Run &run, char letter, const char *rest, int &i, int argc,
+                         const char *const *argv) {
+    Settings &settings = run.settings;
+    switch (letter) {
+    case 'o':
+        if (*rest == '\0' && i + 1 < argc)
+            rest = argv[++i];
+        if (*rest == '\0')
+            fatal_number(msg::kUnknownFlag, 'o');
+        settings.output_named = true, settings.to_stdout = false;
+        settings.output_name = rest;
+        return true;
+    case 't':
+        settings.to_stdout = true, settings.output_named = false;
+        return true;
+    case 'q':
+        settings.quiet = true;
+        return true;
+    case 'V':
+        write_version(stdout);
+        std::fflush(stdout);
+        throw RunExit{0, "version"};
+    default:
+        return false;
+    }
+}
+
+bool quiet_requested(int argc, const char *const *argv) {
+    return kit::has_argument(argc, argv, "--posix") || kit::has_argument(argc, argv, "--quiet") ||
+           kit::has_argument(argc, argv, "-q");
 }
 
 std::string derive_output_name(const std::string &input_name) {
@@ -222,18 +303,42 @@ void refuse_folder(std::FILE *input, const std::string &name) {
     fatal(kit::format("%s: %s", name.c_str(), kit::describe_error(EISDIR).c_str()).c_str());
 }
 
-void open_input(Run &run, int first, int argc, const char *const *argv) {
-    if (first >= argc)
-        return; // the description is standard input
-    if (argc - first > 1)
-        fatal(msg::kExtraArguments);
+void open_input(Run &run, const std::vector<std::string> &operands) {
     Settings &settings = run.settings;
+    if (operands.empty() || (settings.posix && operands[0] == "-"))
+        return; // the description is standard input
+    if (operands.size() > 1 && !settings.posix)
+        fatal(msg::kExtraArguments);
     settings.input_named = true;
-    settings.input_name = argv[first];
+    settings.input_name = operands[0];
+    settings.more_inputs.assign(operands.begin() + 1, operands.end());
     run.files.input = std::fopen(settings.input_name.c_str(), "rb");
     if (!run.files.input)
         fatal_text(msg::kCannotOpenInput, settings.input_name.c_str());
     refuse_folder(run.files.input, settings.input_name);
+}
+
+// Appends a whole file to the description.
+void append_file(std::string &description, std::FILE *input) {
+    char piece[4096];
+    std::size_t got;
+    while ((got = std::fread(piece, 1, sizeof piece, input)) > 0)
+        description.append(piece, got);
+    if (std::ferror(input))
+        scanner_fatal(msg::kDescriptionReadFailed);
+}
+
+// --posix with several files: they follow the first as one description.
+void append_more_inputs(Run &run) {
+    for (const std::string &name : run.settings.more_inputs) {
+        std::FILE *more = name == "-" ? stdin : std::fopen(name.c_str(), "rb");
+        if (!more)
+            fatal_text(msg::kCannotOpenInput, name.c_str());
+        refuse_folder(more, name);
+        append_file(run.files.description, more);
+        if (more != stdin)
+            std::fclose(more);
+    }
 }
 
 // The description is read whole before anything is written, and the names
@@ -241,14 +346,10 @@ void open_input(Run &run, int first, int argc, const char *const *argv) {
 // phase then reads it from memory.
 void read_whole_description(Run &run) {
     Files &f = run.files;
-    char piece[4096];
-    std::size_t got;
-    while ((got = std::fread(piece, 1, sizeof piece, f.input)) > 0)
-        f.description.append(piece, got);
-    if (std::ferror(f.input))
-        scanner_fatal(msg::kDescriptionReadFailed);
+    append_file(f.description, f.input);
     if (f.input != stdin)
         std::fclose(f.input);
+    append_more_inputs(run);
     f.input = fmemopen(f.description.data(), f.description.size(), "rb");
     if (!f.input)
         fatal_text(msg::kCannotOpenInput, run.settings.input_name.c_str());
@@ -275,7 +376,16 @@ void refuse_input_as_output(const Settings &settings, const std::string &output,
 // its own name and is refused).
 void choose_output(Run &run) {
     Settings &settings = run.settings;
-    if (!settings.input_named) {
+    if (settings.to_stdout)
+        return; // the scanner goes to standard output
+    if (settings.posix && settings.output_named)
+        return; // opened before the input
+    if (settings.posix) {
+        const std::string &prefix = settings.features.prefix;
+        settings.output_name = "lex." + (prefix.empty() ? std::string("yy") : prefix) + ".c";
+        refuse_input_as_output(settings, settings.output_name,
+                               settings.input_named ? settings.input_name.c_str() : nullptr);
+    } else if (!settings.input_named) {
         settings.output_name = "tmp"; // also with -c/-C: that file stays empty
     } else if (!settings.output_named) {
         settings.output_name = derive_output_name(settings.input_name);
@@ -307,7 +417,8 @@ void count_output_lines(Run &run) {
     const Settings &settings = run.settings;
     if (settings.help_seen || !settings.input_named || !settings.line_directives)
         return;
-    if (std::FILE *counted = run.files.lines.wrap(run.files.out, settings.output_name))
+    const std::string name = settings.to_stdout ? "<stdout>" : settings.output_name;
+    if (std::FILE *counted = run.files.lines.wrap(run.files.out, name))
         run.files.out = counted;
 }
 
@@ -321,13 +432,17 @@ bool start_run(Run &run, int all_argc, const char *const *all_argv) {
     std::vector<const char *> args = take_long_options(run.settings, all_argc, all_argv);
     int argc = static_cast<int>(args.size());
     const char *const *argv = args.data();
-    int first = read_options(run, argc, argv);
+    use_message_form(run.settings.diagnostics);
+    std::vector<std::string> operands =
+        run.settings.posix ? read_posix_options(run, argc, argv) : read_options(run, argc, argv);
     if (run.settings.output_named) {
         refuse_input_as_output(run.settings, run.settings.output_name,
-                               argc - first == 1 ? argv[first] : nullptr);
+                               operands.size() == 1 ? operands[0].c_str() : nullptr);
         open_output(run, run.files.named, run.settings.output_name);
     }
-    open_input(run, first, argc, argv);
+    open_input(run, operands);
+    if (run.settings.input_named)
+        point_messages_at(run.settings.input_name);
     choose_output(run);
     open_skeleton(run);
     count_output_lines(run);

@@ -24,6 +24,7 @@
 #include "diagnostics.h"
 #include "limits.h"
 #include "output_lines.h"
+#include "support/diagnostic.h"
 #include "support/long_options.h"
 #include "support/output_file.h"
 #include "support/temp_file.h"
@@ -95,6 +96,15 @@ struct Settings {
     int charset_size = kCharsetSize;
     ScannerFeatures features;     // --prefix, then the description's %option lines
     bool general_runtime = false; // every scanner gets the general engine
+
+    // The standard utility interface (--posix): its option letters, the
+    // output lex.yy.c, standard input when no file is named, several files
+    // read as one description, no banner, messages in the compilers' form.
+    bool posix = false;
+    bool quiet = false;                   // -q/--quiet: no banner
+    bool to_stdout = false;               // -t/--stdout: the scanner goes to standard output
+    std::vector<std::string> more_inputs; // --posix: files read after the first
+    kit::MessageForm diagnostics = kit::MessageForm::kProgram; // --diagnostics=gnu
 };
 
 // The temporary action file: the prologue of section 2, the case labels and
@@ -170,10 +180,27 @@ void write_version(std::FILE *out);
 std::vector<const char *> take_long_options(Settings &settings, int argc, const char *const *argv);
 
 // Reads the option arguments argv[1..] left to right into run.settings,
-// printing the usage for every h/H; returns the index of the first argument
-// that is not an option.  Errors are fatal L0040/L0041; -C with no name
-// prints "-C<filename>: <filename> required" and ends the run with status 1.
-int read_options(Run &run, int argc, const char *const *argv);
+// printing the usage for every h/H; returns the other arguments (the
+// description's name, and any extraneous ones), which may stand before,
+// between or after the options.  Errors are fatal L0040/L0041; -C with no
+// name prints "-C<filename>: <filename> required" and ends the run with
+// status 1.
+std::vector<std::string> read_options(Run &run, int argc, const char *const *argv);
+
+// The same in the standard utility's way (posix_options.cpp): grouped
+// letters, values attached or in the next argument, "--" before the files,
+// "-" for standard input.
+std::vector<std::string> read_posix_options(Run &run, int argc, const char *const *argv);
+
+// The letters that mean the same in both readings: -o f (output, as -C),
+// -t (standard output), -q (quiet), -V (version).  False for another letter.
+// `next` is the argument after the letter's own, for a value that is not
+// attached; the index moves past it when it is taken.
+bool apply_common_letter(Run &run, char letter, const char *rest, int &i, int argc,
+                         const char *const *argv);
+
+// -q, --quiet or --posix on the command line: the banner is not printed.
+bool quiet_requested(int argc, const char *const *argv);
 
 // The output name derived from an input name: up to (not including) its last
 // '.' with ".c" appended, or the whole name and ".c" when it holds no '.'.

@@ -6,6 +6,8 @@
 // as a printf format.
 #include "diagnostics.h"
 
+#include "support/message.h"
+
 namespace marten {
 
 namespace {
@@ -102,10 +104,45 @@ void out_of_memory() {
 }
 
 void Diagnostics::position(YCode code, bool blank_after_colon) {
-    ++error_count_;
     std::fprintf(err_, "%s(%d): ", input_name_.c_str(), line);
     std::fprintf(err_,
                  blank_after_colon ? " Error(Y%d): " : " Error(Y%d):", static_cast<int>(code));
+}
+
+namespace {
+
+// The reports that say marten itself went wrong, not the grammar.
+bool internal_code(YCode code) {
+    switch (code) {
+    case YCode::kPyieldError:
+    case YCode::kStateWithoutLookahead:
+    case YCode::kInternalArrayOverflow:
+    case YCode::kGotoNotPlaced:
+    case YCode::kArrayClobbered:
+    case YCode::kStateNotPlaced:
+    case YCode::kInternalSpaceOverflow:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+// Every report form ends here with its filled-in text.
+void Diagnostics::write(YCode code, const std::string &text, bool blank_after_colon) {
+    ++error_count_;
+    if (form == kit::MessageForm::kProgram) {
+        position(code, blank_after_colon);
+        std::fputs(text.c_str(), err_);
+        std::fputc('\n', err_);
+        return;
+    }
+    std::string name = "Y" + std::to_string(static_cast<int>(code));
+    std::string shown = internal_code(code) ? kit::internal_message(name, text) : text;
+    std::fputs(
+        kit::gnu_message("marten", {input_name_, line}, kit::Severity::kError, shown, name).c_str(),
+        err_);
 }
 
 void Diagnostics::after_report() {
@@ -121,31 +158,26 @@ void Diagnostics::after_report() {
     end_run(1);
 }
 
+// The plain form writes its text as stored (a doubled percent sign stays
+// doubled in the program's form); the compilers' form shows it as printed.
 void Diagnostics::report(YCode code) {
-    position(code, true);
-    std::fputs(message_text(code), err_);
-    std::fputc('\n', err_);
+    bool program = form == kit::MessageForm::kProgram;
+    write(code, program ? message_text(code) : kit::format(message_text(code), 0), true);
     after_report();
 }
 
 void Diagnostics::report_number(YCode code, int number) {
-    position(code, true);
-    std::fprintf(err_, message_text(code), number);
-    std::fputc('\n', err_);
+    write(code, kit::format(message_text(code), number), true);
     after_report();
 }
 
 void Diagnostics::report_name(YCode code, const char *name) {
-    position(code, true);
-    std::fprintf(err_, message_text(code), name);
-    std::fputc('\n', err_);
+    write(code, kit::format(message_text(code), name), true);
     after_report();
 }
 
 void Diagnostics::report_numbers(YCode code, int first, int second) {
-    position(code, false);
-    std::fprintf(err_, message_text(code), first, second);
-    std::fputc('\n', err_);
+    write(code, kit::format(message_text(code), first, second), false);
     after_report();
 }
 
@@ -165,33 +197,46 @@ void Diagnostics::fatal_name(YCode code, const char *name) {
 }
 
 void Diagnostics::tell_large_lifts(bool liftable) {
-    if (liftable)
+    if (!liftable)
+        return;
+    if (form == kit::MessageForm::kGnu)
+        std::fputs(kit::gnu_message("marten", {input_name_, line}, kit::Severity::kNote,
+                                    "this capacity is lifted by --large", "")
+                       .c_str(),
+                   err_);
+    else
         std::fprintf(err_, "%s(%d): this capacity is lifted by --large\n", input_name_.c_str(),
                      line);
 }
 
 void Diagnostics::fatal_capacity(YCode code, bool liftable) {
-    position(code, true);
-    std::fputs(message_text(code), err_);
-    std::fputc('\n', err_);
+    bool program = form == kit::MessageForm::kProgram;
+    write(code, program ? message_text(code) : kit::format(message_text(code), 0), true);
     tell_large_lifts(liftable);
     after_report();
     end_run(1);
 }
 
 void Diagnostics::fatal_capacity_number(YCode code, int limit, bool liftable) {
-    position(code, true);
-    std::fprintf(err_, message_text(code), limit);
-    std::fputc('\n', err_);
+    write(code, kit::format(message_text(code), limit), true);
     tell_large_lifts(liftable);
     after_report();
     end_run(1);
 }
 
 void Diagnostics::warn_multiple_type(const char *name) {
+    if (form == kit::MessageForm::kGnu) {
+        warn(std::string("type of \"") + name + "\" declared more than once");
+        return;
+    }
     std::fprintf(err_, "%s(%d): Warning: %s [%s]\n", input_name_.c_str(), line, kMultipleType,
                  name);
     std::fflush(err_);
+}
+
+void Diagnostics::warn(const std::string &text) {
+    kit::write_message(
+        err_, kit::gnu_message("marten", {input_name_, line}, kit::Severity::kWarning, text, ""));
 }
 
 } // namespace marten

@@ -15,6 +15,8 @@
 #include <functional>
 #include <string>
 
+#include "support/diagnostic.h"
+
 namespace marten {
 
 // The Y-codes, named by what they report; the value is the number that the
@@ -115,6 +117,8 @@ class Diagnostics {
 
     // Position of a message: the grammar lexer keeps this line number.
     int line = 1;
+    // The program's own forms, or the compilers' (--diagnostics=gnu).
+    kit::MessageForm form = kit::MessageForm::kProgram;
 
     int error_count() const { return error_count_; }
     bool stop_on_error = true;
@@ -147,8 +151,13 @@ class Diagnostics {
 
     const std::string &input_name() const { return input_name_; }
 
+    // A report about the grammar in the compilers' form: "file:line:
+    // warning: text"; counts nothing, never stops.
+    void warn(const std::string &text);
+
   private:
     void position(YCode code, bool blank_after_colon);
+    void write(YCode code, const std::string &text, bool blank_after_colon);
     void tell_large_lifts(bool liftable); // the second line of a capacity report
     void after_report();                  // stop when the switch is set
 

@@ -65,6 +65,13 @@ void write_trace_prelude(const Settings &settings, const Grammar &grammar, std::
                  kit::c_string_body(settings.trace_name).c_str());
 }
 
+// --debug: the driver's debug prints are compiled in and switched by
+// yydebug, which the parser file defines unless the grammar's code does.
+void ask_for_debug_prints(std::FILE *out, Grammar &grammar) {
+    std::fputs("#ifndef YYDEBUG\n#define YYDEBUG 1\n#endif\n", out);
+    grammar.user_declarations.used.yydebug = true;
+}
+
 // The tables of one run, each allocated at its classic capacity (and grown
 // from there under --large).
 struct RunTables {
@@ -165,6 +172,8 @@ int generate(const Settings &settings, RunFiles &files, Diagnostics &diag) {
 
     // Directives back into the parser file after copied code, unless -n.
     ReturnDirectives returns(files.parser_body.stream());
+    if (settings.debug)
+        ask_for_debug_prints(files.parser_body.stream(), *t.grammar);
     progress.begin("Reading source file ... ");
     read_grammar(settings, files, returns, diag, *t.grammar);
     progress.done();
@@ -206,10 +215,13 @@ int run(int argc, const char *const *argv, RunFiles &files) {
         check_standard_output();
         return 0;
     }
-    std::printf("%s\n", settings.input_name.c_str());
-    std::fflush(stdout);
+    if (!settings.quiet) {
+        std::printf("%s\n", settings.input_name.c_str());
+        std::fflush(stdout);
+    }
 
     Diagnostics diag(settings.input_name);
+    diag.form = settings.diagnostics;
     open_inputs(settings, files);
     if (settings.quick_check) {
         // Nothing is opened for writing; the check's result is the status.
@@ -236,7 +248,8 @@ int main(int argc, char **argv) {
         kit::answer_info_request(argc, argv, marten::write_long_help, marten::write_version);
     if (answered >= 0)
         return answered;
-    marten::write_banner(stdout);
+    if (!marten::quiet_requested(argc, argv))
+        marten::write_banner(stdout);
     marten::RunFiles files;
     try {
         return marten::run(argc, argv, files);

@@ -115,7 +115,8 @@ bool apply_option(Settings &settings, char letter, const std::string &value) {
         apply_skeleton_option(settings, value);
         return true;
     }
-    return apply_file_option(settings, letter, value) || apply_switch(settings, letter);
+    return apply_file_option(settings, letter, value) || apply_switch(settings, letter) ||
+           apply_common_letter(settings, letter, value);
 }
 
 // ---- long options ----------------------------------------------------------
@@ -126,6 +127,19 @@ bool apply_option(Settings &settings, char letter, const std::string &value) {
 using kit::LongValue;
 using LongOption = kit::LongOption<Settings>;
 constexpr auto answered_before_the_banner = kit::answered_before_the_run<Settings>;
+
+bool set_prefix(Settings &settings, const std::string &value) {
+    settings.prefix = value;
+    return valid_prefix(value);
+}
+
+// --defines and --header: the header under the name given, or beside the
+// C output.
+bool set_header(Settings &settings, const std::string &value) {
+    settings.header_mode = value.empty() ? kNameBesideOutput : kNameGiven;
+    settings.header_name = value;
+    return true;
+}
 
 const LongOption kLongOptions[] = {
     {"help", LongValue::kNone, answered_before_the_banner,
@@ -141,21 +155,53 @@ const LongOption kLongOptions[] = {
          return true;
      },
      "--graph[=f]: write the automaton as a Graphviz graph to f or grm.dot\n"},
-    {"prefix", LongValue::kRequired,
-     [](Settings &settings, const std::string &value) {
-         settings.prefix = value;
-         return valid_prefix(value);
-     },
+    {"prefix", LongValue::kRequired, set_prefix,
      "--prefix=p: use p instead of yy in the parser's external names\n"},
     {"large", LongValue::kNone,
      [](Settings &settings, const std::string &) { return settings.large = true; },
      "--large  : let every table grow with the grammar, past the classic capacities\n"},
+    {"name-prefix", LongValue::kRequired, set_prefix, "--name-prefix=p: the same as --prefix=p\n"},
+    {"output", LongValue::kRequired,
+     [](Settings &settings, const std::string &value) {
+         return apply_common_letter(settings, 'o', value);
+     },
+     "--output=f, -o f: use file f for C output\n"},
+    {"defines", LongValue::kOptional, set_header,
+     "--defines[=f]: produce a header file in f, or beside the C output (.h for .c)\n"},
+    {"header", LongValue::kOptional, set_header, "--header[=f]: the same as --defines[=f]\n"},
+    {"verbose", LongValue::kNone,
+     [](Settings &settings, const std::string &) {
+         settings.listing_mode = kNameBesideOutput;
+         return true;
+     },
+     "--verbose: produce the parsing table beside the C output (.output for .c)\n"},
+    {"file-prefix", LongValue::kRequired,
+     [](Settings &settings, const std::string &value) {
+         settings.file_prefix = value;
+         return !value.empty();
+     },
+     "--file-prefix=p: name the outputs p.tab.c, p.tab.h and p.output\n"},
+    {"no-lines", LongValue::kNone,
+     [](Settings &settings, const std::string &) { return settings.no_lines = true; },
+     "--no-lines, -l: do not generate '#line' directive in output\n"},
+    {"debug", LongValue::kNone,
+     [](Settings &settings, const std::string &) { return settings.debug = true; },
+     "--debug  : compile the parser's debug prints, switched on by yydebug\n"},
+    {"quiet", LongValue::kNone,
+     [](Settings &settings, const std::string &) { return settings.quiet = true; },
+     "--quiet, -q: print no banner and no input name\n"},
+    {"diagnostics", LongValue::kRequired,
+     [](Settings &settings, const std::string &value) {
+         return kit::read_message_form(value, settings.diagnostics);
+     },
+     "--diagnostics=gnu: messages as file:line: error: text [code]\n"},
+    {"posix", LongValue::kNone,
+     [](Settings &settings, const std::string &) { return settings.posix = true; },
+     "--posix  : the standard utility's options and file names (see below)\n"},
 };
 
-} // namespace
-
-Settings read_command_line(int argc, const char *const *argv) {
-    Settings s;
+// The program's own reading: the last non-option argument is the input.
+void read_program_arguments(Settings &s, int argc, const char *const *argv) {
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
         if (arg[0] != '-') {
@@ -163,16 +209,62 @@ Settings read_command_line(int argc, const char *const *argv) {
             split_input_name(s.input_name, s.base_name, s.extension);
             continue;
         }
+        // -o and -b take the next argument when nothing follows the letter.
+        if ((arg == "-o" || arg == "-b") && i + 1 < argc)
+            arg += argv[++i];
         bool known = kit::is_long_option(arg)
-                         ? kit::apply_long_option<Settings>(kLongOptions, s, arg)
+                         ? apply_marten_long_option(s, arg)
                          : arg.size() > 1 && apply_option(s, arg[1], arg.substr(2));
-        if (!known) {
-            std::fflush(stdout);
-            std::fprintf(stderr, "illegal option: \"%s\"\n", arg.c_str());
-            end_run(1);
-        }
+        if (!known)
+            refuse_option(arg);
     }
+}
+
+} // namespace
+
+bool apply_common_letter(Settings &settings, char letter, const std::string &value) {
+    switch (letter) {
+    case 'o':
+        if (value.empty())
+            return false;
+        settings.output_mode = kNameGiven, settings.output_name = value;
+        return true;
+    case 'b':
+        settings.file_prefix = value;
+        return !value.empty();
+    case 'l':
+        settings.no_lines = true;
+        return true;
+    case 'q':
+        settings.quiet = true;
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool apply_marten_long_option(Settings &settings, const std::string &arg) {
+    return kit::apply_long_option<Settings>(kLongOptions, settings, arg);
+}
+
+void refuse_option(const std::string &arg) {
+    std::fflush(stdout);
+    std::fprintf(stderr, "illegal option: \"%s\"\n", arg.c_str());
+    end_run(1);
+}
+
+Settings read_command_line(int argc, const char *const *argv) {
+    Settings s;
+    if (kit::has_argument(argc, argv, "--posix"))
+        read_posix_arguments(s, argc, argv);
+    else
+        read_program_arguments(s, argc, argv);
     return s;
+}
+
+bool quiet_requested(int argc, const char *const *argv) {
+    return kit::has_argument(argc, argv, "--posix") || kit::has_argument(argc, argv, "--quiet") ||
+           kit::has_argument(argc, argv, "-q");
 }
 
 void split_input_name(const std::string &input, std::string &base, std::string &extension) {
@@ -210,6 +302,33 @@ std::string derived_name(const std::string &base, const char *extension) {
         });
 }
 
+namespace {
+
+// The C output's name when no option gave one: <p>.tab.c with a file
+// prefix, y.tab.c under --posix, else <base>.c.
+std::string default_output_name(const Settings &settings) {
+    if (!settings.file_prefix.empty())
+        return settings.file_prefix + ".tab.c";
+    if (settings.posix)
+        return "y.tab.c";
+    return derived_name(settings.base_name, "c");
+}
+
+// A file beside the C output: the output's name without ".c" (and, for
+// the listing, without ".tab") with the file's own ending.
+std::string beside_output(const std::string &output, const char *ending, bool drop_tab) {
+    auto ends_with = [](const std::string &name, std::string_view tail) {
+        return name.size() > tail.size() &&
+               name.compare(name.size() - tail.size(), tail.size(), tail) == 0;
+    };
+    std::string stem = ends_with(output, ".c") ? output.substr(0, output.size() - 2) : output;
+    if (drop_tab && ends_with(stem, ".tab"))
+        stem.resize(stem.size() - 4);
+    return stem + ending;
+}
+
+} // namespace
+
 void derive_names(Settings &settings) {
     if (settings.header_mode == kNameDerived)
         settings.header_name = derived_name(settings.base_name, "h");
@@ -218,9 +337,13 @@ void derive_names(Settings &settings) {
     if (settings.trace_mode == kNameDerived)
         settings.trace_name = derived_name(settings.base_name, "ast");
     if (settings.output_mode == kNameNone)
-        settings.output_name = derived_name(settings.base_name, "c");
+        settings.output_name = default_output_name(settings);
     if (settings.graph_mode == kNameDerived)
         settings.graph_name = derived_name(settings.base_name, "dot");
+    if (settings.header_mode == kNameBesideOutput)
+        settings.header_name = beside_output(settings.output_name, ".h", false);
+    if (settings.listing_mode == kNameBesideOutput)
+        settings.listing_name = beside_output(settings.output_name, ".output", true);
 }
 
 void write_banner(std::FILE *out) {
@@ -253,6 +376,21 @@ void write_usage(std::FILE *out) {
 void write_long_help(std::FILE *out) {
     write_usage(out);
     kit::write_long_options<Settings>(kLongOptions, out);
+    static const char *const posix_lines[] = {
+        "With --posix, the standard utility's options (letters may be grouped):\n",
+        "-b p: name the outputs p.tab.c, p.tab.h and p.output instead of y.*\n",
+        "-d  : produce the header file y.tab.h\n",
+        "-l  : do not generate '#line' directive in output\n",
+        "-o f: use file f for C output (the header and listing beside it)\n",
+        "-p p: use p instead of yy in the parser's external names\n",
+        "-t  : compile the parser's debug prints, switched on by yydebug\n",
+        "-v  : produce the parsing table in y.output\n",
+        "-q  : print no banner (always so with --posix)\n",
+        "-y  : accepted; the standard file names are the default\n",
+        "The grammar \"-\" is standard input; messages read file:line: error: text [code].\n",
+    };
+    for (const char *line : posix_lines)
+        std::fputs(line, out);
 }
 
 void write_version(std::FILE *out) {
@@ -357,7 +495,7 @@ RunFiles::~RunFiles() {
 }
 
 void RunFiles::close_input() {
-    if (input)
+    if (input && input != stdin)
         std::fclose(input);
     input = nullptr;
 }
@@ -440,7 +578,7 @@ void refuse_shared_names(const Settings &settings) {
 
 void open_inputs(const Settings &settings, RunFiles &files) {
     int error = 0;
-    files.input = open_for_reading(settings.input_name, error);
+    files.input = settings.input_is_stdin ? stdin : open_for_reading(settings.input_name, error);
     if (!files.input)
         cannot_open("cannot open input file \"%s\"\n", settings.input_name, error);
     if (settings.use_skeleton) {

@@ -14,6 +14,7 @@
 #include <string>
 #include <string_view>
 
+#include "support/diagnostic.h"
 #include "support/long_options.h"
 #include "support/output_file.h"
 #include "support/temp_file.h"
@@ -26,6 +27,10 @@ enum NameMode : int {
     kNameFixed = 1,   // the fixed default ("yytab.c", "yytab.h", "yy.lrt", "yy.ast")
     kNameDerived = 2, // <base>.<extension>
     kNameGiven = 3,   // as written after the option letter
+    // Beside the C output: its name without ".c" and with the file's own
+    // ending (".h"; ".output", also without ".tab"), as --defines and
+    // --verbose name them, and as --posix names every file.
+    kNameBesideOutput = 4,
 };
 
 struct Settings {
@@ -57,15 +62,45 @@ struct Settings {
     std::string prefix; // --prefix=p: external names p... instead of yy...
     bool large = false; // --large: every table grows with the grammar
 
+    // The standard utility interface (--posix): its option letters, the
+    // files y.tab.c, y.tab.h and y.output, "-" for standard input, no banner
+    // and messages in the compilers' form.
+    bool posix = false;
+    bool quiet = false;          // -q/--quiet: no banner, no input-name line
+    bool debug = false;          // --debug, -t under --posix: YYDEBUG and yydebug
+    bool input_is_stdin = false; // "-" under --posix
+    std::string file_prefix;     // -b/--file-prefix: <p>.tab.c, <p>.tab.h, <p>.output
+    kit::MessageForm diagnostics = kit::MessageForm::kProgram; // --diagnostics=gnu
+
     bool header_wanted() const { return header_mode != kNameNone; }
     bool listing_wanted() const { return listing_mode != kNameNone; }
     bool trace_wanted() const { return trace_mode != kNameNone; }
     bool graph_wanted() const { return graph_mode != kNameNone; }
 };
 
-// Reads the arguments left to right.  An illegal option or -C without a name
-// writes its message and throws RunFailure (status 1, nothing created).
+// Reads the arguments left to right, in the program's own way or, with
+// --posix anywhere, in the standard utility's way (posix_options.cpp).  An
+// illegal option or -C without a name writes its message and throws
+// RunFailure (status 1, nothing created).
 Settings read_command_line(int argc, const char *const *argv);
+
+// The standard utility's reading (posix_options.cpp): option letters that
+// may be grouped (-dv), values attached or in the next argument, "--" before
+// the operands, one grammar file or "-" for standard input.
+void read_posix_arguments(Settings &settings, int argc, const char *const *argv);
+
+// The letters that mean the same in both readings: -o f (output), -b p
+// (file prefix), -l (no line directives), -q (quiet).  False for another
+// letter or a missing value.
+bool apply_common_letter(Settings &settings, char letter, const std::string &value);
+// "--name[=value]" by the long-option rows; false when it is none.
+bool apply_marten_long_option(Settings &settings, const std::string &arg);
+// "illegal option: \"<arg>\"" on standard error; the run ends with status 1.
+[[noreturn]] void refuse_option(const std::string &arg);
+
+// -q, --quiet or --posix on the command line: the banner is not printed
+// (it comes before the command line is read).
+bool quiet_requested(int argc, const char *const *argv);
 
 // Splits an input name into base name and extension.  Both '\' and '/'
 // separate directories, so derived files land in the current directory.
@@ -75,7 +110,7 @@ void split_input_name(const std::string &input, std::string &base, std::string &
 // and ends the run.
 std::string derived_name(const std::string &base, const char *extension);
 
-// Fills in every derived name (modes 0 and 2) as the opening steps do.
+// Fills in every derived name (modes 0, 2 and 4) as the opening steps do.
 void derive_names(Settings &settings);
 
 void write_banner(std::FILE *out);

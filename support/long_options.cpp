@@ -19,6 +19,13 @@ InfoRequest find_info_request(int argc, const char *const *argv) {
     return InfoRequest::kNone;
 }
 
+bool has_argument(int argc, const char *const *argv, std::string_view arg) {
+    for (int i = 1; i < argc; ++i)
+        if (arg == argv[i])
+            return true;
+    return false;
+}
+
 int answer_info_request(int argc, const char *const *argv, void (*write_help)(std::FILE *),
                         void (*write_version)(std::FILE *)) {
     switch (find_info_request(argc, argv)) {

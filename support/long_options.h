@@ -38,6 +38,10 @@ bool is_long_option(std::string_view arg);
 enum class InfoRequest { kNone, kHelp, kVersion };
 InfoRequest find_info_request(int argc, const char *const *argv);
 
+// True when one argument is exactly `arg` ("--posix"): a switch that
+// changes how the other arguments are read is looked for before them.
+bool has_argument(int argc, const char *const *argv, std::string_view arg);
+
 // Answers --help or --version on standard output and returns the exit
 // status (1 when the text could not be written); -1 when neither was asked.
 int answer_info_request(int argc, const char *const *argv, void (*write_help)(std::FILE *),

@@ -201,11 +201,18 @@ void write_actions(Lalr &lalr, ParseTables &tables, const TableSinks &sinks) {
 
 void check_expected_conflicts(const Grammar &grammar, const ParseTables &tables,
                               Diagnostics &diag) {
-    if (grammar.expected_sr_conflicts < 0 || grammar.expected_sr_conflicts == tables.sr_conflicts)
-        return;
-    diag.line = grammar.expect_line;
-    diag.report_numbers(YCode::kUnexpectedConflictCount, grammar.expected_sr_conflicts,
-                        tables.sr_conflicts);
+    if (grammar.expected_sr_conflicts >= 0 &&
+        grammar.expected_sr_conflicts != tables.sr_conflicts) {
+        diag.line = grammar.expect_line;
+        diag.report_numbers(YCode::kUnexpectedConflictCount, grammar.expected_sr_conflicts,
+                            tables.sr_conflicts);
+    }
+    if (grammar.expected_rr_conflicts >= 0 &&
+        grammar.expected_rr_conflicts != tables.rr_conflicts) {
+        diag.line = grammar.expect_rr_line;
+        diag.report_numbers(YCode::kUnexpectedRrConflictCount, grammar.expected_rr_conflicts,
+                            tables.rr_conflicts);
+    }
 }
 
 namespace {

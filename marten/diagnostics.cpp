@@ -76,12 +76,12 @@ const char *const kMessages[kMessageCount] = {
     "expected %d shift/reduce conflicts, found %d", // Y5060 kUnexpectedConflictCount
     "token number too large, limit %d",             // Y5061 kTokenNumberTooLarge
     "character code too large, limit %d",           // Y5062 kCharacterCodeTooLarge
-    nullptr,                                        // Y5063: no such report
-    nullptr,                                        // Y5064: no such report
-    nullptr,                                        // Y5065: no such report
-    nullptr,                                        // Y5066: no such report
-    nullptr,                                        // Y5067: no such report
-    nullptr,                                        // Y5068: no such report
+    "\"%s\" is not supported",                       // Y5063 kNotSupported
+    "bad value for \"%s\" ",                         // Y5064 kBadDirectiveValue
+    "unknown reference \"%s\" ",                     // Y5065 kUnknownReference
+    "ambiguous reference \"%s\" ",                   // Y5066 kAmbiguousReference
+    "alias \"%s\" names another token",              // Y5067 kAliasClash
+    "expected %d reduce/reduce conflicts, found %d", // Y5068 kUnexpectedRrConflictCount
     "short table entry %d, limit %d",               // Y5069 kShortTableEntry
 };
 

@@ -85,6 +85,12 @@ enum class YCode : int {
     kUnexpectedConflictCount = 5060,
     kTokenNumberTooLarge = 5061,
     kCharacterCodeTooLarge = 5062,
+    kNotSupported = 5063,
+    kBadDirectiveValue = 5064,
+    kUnknownReference = 5065,
+    kAmbiguousReference = 5066,
+    kAliasClash = 5067,
+    kUnexpectedRrConflictCount = 5068,
     kShortTableEntry = 5069,
 };
 inline constexpr int kFirstYCode = 5000;

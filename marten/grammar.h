@@ -16,6 +16,7 @@
 #pragma once
 
 #include "declaration_watch.h"
+#include "declarations.h"
 #include "limits.h"
 
 #include <algorithm>
@@ -101,6 +102,27 @@ struct Grammar {
     // declaration, for the report when the count differs.
     int expected_sr_conflicts = -1;
     int expect_line = 0;
+    // %expect-rr N: the same for reduce/reduce conflicts.
+    int expected_rr_conflicts = -1;
+    int expect_rr_line = 0;
+
+    // Other names of symbols: a token's double-quoted alias (key '"' and
+    // the characters between the quotes) and the name that %token NAME 0
+    // gives "$end" (key the name).  Looked up before the symbol tables.
+    struct SymbolAlias {
+        std::string key;
+        int symbol;
+    };
+    std::vector<SymbolAlias> aliases;
+    int find_alias(const std::string &key) const {
+        for (const SymbolAlias &a : aliases)
+            if (a.key == key)
+                return a.symbol;
+        return 0;
+    }
+
+    // The directives of today's dialect, for the writers.
+    Declarations declarations;
 
     // ---- queries ----
     static bool is_nonterminal(int symbol) { return symbol >= kNonterminalBase; }

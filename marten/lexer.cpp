@@ -22,10 +22,49 @@ struct Keyword {
 };
 
 const Keyword kKeywords[] = {
-    {"term", kTokenToken},        {"token", kTokenToken},     {"left", kTokenLeft},
-    {"nonassoc", kTokenNonassoc}, {"binary", kTokenNonassoc}, {"right", kTokenRight},
-    {"prec", kTokenPrec},         {"start", kTokenStart},     {"type", kTokenType},
-    {"union", kTokenUnion},       {"expect", kTokenExpect},
+    {"term", kTokenToken},
+    {"token", kTokenToken},
+    {"left", kTokenLeft},
+    {"nonassoc", kTokenNonassoc},
+    {"binary", kTokenNonassoc},
+    {"right", kTokenRight},
+    {"prec", kTokenPrec},
+    {"start", kTokenStart},
+    {"type", kTokenType},
+    {"union", kTokenUnion},
+    {"expect", kTokenExpect},
+    {"empty", kTokenEmpty},
+    {"precedence", kTokenPrecedence},
+    {"nterm", kTokenNterm},
+};
+
+struct DirectiveWord {
+    const char *word;
+    Directive directive;
+};
+
+const DirectiveWord kDirectives[] = {
+    {"define", Directive::define},
+    {"pure-parser", Directive::pure_parser},
+    {"parse-param", Directive::parse_param},
+    {"lex-param", Directive::lex_param},
+    {"param", Directive::param},
+    {"locations", Directive::locations},
+    {"code", Directive::code},
+    {"initial-action", Directive::initial_action},
+    {"destructor", Directive::destructor},
+    {"printer", Directive::printer},
+    {"error-verbose", Directive::error_verbose},
+    {"name-prefix", Directive::name_prefix},
+    {"debug", Directive::debug},
+    {"verbose", Directive::verbose},
+    {"defines", Directive::defines},
+    {"header", Directive::defines},
+    {"output", Directive::output},
+    {"file-prefix", Directive::file_prefix},
+    {"token-table", Directive::token_table},
+    {"require", Directive::require},
+    {"expect-rr", Directive::expect_rr},
 };
 
 bool is_blank(int c) {
@@ -92,6 +131,14 @@ int Lexer::read_type_tag() {
             diag_.fatal(YCode::kBadTypeTag);
         keep(c);
     }
+    if (symbol_tags_) {
+        if (text_.empty())
+            return kTokenTagNone;
+        if (text_ == "*")
+            return kTokenTagAll;
+        current_type_ = find_type(grammar_, text_.c_str());
+        return kTokenTypeTag;
+    }
     if (text_.empty())
         diag_.fatal(YCode::kBadTypeTag); // no type is named by "<>"
     current_type_ = intern_type(grammar_, diag_, text_.c_str());
@@ -99,6 +146,7 @@ int Lexer::read_type_tag() {
 }
 
 void Lexer::read_literal(int quote) {
+    quote_ = quote;
     text_.clear();
     keep(' ');
     for (;;) {
@@ -138,16 +186,43 @@ int Lexer::read_percent() {
     default:
         break;
     }
-    if (starts_name(c)) {
-        read_name(c, true);
-        for (const Keyword &k : kKeywords)
-            if (text_ == k.word)
-                return k.token;
-        diag_.fatal_name(YCode::kBadReservedWord, text_.c_str());
-    }
+    if (starts_name(c))
+        return read_directive_word(c);
     if (is_digit(c))
         return read_number(c);
     return c == EOF ? kTokenEnd : c;
+}
+
+// A word after '%': a keyword, or a directive, whose words may be joined
+// by '-' ("%token-table" is one word, "%token" followed by "-x" is not).
+int Lexer::read_directive_word(int first) {
+    read_name(first, true);
+    for (;;) {
+        int c = get();
+        if (c != '-') {
+            unget(c);
+            break;
+        }
+        int after = get();
+        unget(after);
+        if (!is_letter(after)) {
+            unget(c);
+            break;
+        }
+        std::string head = text_ + '-';
+        read_name(get(), true);
+        text_ = head + text_;
+    }
+    for (const Keyword &k : kKeywords)
+        if (text_ == k.word)
+            return k.token;
+    for (const DirectiveWord &d : kDirectives) {
+        if (text_ == d.word) {
+            directive_ = d.directive;
+            return kTokenDirective;
+        }
+    }
+    diag_.fatal_name(YCode::kBadReservedWord, text_.c_str());
 }
 
 int Lexer::read_number(int first) {

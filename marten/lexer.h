@@ -37,6 +37,36 @@ enum TokenKind : int {
     kTokenType,       // %type
     kTokenUnion,      // %union
     kTokenExpect,     // %expect
+    kTokenDirective,  // a directive of today's dialect: directive() says which
+    kTokenEmpty,      // %empty
+    kTokenPrecedence, // %precedence
+    kTokenNterm,      // %nterm
+    kTokenTagAll,     // <*>, read only where symbol tags are allowed
+    kTokenTagNone,    // <>, read only where symbol tags are allowed
+};
+
+// The directives that kTokenDirective stands for.
+enum class Directive {
+    define,         // %define
+    pure_parser,    // %pure-parser
+    parse_param,    // %parse-param
+    lex_param,      // %lex-param
+    param,          // %param
+    locations,      // %locations
+    code,           // %code
+    initial_action, // %initial-action
+    destructor,     // %destructor
+    printer,        // %printer
+    error_verbose,  // %error-verbose
+    name_prefix,    // %name-prefix
+    debug,          // %debug
+    verbose,        // %verbose
+    defines,        // %defines, %header
+    output,         // %output
+    file_prefix,    // %file-prefix
+    token_table,    // %token-table
+    require,        // %require
+    expect_rr,      // %expect-rr
 };
 inline constexpr int kTokenAction = '=';
 
@@ -92,6 +122,13 @@ class Lexer {
     const char *text() const { return text_.c_str(); }
     int number() const { return number_; }             // of kTokenNumber
     int current_type() const { return current_type_; } // of kTokenTypeTag
+    Directive directive() const { return directive_; } // of kTokenDirective
+    int quote() const { return quote_; }               // of the last literal: ' or "
+
+    // While set, "<*>" and "<>" are tokens of their own and a <tag> names
+    // a type only when the type is known already (current_type() 0 when
+    // not): the symbol lists of %destructor and %printer.
+    void allow_symbol_tags(bool allow) { symbol_tags_ = allow; }
 
     // Raw characters for the reader's copies.
     int get() { return in_.get(); }
@@ -107,6 +144,7 @@ class Lexer {
     int read_type_tag();
     void read_literal(int quote);
     int read_percent();
+    int read_directive_word(int first);
     int read_number(int first);
     void read_name(int first, bool fold);
     int colon_lookahead();
@@ -119,6 +157,9 @@ class Lexer {
     std::string text_;
     int number_ = 0;
     int current_type_ = 0;
+    Directive directive_ = Directive::define;
+    int quote_ = 0;
+    bool symbol_tags_ = false;
 };
 
 // Character classes of the description, ASCII only.

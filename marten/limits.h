@@ -43,6 +43,8 @@ inline constexpr int kAssocNone = 0;
 inline constexpr int kAssocLeft = 1;
 inline constexpr int kAssocRight = 2;
 inline constexpr int kAssocNonassoc = 3;
+// The reader's mark for a %precedence line: a level, no associativity bits.
+inline constexpr int kAssocPrecedenceOnly = 4;
 
 // ---- Rules and states -----------------------------------------------------
 

@@ -1,11 +1,11 @@
 /*
- * quick_check.y: the grammar of grammar descriptions that marten -S checks.
+ * quick_check.y: the classic grammar of grammar descriptions.
  *
- * The first-stage marten turns this description into the check's parser;
- * quick_check.cpp supplies its lexer (yylex), yyerror and the skipping of
- * the user-code section.  Code blocks, the %union body and actions reach
- * the parser as single tokens, so the grammar only sees their places.
- * The token numbers are fixed: the lexer returns them.
+ * The build runs the first-stage marten on this description, and the tests
+ * compare the tables it writes with the figures known for this grammar; the
+ * quick check itself (-S) runs marten's own reader.  Code blocks, the %union
+ * body and actions stand as single tokens, so the grammar only sees their
+ * places.  The token numbers are fixed.
  */
 %{
 /* Skips the rest of the input: the user-code section is not checked. */

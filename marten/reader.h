@@ -41,6 +41,10 @@ struct ReaderOptions {
 void read_grammar(const ReaderStreams &streams, const ReaderOptions &options, Diagnostics &diag,
                   Grammar &grammar);
 
+// Ends the run with a report naming the first directive of the grammar
+// that the writers do not put into the outputs yet.
+void refuse_unwritten(const Grammar &grammar, Diagnostics &diag);
+
 // The phase on the run's files: afterwards the temporary action file is
 // closed (checked) and the input is closed.
 void read_grammar(const Settings &settings, RunFiles &files, ReturnDirectives &returns,

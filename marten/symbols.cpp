@@ -134,10 +134,16 @@ int type_of_symbol(const Grammar &grammar, Diagnostics &diag, int symbol) {
     return type;
 }
 
-int intern_type(Grammar &grammar, Diagnostics &diag, const char *name) {
+int find_type(const Grammar &grammar, const char *name) {
     for (int t = 1; t <= grammar.type_count; ++t)
         if (std::strcmp(grammar.type_name[t], name) == 0)
             return t;
+    return 0;
+}
+
+int intern_type(Grammar &grammar, Diagnostics &diag, const char *name) {
+    if (int t = find_type(grammar, name))
+        return t;
     if (grammar.type_count >= kMaxTypes)
         diag.fatal(YCode::kTooManyTypes);
     const char *stored = copy_to_pool(grammar, diag, name);

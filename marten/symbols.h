@@ -35,6 +35,9 @@ int lookup_or_define(Grammar &grammar, Diagnostics &diag, const char *name, Defi
 // The type index of a symbol; Y5035 naming it when it has none.
 int type_of_symbol(const Grammar &grammar, Diagnostics &diag, int symbol);
 
+// The index of a type name, 0 when no declaration has named it.
+int find_type(const Grammar &grammar, const char *name);
+
 // The index of a type name, appended when new (Y5059 for a 33rd name).
 int intern_type(Grammar &grammar, Diagnostics &diag, const char *name);
 

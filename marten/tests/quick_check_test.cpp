@@ -1,6 +1,6 @@
-// Tests of the quick syntax check: its lexer, the size of its generated
-// tables, and its verdict on every grammar description of the project's
-// tests that marten itself accepts.
+// Tests of the quick syntax check: the tables the first-stage marten makes
+// from the classic grammar of descriptions, and the check's verdict on every
+// grammar description of the project's tests, which is marten's.
 #include "marten/quick_check.h"
 #include "reader_fixture.h"
 #include "testing/test_support.h"
@@ -22,56 +22,6 @@ namespace {
 namespace fs = std::filesystem;
 
 using kit_test::read_file;
-
-// The tokens of a text as "number(text)" or "number", a report as "Y<code>".
-std::string quick_tokens(const std::string &text) {
-    std::FILE *in = std::tmpfile(), *err = std::tmpfile();
-    std::fputs(text.c_str(), in);
-    std::rewind(in);
-    Diagnostics diag("t.y", err);
-    QuickLexer lex(in, diag);
-    std::string out;
-    char piece[100];
-    try {
-        for (int token; (token = lex.next()) != kQuickEnd;) {
-            if (token == kQuickIdentifier || token == kQuickNumber)
-                std::snprintf(piece, sizeof piece, "%d(%s)@%d ", token, lex.text(), diag.line);
-            else
-                std::snprintf(piece, sizeof piece, "%d@%d ", token, diag.line);
-            out += piece;
-        }
-        out += "end";
-    } catch (const RunFailure &) {
-        out += testing::first_y_code(err);
-    }
-    std::fclose(in);
-    std::fclose(err);
-    return out;
-}
-
-TEST(QuickCheck, LexerTokens) {
-    struct Row {
-        const char *text, *expected;
-    } rows[] = {
-        {"%left %right %nonassoc %token %prec %type %start %%",
-         "260@1 261@1 262@1 263@1 264@1 265@1 266@1 268@1 end"},
-        {"%term %binary %Left", "257(term)@1 257(binary)@1 257(Left)@1 end"},
-        {"%0 %< \\token", "37@1 259(0)@1 37@1 60@1 92@1 257(token)@1 end"},
-        {"%union {\n int n; { }\n} x", "267@3 257(x)@3 end"},
-        {"%{\nint x;\n%} %{ a \\}", "269@3 269@3 end"},
-        {"{ a { b } c } d", "271@1 257(d)@1 end"},
-        {"'a' \"b c\" '\\''", "257( a)@1 257( b c)@1 257( \\')@1 end"},
-        {"a.b_1 $x 12 007", "257(a.b_1)@1 36@1 257(x)@1 259(12)@1 259(007)@1 end"},
-        {"x\v\r\f/* a\n*/ y // z\n:", "257(x)@1 257(y)@2 58@3 end"},
-        {"'a\n", "Y5033"},
-        {"%{ x", "Y5038"},
-        {"/x", "Y5039"},
-        {"// x", "Y5040"},
-        {"{ { }", "Y5056"},
-    };
-    for (const Row &row : rows)
-        EXPECT_EQ(quick_tokens(row.text), row.expected) << row.text;
-}
 
 // The parser's tables, as the first-stage marten wrote them: 55 states, a
 // packed action table of 234 entries (the grammar without its %expect
@@ -145,56 +95,6 @@ int run(const std::string &command) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128;
 }
 
-// The declarations and rules of a description with code blocks and braced
-// text (union bodies, actions) taken out.
-std::string outline(const std::string &text) {
-    std::size_t first = text.find("%%");
-    std::string head =
-        text.substr(0, text.find("\n%%", first == std::string::npos ? 0 : first + 2));
-    std::string out;
-    int depth = 0;
-    for (std::size_t i = 0; i < head.size(); ++i) {
-        if (depth == 0 && head.compare(i, 2, "%{") == 0) {
-            std::size_t end = head.find("%}", i);
-            i = end == std::string::npos ? head.size() : end + 1;
-            continue;
-        }
-        if (head[i] == '{')
-            ++depth;
-        if (depth == 0)
-            out += head[i];
-        if (head[i] == '}' && depth > 0)
-            --depth;
-    }
-    return out;
-}
-
-// The forms the grammar reader accepts and the check refuses on purpose,
-// each with the pattern that finds it; the name of the first that occurs.
-const char *refused_form(const std::string &text) {
-    static const std::pair<const char *, std::regex> forms[] = {
-        {"keyword alias", std::regex(R"(%(term|binary|[0<>2=]))")},
-        {"upper-case keyword", std::regex(R"(%[A-Z])")},
-        {"backslash form", std::regex(R"((^|\s)\\[a-zA-Z{%\\])")},
-        {"name with $ or a leading .", std::regex(R"((^|[\s:|])[.$][A-Za-z_$.]|[A-Za-z_]\w*\$)")},
-        {"action after =", std::regex(R"(=)")},
-        {"alternative after ;", std::regex(R"(;\s*\|)")},
-        {"declaration without names",
-         std::regex(R"(%(token|left|right|nonassoc|type)\s*(<[^>]*>)?\s*(%|;|$))")},
-    };
-    std::string shape = outline(text);
-    for (const auto &[name, pattern] : forms)
-        if (std::regex_search(shape, pattern))
-            return name;
-    std::string declarations = shape.substr(0, shape.find("%%"));
-    if (declarations.find(';') != std::string::npos)
-        return "; among the declarations";
-    // Braces are counted in actions without regard to strings and comments.
-    if (std::regex_search(text, std::regex(R"(\{[^\n]*(["'][^"'\n]*[{}]|/[*/][^\n]*[{}]))")))
-        return "brace in an action's string or comment";
-    return nullptr;
-}
-
 TEST(QuickCheck, AcceptsWhatMartenAccepts) {
     fs::path source = KIT_SOURCE_DIR, bin = KIT_BIN_DIR;
     std::vector<Description> descriptions;
@@ -211,26 +111,26 @@ TEST(QuickCheck, AcceptsWhatMartenAccepts) {
     std::string pattern = (fs::temp_directory_path() / "marten_quick_XXXXXX").string();
     ASSERT_NE(mkdtemp(pattern.data()), nullptr);
     fs::path dir = pattern;
-    int checked = 0, refused = 0;
+    int checked = 0, accepted = 0;
     for (const Description &d : descriptions) {
         std::ofstream(dir / "g.y", std::ios::binary) << d.text;
         std::string in_dir = "cd '" + dir.string() + "' && '" + (bin / "marten").string() + "' ";
-        if (run(in_dir + "g.y >/dev/null 2>&1") != 0)
-            continue; // marten refuses it too
+        int full = run(in_dir + "g.y >/dev/null 2>&1");
+        int quick = run(in_dir + "-S g.y >/dev/null 2>&1");
         ++checked;
-        if (run(in_dir + "-S g.y >/dev/null 2>&1") == 0)
-            continue;
-        ++refused;
-        const char *form = refused_form(d.text);
-        EXPECT_NE(form, nullptr) << d.where << ": accepted by marten, refused by marten -S\n"
-                                 << d.text;
-        if (form)
-            std::printf("%s: refused by -S for its %s\n", d.where.c_str(), form);
+        accepted += full == 0;
+        // A full run may still fail after reading (conflict counts, table
+        // capacities); the reading itself never differs.
+        if (full == 0) {
+            EXPECT_EQ(quick, 0) << d.where << ": accepted by marten, refused by -S\n" << d.text;
+        }
+        if (quick != 0) {
+            EXPECT_NE(full, 0) << d.where << ": refused by -S, accepted by marten\n" << d.text;
+        }
     }
     fs::remove_all(dir);
-    EXPECT_GT(checked, 20);
-    std::printf("%d descriptions accepted by marten, %d of them refused by -S on purpose\n",
-                checked, refused);
+    EXPECT_GT(accepted, 20);
+    std::printf("%d descriptions checked, %d accepted by marten and by -S\n", checked, accepted);
 }
 
 } // namespace

@@ -287,30 +287,34 @@ int RuleBuilder::optional(int m) {
     return nfa_optional(nfa_, m);
 }
 
+// A lower bound of 0 makes the repetition optional: {0,n} is ({1,n})?,
+// {0,} is *, and {0} and {0,0} match the empty text only (the operand's
+// states stay unreachable).  Only a lower bound above the upper one is
+// an error.
 int RuleBuilder::repeat_range(int m, int lo, int hi) {
     variable_length_ = true;
-    if (lo > hi || lo <= 0) {
+    if (lo > hi) {
         diag_.syntax_error(msg::kBadIterationValues);
         return m;
     }
+    if (hi == 0)
+        return nfa_new_state(nfa_, 0);
+    if (lo == 0)
+        return nfa_optional(nfa_, nfa_repeat(nfa_, m, 1, hi));
     return nfa_repeat(nfa_, m, lo, hi);
 }
 
 int RuleBuilder::repeat_open(int m, int lo) {
     variable_length_ = true;
-    if (lo <= 0) {
-        diag_.syntax_error(msg::kIterationNotPositive);
-        return m;
-    }
+    if (lo == 0)
+        return nfa_star(nfa_, m);
     return nfa_repeat(nfa_, m, lo, kRepeatOpen);
 }
 
 int RuleBuilder::repeat_exact(int m, int n) {
     variable_length_ = true;
-    if (n <= 0) {
-        diag_.syntax_error(msg::kIterationNotPositive);
-        return m;
-    }
+    if (n == 0)
+        return nfa_new_state(nfa_, 0);
     return nfa_concat(nfa_, m, nfa_repeat_copies(nfa_, m, n - 1));
 }
 

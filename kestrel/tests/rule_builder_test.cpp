@@ -171,24 +171,48 @@ TEST(RuleBuilderTest, DollarIsAnEmptyStateAndANewline) {
 
 TEST(RuleBuilderTest, BadRepetitionsKeepTheOperand) {
     const std::string l18 = "Syntax error at line 1:  L0018: bad iteration values\n";
-    const std::string l19 = "Syntax error at line 1:  L0019: iteration value must be positive\n";
+    Reading r;
+    int x = r.ch('x');
+    EXPECT_EQ(r.b.repeat_range(x, 3, 2), x);
+    EXPECT_EQ(r.nfa.last_state, x);
+    EXPECT_EQ(r.errors(), l18);
+}
+
+// A lower bound of 0: the empty machine for {0} and {0,0}, the star for
+// {0,}, an optional {1,n} for {0,n}.
+TEST(RuleBuilderTest, RepetitionsFromZero) {
     struct Row {
         const char *pattern;
         std::function<int(RuleBuilder &, int)> repeat;
-        std::string errors;
+        std::string machine;
     } rows[] = {
-        {"x{0}", [](RuleBuilder &b, int x) { return b.repeat_exact(x, 0); }, l19},
-        {"x{0,}", [](RuleBuilder &b, int x) { return b.repeat_open(x, 0); }, l19},
-        {"x{3,2}", [](RuleBuilder &b, int x) { return b.repeat_range(x, 3, 2); }, l18},
-        {"x{0,2}", [](RuleBuilder &b, int x) { return b.repeat_range(x, 0, 2); }, l18},
+        {"x{0}", [](RuleBuilder &b, int x) { return b.repeat_exact(x, 0); },
+         "3: 'x'\n4: eps\nmachine 4: 4..4 final 4\n"},
+        {"x{0,0}", [](RuleBuilder &b, int x) { return b.repeat_range(x, 0, 0); },
+         "3: 'x'\n4: eps\nmachine 4: 4..4 final 4\n"},
+        {"x{0,}", [](RuleBuilder &b, int x) { return b.repeat_open(x, 0); }, ""},
+        {"x{0,2}", [](RuleBuilder &b, int x) { return b.repeat_range(x, 0, 2); }, ""},
     };
     for (Row &row : rows) {
         Reading r;
         int x = r.ch('x');
-        EXPECT_EQ(row.repeat(r.b, x), x) << row.pattern;
-        EXPECT_EQ(r.nfa.last_state, x) << row.pattern;
-        EXPECT_EQ(r.errors(), row.errors) << row.pattern;
+        int m = row.repeat(r.b, x);
+        EXPECT_EQ(r.errors(), "") << row.pattern;
+        if (!row.machine.empty()) {
+            EXPECT_EQ(dump(r.nfa, x) + dump_machine(r.nfa, m), row.machine) << row.pattern;
+        }
     }
+    // {0,} is x*, {0,2} is (x{1,2})?: the same machines as those operations.
+    Reading star, open;
+    int s = star.b.star(star.ch('x'));
+    int o = open.b.repeat_open(open.ch('x'), 0);
+    EXPECT_EQ(dump(star.nfa, 3) + dump_machine(star.nfa, s),
+              dump(open.nfa, 3) + dump_machine(open.nfa, o));
+    Reading optional, range;
+    int q = optional.b.optional(optional.b.repeat_range(optional.ch('x'), 1, 2));
+    int g = range.b.repeat_range(range.ch('x'), 0, 2);
+    EXPECT_EQ(dump(optional.nfa, 3) + dump_machine(optional.nfa, q),
+              dump(range.nfa, 3) + dump_machine(range.nfa, g));
 }
 
 TEST(RuleBuilderTest, ExactRepetitionIsTheItemAndCopies) {

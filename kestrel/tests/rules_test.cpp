@@ -140,12 +140,12 @@ TEST(RulesTest, CaseInsensitiveDescriptionsHoldLowerCaseOnly) {
 }
 
 TEST(RulesTest, SyntaxErrorsNameTheirLines) {
-    Parsed p("%s\n%%\na{0}\tx;\n)\ty;\nb/c/d\tz;\n");
+    Parsed p("%s\n%%\na{2,1}\tx;\n)\ty;\nb/c/d\tz;\n");
     EXPECT_EQ(p.result, 0);
     EXPECT_EQ(p.errors(),
               "Syntax error at line 2:  L0011: unknown error processing section 1 of the scanner "
               "description file\n"
-              "Syntax error at line 3:  L0019: iteration value must be positive\n"
+              "Syntax error at line 3:  L0018: bad iteration values\n"
               "Syntax error at line 4:  L0013: unrecognized rule in section 2 of the scanner "
               "description file\n"
               "Syntax error at line 5:  L0016: trailing context used twice\n");

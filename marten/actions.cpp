@@ -23,8 +23,9 @@ int assoc_of(std::uint16_t prec) {
 void resolve_by_precedence(Lalr &lalr, ParseTables &tables, StateRow &row, const TableSinks &sinks,
                            int r, int k);
 
-// Shifts on terminals and gotos on nonterminals, in working-set order.
-void fill_shifts_and_gotos(Lalr &lalr, StateRow &row, int i) {
+// Shifts on terminals and gotos on nonterminals, in working-set order; each
+// goto also goes to its column.
+void fill_shifts_and_gotos(Lalr &lalr, ParseTables &tables, StateRow &row, int i) {
     const Grammar &grammar = lalr.grammar;
     Automaton &automaton = lalr.automaton;
     const int terminals = grammar.terminal_count;
@@ -36,7 +37,9 @@ void fill_shifts_and_gotos(Lalr &lalr, StateRow &row, int i) {
             row.actions[c] = find_or_add_state(lalr, c);
         } else if (c > kAcceptSymbol && row.actions[terminals + c - kNonterminalBase] == 0) {
             int n = c - kNonterminalBase;
-            row.actions[terminals + n] = automaton.action_area[automaton.goto_offset[i] + n];
+            row.actions[terminals + n] = automaton.goto_target(i, n);
+            tables.goto_columns[n].push_back(i);
+            tables.goto_columns[n].push_back(row.actions[terminals + n]);
         }
     }
 }
@@ -177,6 +180,7 @@ void write_actions(Lalr &lalr, ParseTables &tables, const TableSinks &sinks) {
     tables.rows.shifts.clear();
     tables.conflicts.clear();
     tables.default_action.assign(automaton.state_count, 0);
+    tables.goto_columns.assign(grammar.nonterminal_top + 1, {});
     StateRow row;
     row.actions.assign(terminals + grammar.nonterminal_top + 1, 0);
     row.rule_tally.assign(grammar.rule_count, 0);
@@ -190,7 +194,7 @@ void write_actions(Lalr &lalr, ParseTables &tables, const TableSinks &sinks) {
         automaton.use_lookaheads(false);
         std::fill(row.actions.begin(), row.actions.end(), 0);
         row.state = i;
-        fill_shifts_and_gotos(lalr, row, i);
+        fill_shifts_and_gotos(lalr, tables, row, i);
         if (i == 1)
             row.actions[kEndSymbol] = kActionAccept;
         fill_reductions(lalr, tables, row, sinks);

@@ -85,6 +85,10 @@ struct ParseTables {
 
     std::vector<int> yyr1, yyr2, yychk; // filled by gotos.h
     TableRows rows;                     // shifts (this pass) and gotos (gotos.h)
+    // The goto of every state on every nonterminal index, met by this pass:
+    // per nonterminal index its (state, target) pairs in state order, from
+    // which gotos.h makes the goto rows.
+    std::vector<std::vector<int>> goto_columns;
 
     // Summary counters.
     int sr_conflicts = 0;

@@ -1,12 +1,17 @@
 // gotos.cpp: goto columns and their defaults, never-reduced rules, yyr1,
 // yyr2 and yychk.
 //
-// The nonterminals that can begin with n through first right-hand symbols
-// are found by a walk over the reversed left-corner relation (an edge from X
-// to A for every rule A : X ...), which marks the same nonterminals as
-// repeating passes over the rules.  The default of a column is the target
-// with the most states, ties to the one met first in state order; counting
-// each target once gives the same choice as counting from every occurrence.
+// The goto rows come from the columns that the action pass collected, each
+// in state order, so their cost follows the number of gotos.  The default of
+// a column is the target with the most states, ties to the one met first in
+// state order.
+//
+// goto_column derives one column from the kernels instead: the nonterminals
+// that can begin with n through first right-hand symbols are found by a walk
+// over the reversed left-corner relation (an edge from X to A for every rule
+// A : X ...), and every state whose kernel has one of them after a dot has
+// a goto on n.  It costs a pass over every kernel per column, and serves to
+// check the collected columns.
 #include "gotos.h"
 
 #include <algorithm>
@@ -53,30 +58,31 @@ void column_from_marks(const Lalr &lalr, int n, const std::vector<std::uint8_t> 
         for (int k = automaton.state_start[s]; k < automaton.state_start[s + 1]; ++k) {
             int symbol = item_symbol(grammar, automaton.record_item[k]);
             if (Grammar::is_nonterminal(symbol) && marks[symbol - kNonterminalBase]) {
-                column[s] = automaton.action_area[automaton.goto_offset[s] + n];
+                column[s] = automaton.goto_target(s, n);
                 break;
             }
         }
     }
 }
 
-// The most frequent target of a column (-1 and count 0 for an empty column).
-int column_default(const std::vector<int> &column, std::vector<int> &counts, int &best_count) {
-    for (int target : column)
-        if (target != 0)
-            ++counts[target];
+// The most frequent target of a column given as (state, target) pairs in
+// state order (-1 and count 0 for an empty column).
+int column_default(const std::vector<int> &pairs, std::vector<int> &counts, int &best_count) {
+    for (std::size_t i = 1; i < pairs.size(); i += 2)
+        ++counts[pairs[i]];
     int best = -1;
     best_count = 0;
-    for (int target : column) {
-        if (target == 0 || target == best)
+    for (std::size_t i = 1; i < pairs.size(); i += 2) {
+        const int target = pairs[i];
+        if (target == best)
             continue;
         if (counts[target] > best_count) {
             best = target;
             best_count = counts[target];
         }
     }
-    for (int target : column)
-        counts[target] = 0;
+    for (std::size_t i = 1; i < pairs.size(); i += 2)
+        counts[pairs[i]] = 0;
     return best;
 }
 
@@ -91,21 +97,18 @@ void goto_column(const Lalr &lalr, int n, std::vector<int> &column) {
 void write_gotos(Lalr &lalr, ParseTables &tables) {
     const Grammar &grammar = lalr.grammar;
     tables.rows.gotos.clear();
-    const auto edges = left_corner_edges(grammar);
-    std::vector<std::uint8_t> marks(grammar.nonterminal_top + 1, 0);
-    std::vector<int> column, counts(lalr.automaton.state_count, 0);
+    std::vector<int> counts(lalr.automaton.state_count, 0);
     for (int n = 1; n <= grammar.nonterminal_top; ++n) {
-        mark_left_corners(edges, n, marks);
-        column_from_marks(lalr, n, marks, column);
+        const std::vector<int> &column = tables.goto_columns[n];
         int best_count = 0;
         const int best = column_default(column, counts, best_count);
         tables.goto_defaults += best_count - 1;
         std::vector<int> &pairs = tables.rows.gotos.emplace_back();
-        for (int s = 0; s < static_cast<int>(column.size()); ++s) {
-            if (column[s] == 0 || column[s] == best)
+        for (std::size_t i = 0; i < column.size(); i += 2) {
+            if (column[i + 1] == best)
                 continue;
-            pairs.push_back(s);
-            pairs.push_back(column[s]);
+            pairs.push_back(column[i]);
+            pairs.push_back(column[i + 1]);
             ++tables.goto_entries;
         }
         ++tables.goto_entries;

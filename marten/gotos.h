@@ -1,12 +1,10 @@
 // gotos.h: goto columns with their defaults, never-reduced rules, and the
 // per-rule and per-state arrays yyr1, yyr2, yychk of the parser file.
 //
-// The goto on a nonterminal n is looked up per column: every state whose
-// kernel has, after a dot, n or a nonterminal that can begin with n through
-// first right-hand symbols alone has a transition on n, read from its packed
-// goto row.  The most frequent target of a column becomes its default (ties:
-// the target that occurs first); the other entries go to the column's goto
-// row for the packer.
+// The gotos of a nonterminal n form its column, which the action pass
+// collects state by state.  The most frequent target of a column becomes
+// its default (ties: the target that occurs first); the other entries go to
+// the column's goto row for the packer.
 #pragma once
 
 #include "actions.h"
@@ -19,7 +17,10 @@ namespace marten {
 // One goto row per nonterminal into tables.rows.gotos, with the summary's
 // goto counts.
 void write_gotos(Lalr &lalr, ParseTables &tables);
-// Column of nonterminal index n: target per state, 0 for none.
+// Column of nonterminal index n derived from the kernels: target per state,
+// 0 for none.  Every state whose kernel has, after a dot, n or a nonterminal
+// that can begin with n through first right-hand symbols alone has a
+// transition on n, read from its packed goto row.
 void goto_column(const Lalr &lalr, int n, std::vector<int> &column);
 // The rules that no state reduces by: a listing line each and their count
 // on `out`.

@@ -24,6 +24,8 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace marten {
@@ -60,6 +62,9 @@ struct Grammar {
     int pool_used = 0;
     int pool_size = kPoolBytes;
     std::vector<std::unique_ptr<char[]>> full_pools;
+    // Every defined name and its symbol (a terminal before a nonterminal of
+    // the same name), so that a lookup does not grow with the symbols.
+    std::unordered_map<std::string_view, int> symbol_index;
 
     // Terminal table, entries 1..terminal_count (entry 0 unused).
     int terminal_count = 0;

@@ -83,18 +83,29 @@ void Packer::weigh_rows() {
     }
 }
 
-int Packer::next_row() {
-    int largest = 0;
-    int pick = kNoRow;
-    for (int n = 1; n <= nonterminal_count_; ++n) {
-        if (goto_weight_[n] >= largest)
-            largest = goto_weight_[n], pick = -n;
-    }
-    for (int s = 0; s < state_count_; ++s) {
-        if (state_weight_[s] >= largest)
-            largest = state_weight_[s], pick = s;
-    }
-    return largest == 0 ? kNoRow : pick;
+// Heaviest first; of rows of equal weight, the one last in the order goto
+// rows 1..N, then state rows 0..: the order in which a search for the
+// heaviest row that keeps the last of equals would pick them.  Rows of
+// weight 0 (states without shifts) are never placed.
+std::vector<int> Packer::placing_order() const {
+    struct Row {
+        int weight, position, row;
+    };
+    std::vector<Row> rows;
+    for (int n = 1; n <= nonterminal_count_; ++n)
+        if (goto_weight_[n] > 0)
+            rows.push_back({goto_weight_[n], n - 1, -n});
+    for (int s = 0; s < state_count_; ++s)
+        if (state_weight_[s] > 0)
+            rows.push_back({state_weight_[s], nonterminal_count_ + s, s});
+    std::sort(rows.begin(), rows.end(), [](const Row &a, const Row &b) {
+        return a.weight != b.weight ? a.weight > b.weight : a.position > b.position;
+    });
+    std::vector<int> order;
+    order.reserve(rows.size());
+    for (const Row &r : rows)
+        order.push_back(r.row);
+    return order;
 }
 
 // ---- placement ------------------------------------------------------------------
@@ -108,9 +119,13 @@ void Packer::raise_goto_high_water(int index) {
     high_water_ = index;
 }
 
+// A row's entry goes to a free word or to a word that holds its value already.
 void Packer::write_word(int index, int value) {
+    if (!is_free(index))
+        return;
     grow_to_hold(work_, index);
     work_[index] = value;
+    fit_.fill(index, value);
 }
 
 // Every pair must find a free word; each free word probed counts for the
@@ -127,10 +142,9 @@ bool Packer::goto_base_fits(int n, int base) {
 }
 
 void Packer::place_goto_row(int n) {
-    goto_weight_[n] = 0;
     int pairs_end = goto_bound_[n + 1] - 1;
-    for (int b = 0; b < caps_.action_words; ++b) {
-        if (!is_free(b) || !goto_base_fits(n, b))
+    for (int b = fit_.next_free(0); b < caps_.action_words; b = fit_.next_free(b + 1)) {
+        if (!goto_base_fits(n, b))
             continue;
         write_word(b, numbers_[pairs_end]); // the default target
         raise_goto_high_water(b);
@@ -157,18 +171,21 @@ int Packer::state_base_probe(int s, int base) const {
 }
 
 void Packer::place_state_row(int s) {
-    state_weight_[s] = 0;
     // The parser reads a base of kUnplacedBase or less as a state without
     // shifts, so a row of token values of 4096 and more may not start
     // there; smaller token values never reach it.
-    for (int b = std::max(-offset_bound_, kUnplacedBase + 1); b < caps_.action_words; ++b) {
+    // Only a base where the first token's word can take its target can fit.
+    const int first_token = numbers_[state_bound_[s]], first_target = numbers_[state_bound_[s] + 1];
+    const int lowest = std::max(-offset_bound_, kUnplacedBase + 1);
+    for (int word = fit_.next_taking(std::max(lowest + first_token, 0), first_target);
+         word - first_token < caps_.action_words; word = fit_.next_taking(word + 1, first_target)) {
+        const int b = word - first_token;
         int probe = state_base_probe(s, b);
         if (probe < 0)
             continue;
-        auto sharer = std::find(yypact_.begin(), yypact_.end(), b);
-        if (sharer != yypact_.end()) {
-            int j = int(sharer - yypact_.begin());
-            if (probe == 1 || row_words(j) != row_words(s))
+        auto sharer = base_state_.find(b);
+        if (sharer != base_state_.end()) {
+            if (probe == 1 || row_words(sharer->second) != row_words(s))
                 continue;
             yypact_[s] = b; // identical rows: nothing to write
             return;
@@ -190,6 +207,7 @@ void Packer::place_state_row(int s) {
             write_word(index, target);
         }
         yypact_[s] = b;
+        base_state_.emplace(b, s);
         return;
     }
     diag_.fatal_number(YCode::kStateNotPlaced, s);
@@ -197,10 +215,12 @@ void Packer::place_state_row(int s) {
 
 void Packer::place_rows() {
     work_.assign(kActionWords, 0);
+    fit_.clear();
+    base_state_.clear();
     high_water_ = 0;
     yypact_.assign(state_count_, kUnplacedBase);
     yypgo_.assign(nonterminal_count_ + 1, 0);
-    for (int row; (row = next_row()) != kNoRow;) {
+    for (int row : placing_order()) {
         if (row < 0)
             place_goto_row(-row);
         else

@@ -14,11 +14,13 @@
 
 #include "actions.h"
 #include "diagnostics.h"
+#include "first_fit.h"
 #include "limits.h"
 
 #include <cstdio>
 #include <span>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace marten {
@@ -49,12 +51,10 @@ class Packer {
     int offset_bound() const { return offset_bound_; }
 
   private:
-    static constexpr int kNoRow = 1 << 30;
-
     void take_rows(const TableRows &rows);
     void weigh_rows();
     void place_rows();
-    int next_row(); // row to place: nonterminal n as -n, state s as s; kNoRow at the end
+    std::vector<int> placing_order() const; // nonterminal n as -n, state s as s
     void place_goto_row(int n);
     void place_state_row(int s);
     void raise_goto_high_water(int index);
@@ -81,6 +81,8 @@ class Packer {
     int offset_bound_ = 0;
 
     std::vector<int> work_; // the action work area, kActionWords (grows under --large)
+    FirstFitIndex fit_;     // its free words and the words of each value
+    std::unordered_map<int, int> base_state_; // a state placed at each base taken
     int high_water_ = 0;
     std::vector<int> yypact_; // per state
     std::vector<int> yypgo_;  // 0..N

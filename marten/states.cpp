@@ -23,6 +23,8 @@
 // order), on which the numbering of the states depends.
 #include "states.h"
 
+#include "first_fit.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -57,10 +59,12 @@ struct StateWork {
     std::vector<SetWord> ws_sets = std::vector<SetWord>(std::size_t(kWorkingSet) * kSetWords, 0);
     std::vector<SetWord> scratch = std::vector<SetWord>(kSetWords, 0);
 
-    // Goto row of the state being processed, by nonterminal index, and its
-    // non-zero entries as (distance from the first, target) while packing.
-    std::vector<int> goto_row = std::vector<int>(kMaxNonterminals, 0);
+    // Goto row of the state being processed as (nonterminal index, target)
+    // pairs, and its entries as (distance from the first, target) while
+    // packing; the index of the packed rows' free words and values.
+    std::vector<std::pair<int, int>> goto_row;
     std::vector<std::pair<int, int>> goto_entries;
+    FirstFitIndex area_fit;
 
     // Indexes that answer the searches of the construction in constant time.
     std::vector<int> item_entry = std::vector<int>(kStoreWords, 0); // store position -> entry
@@ -152,6 +156,23 @@ int Automaton::closure_next_same(int entry) const {
 }
 void Automaton::use_lookaheads(bool on) {
     work_->no_lookahead = !on;
+}
+
+int Automaton::goto_target(int state, int n) const {
+    const int offset = goto_offset[state];
+    if (!caps.large)
+        return action_area[offset + n];
+    // A binary search over the row's pairs, which are in n order.
+    int low = 0, high = action_area[offset];
+    while (low < high) {
+        const int middle = (low + high) / 2;
+        if (action_area[offset + 1 + 2 * middle] < n)
+            low = middle + 1;
+        else
+            high = middle;
+    }
+    const int at = offset + 1 + 2 * low;
+    return low < action_area[offset] && action_area[at] == n ? action_area[at + 1] : 0;
 }
 
 // ---- candidate kernels and states ---------------------------------------------
@@ -403,22 +424,42 @@ void close_state(Lalr &lalr, int state) {
 
 namespace {
 
-// Packs goto row entries 1..top into the action work area; returns the
-// offset at which entry n is found at offset + n (-1 for an empty row).
-int pack_goto_row(Lalr &lalr, const std::vector<int> &row, int top) {
+// Appends the goto row (sorted, none on index 0) to the action area as its
+// length and its pairs; returns where it starts.
+int append_goto_row(Automaton &automaton, std::vector<std::pair<int, int>>::const_iterator begin,
+                    std::vector<std::pair<int, int>>::const_iterator end) {
+    std::vector<int> &area = automaton.action_area;
+    const int start = automaton.action_high == 0 ? 0 : automaton.action_high + 1;
+    const int words = 1 + 2 * int(end - begin);
+    grow_to_hold(area, start + words - 1);
+    area[start] = int(end - begin);
+    int at = start + 1;
+    for (auto pair = begin; pair != end; ++pair, at += 2)
+        area[at] = pair->first, area[at + 1] = pair->second;
+    automaton.action_high = start + words - 1;
+    return start;
+}
+
+// Puts the goto row's entries of nonterminal indexes 1.. into the action
+// work area, packed by first fit with the classic capacities; returns the
+// row's offset (-1 for an empty row).
+int pack_goto_row(Lalr &lalr, std::vector<std::pair<int, int>> &row) {
     Automaton &automaton = lalr.automaton;
     StateWork &work = work_of(automaton);
-    int first = 1;
-    while (first <= top && row[first] == 0)
-        ++first;
-    if (first > top)
+    std::sort(row.begin(), row.end());
+    auto begin = row.begin();
+    while (begin != row.end() && begin->first == 0)
+        ++begin;
+    if (begin == row.end())
         return -1;
-    // The non-zero entries as (distance from the first, target).
+    if (automaton.caps.large)
+        return append_goto_row(automaton, begin, row.end());
+    const int first = begin->first;
+    // The entries as (distance from the first, target).
     std::vector<std::pair<int, int>> &entries = work.goto_entries;
     entries.clear();
-    for (int n = first; n <= top; ++n)
-        if (row[n] != 0)
-            entries.emplace_back(n - first, row[n]);
+    for (auto at = begin; at != row.end(); ++at)
+        entries.emplace_back(at->first - first, at->second);
     const int limit = automaton.caps.action_words;
     std::vector<int> &area = automaton.action_area;
     auto fits = [&](int base) {
@@ -431,7 +472,10 @@ int pack_goto_row(Lalr &lalr, const std::vector<int> &row, int top) {
         }
         return true;
     };
-    for (int base = 0; base < limit; ++base) {
+    // Only a base whose word can take the first entry can fit.
+    const int first_target = entries.front().second;
+    for (int base = work.area_fit.next_taking(0, first_target); base < limit;
+         base = work.area_fit.next_taking(base + 1, first_target)) {
         if (!fits(base))
             continue;
         for (auto [distance, target] : entries) {
@@ -439,9 +483,12 @@ int pack_goto_row(Lalr &lalr, const std::vector<int> &row, int top) {
             if (index >= limit)
                 lalr.diag.fatal_capacity(YCode::kActionTableOverflow, true);
             grow_to_hold(area, index);
-            area[index] = target;
             if (index > automaton.action_high)
                 automaton.action_high = index;
+            if (area[index] == target)
+                continue;
+            area[index] = target;
+            work.area_fit.fill(index, target);
         }
         return base - first;
     }
@@ -467,7 +514,7 @@ void process_state(Lalr &lalr, int state) {
     Automaton &automaton = lalr.automaton;
     StateWork &work = work_of(automaton);
     automaton.status[state] = kStatusDone;
-    std::fill(work.goto_row.begin(), work.goto_row.begin() + grammar.nonterminal_top + 1, 0);
+    work.goto_row.clear();
     close_state(lalr, state);
     const int kernel = automaton.kernel_size(state);
     for (int j = 0; j < work.ws_count; ++j) {
@@ -488,9 +535,9 @@ void process_state(Lalr &lalr, int state) {
         }
         int target = find_or_add_state(lalr, symbol);
         if (Grammar::is_nonterminal(symbol))
-            work.goto_row[symbol - kNonterminalBase] = target;
+            work.goto_row.emplace_back(symbol - kNonterminalBase, target);
     }
-    automaton.goto_offset[state] = pack_goto_row(lalr, work.goto_row, grammar.nonterminal_top);
+    automaton.goto_offset[state] = pack_goto_row(lalr, work.goto_row);
 }
 
 } // namespace
@@ -503,7 +550,6 @@ void size_for_grammar(Automaton &automaton, const Grammar &grammar, int width) {
     StateWork &work = work_of(automaton);
     grow_to_hold(automaton.terminal_head, grammar.terminal_count);
     grow_to_hold(automaton.nonterminal_head, grammar.nonterminal_top);
-    grow_to_hold(work.goto_row, grammar.nonterminal_top);
     grow_to_hold(work.item_entry, grammar.store_top);
     grow_to_hold(work.item_stamp, grammar.store_top);
     if (grammar.terminal_count >= work.terminal_keys)
@@ -541,6 +587,7 @@ void generate_states(Lalr &lalr, bool progress, std::FILE *out) {
     work.kernel_hash[0] = hash_items(&automaton.record_item[0], 1);
     work.todo_low = 0;
     std::fill(automaton.action_area.begin(), automaton.action_area.end(), 0);
+    work.area_fit.clear();
     for (;;) {
         if (progress)
             std::fputc('.', out);

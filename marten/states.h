@@ -63,7 +63,7 @@ class Automaton {
     std::vector<int> record_item;    // store position of the item
     std::vector<int> record_set;     // lookahead set reference, -1 unset
     std::vector<std::int8_t> status; // kMaxStates
-    std::vector<int> goto_offset;    // kMaxStates: target on n at action_area[offset + n]
+    std::vector<int> goto_offset;    // kMaxStates: where the state's goto row is (goto_target)
     int kernel_size(int s) const { return state_start[s + 1] - state_start[s]; }
 
     // Accessing-symbol chains, newest state first, 0 ends a chain.
@@ -71,9 +71,14 @@ class Automaton {
     std::vector<int> nonterminal_head; // kNonterminalHeads
     std::vector<int> chain_link;       // kChainLinks
 
-    // Packed goto rows.
+    // The goto rows.  With the classic capacities they are packed by first
+    // fit with overlap, the target on n at action_area[offset + n]; under
+    // --large, where that search would cost more than the construction, each
+    // row is appended as its length and its (n, target) pairs in n order.
     std::vector<int> action_area; // kActionWords
     int action_high = 0;          // highest index written
+    // The target of the state's goto on nonterminal index n, which it has.
+    int goto_target(int state, int n) const;
 
     // Summary counters.
     int closures = 0;

@@ -60,6 +60,15 @@ void make_room_in_pool(Grammar &grammar, std::size_t bytes) {
     grammar.pool_used = 0;
 }
 
+// Whether an index entry's symbol is still defined under the entry's name:
+// a terminal that the reader took back out of the table is not, nor the
+// terminal defined in its place.
+bool still_named(const Grammar &grammar, const std::pair<const std::string_view, int> &entry) {
+    const int symbol = entry.second;
+    return Grammar::is_nonterminal(symbol) || (symbol <= grammar.terminal_count &&
+                                               grammar.terminal_name[symbol] == entry.first.data());
+}
+
 } // namespace
 
 const char *copy_to_pool(Grammar &grammar, Diagnostics &diag, const char *text) {
@@ -89,6 +98,9 @@ int define_terminal(Grammar &grammar, Diagnostics &diag, const char *name) {
         value = grammar.token_counter++;
     grammar.terminal_count = t;
     grammar.terminal_name[t] = stored;
+    auto [known, fresh] = grammar.symbol_index.emplace(stored, t);
+    if (!fresh && (Grammar::is_nonterminal(known->second) || !still_named(grammar, *known)))
+        known->second = t;
     grammar.token_value[t] = value;
     grammar.terminal_prec[t] = 0;
     return t;
@@ -103,6 +115,7 @@ int define_nonterminal(Grammar &grammar, Diagnostics &diag, const char *name) {
     grow_to_hold(grammar.nonterminal_name, index);
     grow_to_hold(grammar.nonterminal_type, index);
     grammar.nonterminal_name[index] = stored;
+    grammar.symbol_index.emplace(stored, kNonterminalBase + index);
     grammar.nonterminal_type[index] = 0;
     return kNonterminalBase + index;
 }
@@ -110,12 +123,12 @@ int define_nonterminal(Grammar &grammar, Diagnostics &diag, const char *name) {
 int lookup_or_define(Grammar &grammar, Diagnostics &diag, const char *name, DefineMode mode) {
     if (name[0] == ' ')
         mode = DefineMode::terminal;
-    for (int t = 1; t <= grammar.terminal_count; ++t)
-        if (std::strcmp(grammar.terminal_name[t], name) == 0)
-            return t;
-    for (int n = 0; n <= grammar.nonterminal_top; ++n)
-        if (std::strcmp(grammar.nonterminal_name[n], name) == 0)
-            return kNonterminalBase + n;
+    auto known = grammar.symbol_index.find(name);
+    if (known != grammar.symbol_index.end()) {
+        if (still_named(grammar, *known))
+            return known->second;
+        grammar.symbol_index.erase(known);
+    }
     switch (mode) {
     case DefineMode::terminal:
         return define_terminal(grammar, diag, name);

@@ -9,6 +9,7 @@
 #include "output.h"
 
 #include "pack.h"
+#include "parser_interface.h"
 #include "prefix.h"
 
 #include <cstddef>
@@ -19,12 +20,15 @@
 
 extern const char *const marten_driver_text[];
 extern const std::size_t marten_driver_text_count;
+extern const char *const marten_extended_driver_text[];
+extern const std::size_t marten_extended_driver_text_count;
 
 namespace marten {
 
 namespace {
 
 constexpr const char *kActionMarkLine = "$A\n";
+constexpr const char *kInitialMarkLine = "$I\n";
 constexpr const char *kEndOfProduction = "$EOP";
 constexpr const char *kActionIndent = "      "; // six blanks
 constexpr int kNamesPerLine = 10;
@@ -69,6 +73,20 @@ void CountingWriter::source_directive(int line, const std::string &source) {
     text("\n# line " + std::to_string(line) + " \"" + kit::c_string_body(source) + "\"\n");
 }
 
+void write_code_blocks(CountingWriter &writer, const Declarations &declarations, CodePlace place,
+                       const CopiedCode &how) {
+    for (const PlacedCode &block : declarations.code) {
+        if (block.place != place)
+            continue;
+        if (!how.no_lines)
+            writer.source_directive(block.code.line, how.source);
+        writer.text(block.code.text);
+        if (!how.no_lines)
+            writer.return_directive();
+        writer.text("\n");
+    }
+}
+
 // ---- header ------------------------------------------------------------------
 
 namespace {
@@ -98,12 +116,16 @@ void write_header_file(RunFiles &files, const Settings &settings, const Grammar 
         return;
     const std::string guard = header_guard(files.header.name());
     CountingWriter writer(files.header.get(), files.header.name());
+    const CopiedCode how{settings.input_name, settings.no_lines};
     writer.text("#ifndef " + guard + "\n#define " + guard + "\n");
+    write_code_blocks(writer, grammar.declarations, CodePlace::required, how);
     writer.text(files.header_body.text());
+    writer.text(header_interface(grammar, settings.prefix));
+    write_code_blocks(writer, grammar.declarations, CodePlace::provided, how);
     const UserDeclarations &code = grammar.user_declarations;
     if (code.used.yydebug && code.wanted().yydebug)
         writer.text("extern int " + prefixed_name(settings.prefix, "yydebug") + ";\n");
-    writer.text("int " + prefixed_name(settings.prefix, "yyparse") + "(void);\n#endif\n");
+    writer.text(yyparse_prototype(grammar, settings.prefix) + ";\n#endif\n");
     files.header_body.close_checked();
 }
 
@@ -317,6 +339,36 @@ void write_builtin_driver(std::FILE *out, TempFile &actions, const ActionReturns
         std::fputs(line, out);
 }
 
+// The extended driver: the initial action at its mark, the actions at
+// theirs.
+void write_extended_driver(std::FILE *out, const Grammar &grammar, const std::string &input_name,
+                           TempFile &actions, const ActionReturns &returns, Diagnostics &diag) {
+    std::span<const char *const> lines(marten_extended_driver_text,
+                                       marten_extended_driver_text_count);
+    const CodeText &initial = grammar.declarations.initial_action;
+    for (const char *line : lines) {
+        const std::string_view text(line);
+        if (text == kInitialMarkLine) {
+            if (!initial.present())
+                continue;
+            if (returns.directives)
+                std::fprintf(out, "\n# line %d \"%s\"\n", initial.line,
+                             c_string_text(input_name).c_str());
+            std::fprintf(out, "        %s", initial.text.c_str());
+            if (returns.directives)
+                returns.directives->write();
+            std::fputc('\n', out);
+        } else if (text == kActionMarkLine) {
+            std::FILE *in = reopen_actions(actions, diag);
+            copy_actions_indented(in, out, returns);
+            std::fclose(in);
+            actions.remove();
+        } else {
+            std::fputs(line, out);
+        }
+    }
+}
+
 void write_skeleton_driver(std::FILE *out, std::FILE *skeleton, TempFile &actions,
                            const ActionReturns &returns, Diagnostics &diag) {
     for (int c; (c = std::fgetc(skeleton)) != EOF;) {
@@ -378,10 +430,14 @@ namespace {
 
 // The parser file: the prefix macros, then the body that the phases wrote,
 // with the directives back into the parser file at their places.
-void write_parser_file(RunFiles &files, const Settings &settings, const ActionReturns &returns) {
+void write_parser_file(RunFiles &files, const Settings &settings, const Grammar &grammar,
+                       const ActionReturns &returns) {
     CountingWriter writer(files.output.get(), files.output.name());
+    const CopiedCode how{settings.input_name, settings.no_lines};
+    write_code_blocks(writer, grammar.declarations, CodePlace::top, how);
     if (!settings.prefix.empty())
         writer.text(prefix_macros(settings.prefix));
+    write_code_blocks(writer, grammar.declarations, CodePlace::required, how);
     const std::string_view body = files.parser_body.text();
     std::size_t written = 0;
     if (returns.directives) {
@@ -402,12 +458,19 @@ void write_parser(const RuleStateArrays &arrays, const Grammar &grammar, const S
                   RunFiles &files, const ActionReturns &returns, Diagnostics &diag) {
     std::FILE *out = files.parser_body.stream();
     write_rule_state_arrays(out, settings.short_arrays, arrays);
+    if (uses_extended_driver(grammar.declarations) && !settings.use_skeleton) {
+        write_driver_interface(out, grammar, settings.input_name, returns.directives);
+        write_extended_driver(out, grammar, settings.input_name, files.actions, returns, diag);
+        write_parser_file(files, settings, grammar, returns);
+        files.output.close_checked();
+        return;
+    }
     const DriverParts parts = driver_parts(grammar.user_declarations);
     if (parts.error_verbose)
         write_token_names(out, grammar);
     write_driver(out, settings.use_skeleton ? files.skeleton : nullptr, files.actions, diag,
                  returns, parts);
-    write_parser_file(files, settings, returns);
+    write_parser_file(files, settings, grammar, returns);
     files.output.close_checked();
 }
 

@@ -62,6 +62,16 @@ class CountingWriter {
     long newlines_ = 0;
 };
 
+// The grammar's code copied into an output: a directive to its line in the
+// grammar before it and one back into the output after it, unless -n.
+struct CopiedCode {
+    const std::string &source; // the grammar's file name
+    bool no_lines = false;
+};
+// The %code blocks of one place, in grammar order.
+void write_code_blocks(CountingWriter &writer, const Declarations &declarations, CodePlace place,
+                       const CopiedCode &how);
+
 // The header: its include guard around the body that the reader wrote
 // (token defines and the value type).  The guard's macro is MARTEN_
 // followed by the header's file name (without folders) in upper case,

@@ -13,6 +13,7 @@
 
 #include "lexer.h"
 #include "output.h"
+#include "parser_interface.h"
 #include "prefix.h"
 #include "symbols.h"
 
@@ -93,7 +94,6 @@ class GrammarReader {
     void copy_code_block();
     void copy_union();
     std::string read_user_code();
-    void write_parser_declarations();
     // directives of today's dialect
     int read_directive();
     int read_define();
@@ -207,7 +207,8 @@ void GrammarReader::read() {
     std::string user_code;
     if (token == kTokenMark)
         user_code = read_user_code();
-    write_parser_declarations();
+    write_parser_declarations(io_.output, grammar_, options_.prefix,
+                              {diag_.input_name(), options_.no_lines ? nullptr : io_.returns});
     if (token == kTokenMark) {
         line_directive(io_.output);
         std::fwrite(user_code.data(), 1, user_code.size(), io_.output);
@@ -470,15 +471,7 @@ void GrammarReader::set_type(int symbol, int type) {
 
 void GrammarReader::finish_declarations() {
     write_token_defines();
-    if (!grammar_.types_in_use() && !grammar_.union_seen)
-        std::fputs("#ifndef YYSTYPE\n#define YYSTYPE int\n#endif\n", io_.output);
-    if (options_.short_arrays)
-        std::fputs("#define YYSHORT 1\n", io_.output);
-    if (options_.trace)
-        std::fputs("#define YYASTFLAG 1\n", io_.output);
-    // One declaration each: a YYSTYPE defined as a pointer type ("char *")
-    // gives both variables that type.
-    std::fputs("YYSTYPE yylval;\nYYSTYPE yyval;\n", io_.output);
+    write_value_declarations(io_.output, grammar_, {options_.short_arrays, options_.trace});
     // Rule 0: $accept : start $end, terminated by 0.
     grammar_.rule_start[0] = 0;
     push(kAcceptSymbol);
@@ -587,18 +580,6 @@ std::string GrammarReader::read_user_code() {
     return text;
 }
 
-// Before the user code, which comes before the driver: the routines of the
-// parser file that the user code and the actions call.  yylex and yyerror
-// are declared only when the grammar's code does not declare or define
-// them itself, so that its own forms never meet a conflicting one.
-void GrammarReader::write_parser_declarations() {
-    std::fputs("#include <stdlib.h>\nint yyparse(void);\n", io_.output);
-    if (!grammar_.user_declarations.yylex)
-        std::fputs("int yylex(void);\n", io_.output);
-    if (!grammar_.user_declarations.yyerror)
-        std::fputs("void yyerror(const char *s);\n", io_.output);
-    write_driver_names(io_.output, grammar_.user_declarations, options_.prefix);
-}
 
 // ---- directives of today's dialect -----------------------------------------
 

@@ -1,0 +1,318 @@
+// parser_interface.cpp: the parser file's declarations around the driver,
+// computed from the grammar's declarations and written in one place each.
+#include "parser_interface.h"
+
+#include "lexer.h"
+#include "prefix.h"
+
+#include <string_view>
+
+namespace marten {
+
+namespace {
+
+bool pure(const Declarations &d) {
+    return d.pure != PureMode::none;
+}
+
+// "T a, U b" from the parameters, `none` when there are none.
+std::string parameter_list(const std::vector<Parameter> &parameters, const char *none) {
+    std::string text;
+    for (const Parameter &p : parameters)
+        text += (text.empty() ? "" : ", ") + p.declaration;
+    return text.empty() ? none : text;
+}
+
+// "a, b" from the parameters, after `first` when there is one.
+std::string argument_list(std::string first, const std::vector<Parameter> &parameters) {
+    for (const Parameter &p : parameters)
+        first += (first.empty() ? "" : ", ") + p.name;
+    return first;
+}
+
+// What yylex receives: the look-ahead's value and location in a pure
+// parser, then the lex parameters.
+std::string yylex_parameters(const Declarations &d) {
+    std::string first;
+    if (pure(d))
+        first =
+            d.locations ? "YYSTYPE *yylval_param, YYLTYPE *yylloc_param" : "YYSTYPE *yylval_param";
+    std::string rest = parameter_list(d.lex_params, "");
+    if (first.empty())
+        return rest.empty() ? "void" : rest;
+    return rest.empty() ? first : first + ", " + rest;
+}
+
+std::string yylex_arguments(const Declarations &d) {
+    std::string first;
+    if (pure(d))
+        first = d.locations ? "&yylval, &yylloc" : "&yylval";
+    return argument_list(first, d.lex_params);
+}
+
+// yyerror gets the location only from a fully pure parser with locations.
+bool yyerror_takes_location(const Declarations &d) {
+    return d.pure == PureMode::full && d.locations;
+}
+
+std::string yyerror_parameters(const Declarations &d) {
+    std::string text = yyerror_takes_location(d) ? "YYLTYPE *yylloc_param" : "";
+    const std::string params = parameter_list(d.parse_params, "");
+    if (!params.empty())
+        text += (text.empty() ? "" : ", ") + params;
+    return text + (text.empty() ? "" : ", ") + "const char *message";
+}
+
+std::string yyerror_arguments(const Declarations &d) {
+    std::string args = argument_list(yyerror_takes_location(d) ? "&yylloc" : "", d.parse_params);
+    return args + (args.empty() ? "" : ", ") + "message";
+}
+
+// The default location type, shared by the header and the parser file:
+// whichever comes first defines it.
+constexpr const char *kLocationType = "#if !defined YYLTYPE && !defined YYLTYPE_IS_DECLARED\n"
+                                      "typedef struct YYLTYPE {\n"
+                                      "    int first_line;\n"
+                                      "    int first_column;\n"
+                                      "    int last_line;\n"
+                                      "    int last_column;\n"
+                                      "} YYLTYPE;\n"
+                                      "#define YYLTYPE_IS_DECLARED 1\n"
+                                      "#define MTYYLTYPE_DEFAULT 1\n"
+                                      "#endif\n";
+
+// The parser file's part: the first location, and @$ from @1 ... @N (an
+// empty rule's from the end of the symbol before it), each the user's own
+// when the grammar's code defines it first.
+constexpr const char *kLocationDefaults =
+    "#ifdef MTYYLTYPE_DEFAULT\n"
+    "#define MTYYLLOC_INITIAL(location)                                                   \\\n"
+    "    ((location).first_line = (location).last_line = 1,                              \\\n"
+    "     (location).first_column = (location).last_column = 1)\n"
+    "#endif\n"
+    "#ifndef YYRHSLOC\n"
+    "#define YYRHSLOC(Rhs, K) ((Rhs)[K])\n"
+    "#endif\n"
+    "#ifndef YYLLOC_DEFAULT\n"
+    "#define YYLLOC_DEFAULT(Current, Rhs, N)                                              \\\n"
+    "    do {                                                                             \\\n"
+    "        if (N) {                                                                     \\\n"
+    "            (Current).first_line = YYRHSLOC(Rhs, 1).first_line;                      \\\n"
+    "            (Current).first_column = YYRHSLOC(Rhs, 1).first_column;                  \\\n"
+    "            (Current).last_line = YYRHSLOC(Rhs, N).last_line;                        \\\n"
+    "            (Current).last_column = YYRHSLOC(Rhs, N).last_column;                    \\\n"
+    "        } else {                                                                     \\\n"
+    "            (Current).first_line = (Current).last_line = YYRHSLOC(Rhs, 0).last_line; \\\n"
+    "            (Current).first_column = (Current).last_column =                         \\\n"
+    "                YYRHSLOC(Rhs, 0).last_column;                                        \\\n"
+    "        }                                                                            \\\n"
+    "    } while (0)\n"
+    "#endif\n";
+
+void write_classic_value_declarations(std::FILE *out, const Grammar &grammar,
+                                      const ValueOptions &options) {
+    if (!grammar.types_in_use() && !grammar.union_seen)
+        std::fputs("#ifndef YYSTYPE\n#define YYSTYPE int\n#endif\n", out);
+    if (options.short_arrays)
+        std::fputs("#define YYSHORT 1\n", out);
+    if (options.trace)
+        std::fputs("#define YYASTFLAG 1\n", out);
+    // One declaration each: a YYSTYPE defined as a pointer type ("char *")
+    // gives both variables that type.
+    std::fputs("YYSTYPE yylval;\nYYSTYPE yyval;\n", out);
+}
+
+// A symbol as yychk numbers it: a token by its value, a nonterminal by
+// minus its index.
+int driver_symbol(const Grammar &grammar, int symbol) {
+    return Grammar::is_nonterminal(symbol) ? -(symbol - kNonterminalBase)
+                                           : grammar.token_value[symbol];
+}
+
+// A token's name as messages show it: the end of the input as "end of
+// file", a literal in single quotes, an alias without its double quotes
+// when it holds only letters, digits, '_' and blanks, else as written.
+std::string token_display_name(const Grammar &grammar, int terminal) {
+    if (const std::string *alias = grammar.declarations.alias_of(terminal)) {
+        bool plain = !alias->empty();
+        for (char c : *alias)
+            plain = plain && (is_letter(c) || is_digit(c) || c == '_' || c == ' ');
+        return plain ? *alias : "\"" + *alias + "\"";
+    }
+    if (terminal == kEndSymbol)
+        return "end of file";
+    const char *name = grammar.name(terminal);
+    return name[0] == ' ' ? std::string("'") + (name + 1) + "'" : std::string(name);
+}
+
+void write_names(std::FILE *out, const Grammar &grammar) {
+    std::fputs("#if YYDEBUG || defined(MTYYVERBOSE)\nstatic const int mtyytokval[] = {", out);
+    for (int t = 1; t <= grammar.terminal_count; ++t)
+        std::fprintf(out, "%s%d,", (t - 1) % 8 == 0 ? "\n   " : " ", grammar.token_value[t]);
+    std::fputs("\n};\nstatic const char *const mtyytokname[] = {\n", out);
+    for (int t = 1; t <= grammar.terminal_count; ++t)
+        std::fprintf(out, "    \"%s\",\n", c_string_text(token_display_name(grammar, t)).c_str());
+    std::fprintf(out, "};\n#define MTYYNTOKENS %d\n#endif\n", grammar.terminal_count);
+    std::fputs("#if YYDEBUG\nstatic const char *const mtyyntname[] = {\n", out);
+    for (int n = 0; n <= grammar.nonterminal_top; ++n)
+        std::fprintf(out, "    \"%s\",\n",
+                     c_string_text(grammar.name(n + kNonterminalBase)).c_str());
+    std::fputs("};\n"
+               "static const char *yysymbol_name(int symbol)\n"
+               "{\n"
+               "    int i;\n"
+               "    if (symbol < 0)\n"
+               "        return mtyyntname[-symbol];\n"
+               "    for (i = 0; i < MTYYNTOKENS; ++i)\n"
+               "        if (mtyytokval[i] == symbol)\n"
+               "            return mtyytokname[i];\n"
+               "    return \"a token the grammar does not name\";\n"
+               "}\n#endif\n",
+               out);
+}
+
+// yydestruct: the destructor of each symbol that has one, as a case on
+// the symbol's yychk number; MTYYDESTRUCT calls it.
+void write_destructors(std::FILE *out, const Grammar &grammar, const std::string &input_name,
+                       ReturnDirectives *returns) {
+    const Declarations &d = grammar.declarations;
+    const char *location = d.locations ? ", l" : "";
+    if (d.destructors.empty()) {
+        std::fputs("#define MTYYDESTRUCT(s, v, l) ((void)0)\n", out);
+        return;
+    }
+    std::string params = "int yysymbol, YYSTYPE *yyvaluep";
+    if (d.locations)
+        params += ", YYLTYPE *yylocationp";
+    if (!d.parse_params.empty())
+        params += ", " + parameter_list(d.parse_params, "");
+    std::fprintf(out, "static void yydestruct(%s)\n{\n    (void)yyvaluep;\n", params.c_str());
+    if (d.locations)
+        std::fputs("    (void)yylocationp;\n", out);
+    for (const Parameter &p : d.parse_params)
+        std::fprintf(out, "    (void)%s;\n", p.name.c_str());
+    std::fputs("    switch (yysymbol) {\n", out);
+    for (const SymbolCode &destructor : d.destructors) {
+        std::fprintf(out, "    case %d: /* %s */", driver_symbol(grammar, destructor.symbol),
+                     grammar.name(destructor.symbol) + (grammar.name(destructor.symbol)[0] == ' '));
+        if (returns)
+            std::fprintf(out, "\n# line %d \"%s\"\n", destructor.code.line,
+                         c_string_text(input_name).c_str());
+        std::fprintf(out, "        { %s }", destructor.code.text.c_str());
+        if (returns)
+            returns->write();
+        std::fputs("\n        break;\n", out);
+    }
+    std::fputs("    default:\n        break;\n    }\n}\n", out);
+    std::fprintf(out, "#define MTYYDESTRUCT(s, v, l) yydestruct(%s)\n",
+                 argument_list(std::string("s, v") + location, d.parse_params).c_str());
+}
+
+} // namespace
+
+bool uses_extended_driver(const Declarations &d) {
+    return d.pure != PureMode::none || !d.parse_params.empty() || !d.lex_params.empty() ||
+           d.locations || !d.destructors.empty() || !d.printers.empty() ||
+           d.error_report != ErrorReport::classic || d.trace || d.initial_action.present();
+}
+
+void write_value_declarations(std::FILE *out, const Grammar &grammar, const ValueOptions &options) {
+    const Declarations &d = grammar.declarations;
+    if (!uses_extended_driver(d)) {
+        write_classic_value_declarations(out, grammar, options);
+        return;
+    }
+    if (!d.value_type.empty())
+        std::fprintf(out, "typedef %s YYSTYPE;\n", d.value_type.c_str());
+    else if (!grammar.types_in_use() && !grammar.union_seen)
+        std::fputs("#ifndef YYSTYPE\n#define YYSTYPE int\n#endif\n", out);
+    if (options.short_arrays)
+        std::fputs("#define YYSHORT 1\n", out);
+    if (options.trace)
+        std::fputs("#define YYASTFLAG 1\n", out);
+    if (d.trace)
+        std::fputs("#ifndef YYDEBUG\n#define YYDEBUG 1\n#endif\n", out);
+    if (d.locations)
+        std::fprintf(out, "%s%s", kLocationType, kLocationDefaults);
+    if (pure(d))
+        return;
+    std::fputs("YYSTYPE yylval;\nint yychar;\nint yynerrs;\n", out);
+    if (d.locations)
+        std::fputs("YYLTYPE yylloc;\n", out);
+}
+
+void write_placed_code(std::FILE *out, const Declarations &d, CodePlace place,
+                       const CodeDirectives &directives) {
+    for (const PlacedCode &block : d.code) {
+        if (block.place != place)
+            continue;
+        if (directives.returns)
+            std::fprintf(out, "\n# line %d \"%s\"\n", block.code.line,
+                         c_string_text(directives.input_name).c_str());
+        std::fputs(block.code.text.c_str(), out);
+        if (directives.returns)
+            directives.returns->write();
+        std::fputc('\n', out);
+    }
+}
+
+void write_parser_declarations(std::FILE *out, const Grammar &grammar, const std::string &prefix,
+                               const CodeDirectives &directives) {
+    const Declarations &d = grammar.declarations;
+    const UserDeclarations &code = grammar.user_declarations;
+    if (!uses_extended_driver(d)) {
+        std::fputs("#include <stdlib.h>\nint yyparse(void);\n", out);
+        if (!code.yylex)
+            std::fputs("int yylex(void);\n", out);
+        if (!code.yyerror)
+            std::fputs("void yyerror(const char *s);\n", out);
+        write_driver_names(out, code, prefix);
+        return;
+    }
+    write_placed_code(out, d, CodePlace::provided, directives);
+    write_placed_code(out, d, CodePlace::plain, directives);
+    std::fprintf(out, "#include <stdlib.h>\nint yyparse(%s);\n",
+                 parameter_list(d.parse_params, "void").c_str());
+    if (!code.yylex)
+        std::fprintf(out, "int yylex(%s);\n", yylex_parameters(d).c_str());
+    if (!code.yyerror)
+        std::fprintf(out, "void yyerror(%s);\n", yyerror_parameters(d).c_str());
+    std::fputs("#if YYDEBUG\nextern int yydebug;\n#endif\n", out);
+}
+
+std::string header_interface(const Grammar &grammar, const std::string &prefix) {
+    const Declarations &d = grammar.declarations;
+    if (!uses_extended_driver(d) || !d.locations)
+        return "";
+    std::string text = kLocationType;
+    if (!pure(d))
+        text += "extern YYLTYPE " + prefixed_name(prefix, "yylloc") + ";\n";
+    return text;
+}
+
+std::string yyparse_prototype(const Grammar &grammar, const std::string &prefix) {
+    const Declarations &d = grammar.declarations;
+    return "int " + prefixed_name(prefix, "yyparse") + "(" +
+           (uses_extended_driver(d) ? parameter_list(d.parse_params, "void") : "void") + ")";
+}
+
+void write_driver_interface(std::FILE *out, const Grammar &grammar, const std::string &input_name,
+                            ReturnDirectives *returns) {
+    const Declarations &d = grammar.declarations;
+    std::fprintf(out, "#define MTYYPARSE_PARAMS %s\n",
+                 parameter_list(d.parse_params, "void").c_str());
+    std::fprintf(out, "#define MTYYLEX() yylex(%s)\n", yylex_arguments(d).c_str());
+    std::fprintf(out, "#define MTYYERROR(message) yyerror(%s)\n", yyerror_arguments(d).c_str());
+    if (pure(d))
+        std::fputs("#define MTYYPURE 1\n", out);
+    if (d.locations)
+        std::fputs("#define MTYYLOCATIONS 1\n", out);
+    if (grammar.user_declarations.used.yyerror)
+        std::fputs("#define MTYYERRORLAB 1\n", out);
+    if (d.error_report == ErrorReport::verbose || d.error_report == ErrorReport::detailed)
+        std::fputs("#define MTYYVERBOSE 1\n", out);
+    write_names(out, grammar);
+    write_destructors(out, grammar, input_name, returns);
+}
+
+} // namespace marten

@@ -1,0 +1,71 @@
+// parser_interface.h: what the parser file declares around its driver -
+// the value and location types, the variables and routines the grammar's
+// code and the driver share, and, for the extended driver, the macros
+// that fit the driver to the grammar's declarations.
+//
+// A grammar that uses none of today's declarations of the parser's
+// interface gets the classic driver and, here, the classic text byte for
+// byte.  One that asks for a pure parser, parameters, locations,
+// destructors or printers, a message other than the classic one, the
+// trace or an initial action gets the extended driver (driver_extended.c).
+#pragma once
+
+#include "grammar.h"
+#include "output.h"
+
+#include <cstdio>
+#include <string>
+
+namespace marten {
+
+// Whether the grammar's declarations ask for the extended driver.
+bool uses_extended_driver(const Declarations &declarations);
+
+// The options of the run that the value declarations depend on.
+struct ValueOptions {
+    bool short_arrays = false; // -s: "#define YYSHORT 1"
+    bool trace = false;        // -t: "#define YYASTFLAG 1"
+};
+
+// After the token defines: the default value type, YYSHORT and YYASTFLAG,
+// the location type and its default computation (with locations), and the
+// variables that the grammar's code and the driver share (yylval and yyval
+// in the classic parser; yylval, yylloc, yychar and yynerrs in an extended
+// one that is not pure).
+void write_value_declarations(std::FILE *out, const Grammar &grammar, const ValueOptions &options);
+
+// Before the user code: the routines of the parser file that the user code
+// and the actions call.  yylex and yyerror are declared only when the
+// grammar's code does not declare or define them itself, so that its own
+// forms never meet a conflicting one; an extended parser declares them
+// with the arguments it passes.
+// The %code blocks of an extended grammar come first here: those of
+// %code provides, then the plain ones.
+struct CodeDirectives {
+    const std::string &input_name; // the grammar, for the directives to it
+    ReturnDirectives *returns;     // nullptr: no directives (-n)
+};
+void write_parser_declarations(std::FILE *out, const Grammar &grammar, const std::string &prefix,
+                               const CodeDirectives &directives);
+
+// The %code blocks of one place, in grammar order, each between its
+// directives.
+void write_placed_code(std::FILE *out, const Declarations &declarations, CodePlace place,
+                       const CodeDirectives &directives);
+
+// The header's part of the interface after the value type: the location
+// type and yylloc with locations; nothing for a classic grammar.
+std::string header_interface(const Grammar &grammar, const std::string &prefix);
+
+// yyparse's prototype as the header declares it, without the ';'.
+std::string yyparse_prototype(const Grammar &grammar, const std::string &prefix);
+
+// Before the extended driver: the interface macros it expects (see
+// driver_extended.c), the token and symbol names for the messages and the
+// trace, and yydestruct with the grammar's destructors, each after a
+// directive to its line in the grammar and followed by one back into the
+// parser file (none when `returns` is nullptr, with -n).
+void write_driver_interface(std::FILE *out, const Grammar &grammar, const std::string &input_name,
+                            ReturnDirectives *returns);
+
+} // namespace marten

@@ -260,7 +260,7 @@ int yyparse(MTYYPARSE_PARAMS)
 #ifdef MTYYLOCATIONS
     YYLTYPE yylocation_storage[YYMAXDEPTH + 2];
     YYLTYPE *yylsp;              /* top of the location stack */
-    YYLTYPE *yylpvt;             /* the location stack's top before a reduction: @n */
+    YYLTYPE *yyplt;             /* the location stack's top before a reduction: @n */
     YYLTYPE yyloc;               /* @$ */
     YYLTYPE yyerror_location;    /* the start of the text that error recovery discards */
 #endif
@@ -349,8 +349,8 @@ yyread: /* the look-ahead, when the state needs one, and the state's action on i
     yyvsp -= yyr2[yyrule];
     yyval = yyvsp[1];
 #ifdef MTYYLOCATIONS
-    yylpvt = yylsp;
-    (void)yylpvt;
+    yyplt = yylsp;
+    (void)yyplt;
     yylsp -= yyr2[yyrule];
     YYLLOC_DEFAULT(yyloc, yylsp, yyr2[yyrule]);
 #endif

@@ -353,7 +353,7 @@ void write_extended_driver(std::FILE *out, const Grammar &grammar, const std::st
                 continue;
             if (returns.directives)
                 std::fprintf(out, "\n# line %d \"%s\"\n", initial.line,
-                             c_string_text(input_name).c_str());
+                             kit::c_string_body(input_name).c_str());
             std::fprintf(out, "        %s", initial.text.c_str());
             if (returns.directives)
                 returns.directives->write();

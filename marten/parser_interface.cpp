@@ -151,12 +151,13 @@ void write_names(std::FILE *out, const Grammar &grammar) {
         std::fprintf(out, "%s%d,", (t - 1) % 8 == 0 ? "\n   " : " ", grammar.token_value[t]);
     std::fputs("\n};\nstatic const char *const mtyytokname[] = {\n", out);
     for (int t = 1; t <= grammar.terminal_count; ++t)
-        std::fprintf(out, "    \"%s\",\n", c_string_text(token_display_name(grammar, t)).c_str());
+        std::fprintf(out, "    \"%s\",\n",
+                     kit::c_string_body(token_display_name(grammar, t)).c_str());
     std::fprintf(out, "};\n#define MTYYNTOKENS %d\n#endif\n", grammar.terminal_count);
     std::fputs("#if YYDEBUG\nstatic const char *const mtyyntname[] = {\n", out);
     for (int n = 0; n <= grammar.nonterminal_top; ++n)
         std::fprintf(out, "    \"%s\",\n",
-                     c_string_text(grammar.name(n + kNonterminalBase)).c_str());
+                     kit::c_string_body(grammar.name(n + kNonterminalBase)).c_str());
     std::fputs("};\n"
                "static const char *yysymbol_name(int symbol)\n"
                "{\n"
@@ -197,7 +198,7 @@ void write_destructors(std::FILE *out, const Grammar &grammar, const std::string
                      grammar.name(destructor.symbol) + (grammar.name(destructor.symbol)[0] == ' '));
         if (returns)
             std::fprintf(out, "\n# line %d \"%s\"\n", destructor.code.line,
-                         c_string_text(input_name).c_str());
+                         kit::c_string_body(input_name).c_str());
         std::fprintf(out, "        { %s }", destructor.code.text.c_str());
         if (returns)
             returns->write();
@@ -248,7 +249,7 @@ void write_placed_code(std::FILE *out, const Declarations &d, CodePlace place,
             continue;
         if (directives.returns)
             std::fprintf(out, "\n# line %d \"%s\"\n", block.code.line,
-                         c_string_text(directives.input_name).c_str());
+                         kit::c_string_body(directives.input_name).c_str());
         std::fputs(block.code.text.c_str(), out);
         if (directives.returns)
             directives.returns->write();

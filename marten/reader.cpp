@@ -580,7 +580,6 @@ std::string GrammarReader::read_user_code() {
     return text;
 }
 
-
 // ---- directives of today's dialect -----------------------------------------
 
 // One directive after its keyword; returns the token after it.
@@ -1409,7 +1408,24 @@ void read_grammar(const ReaderStreams &streams, const ReaderOptions &options, Di
 void refuse_unwritten(const Grammar &grammar, Diagnostics &diag) {
     // The directives whose text the writers put in the parser file and the
     // header; every other one that the reader records ends the run.
-    static const char *const kWritten[] = {"%precedence"};
+    static const char *const kWritten[] = {"%precedence",
+                                           "%pure-parser",
+                                           "%locations",
+                                           "%error-verbose",
+                                           "%debug",
+                                           "%define api.pure",
+                                           "%define parse.error",
+                                           "%define parse.trace",
+                                           "%parse-param",
+                                           "%lex-param",
+                                           "%param",
+                                           "%code",
+                                           "%code top",
+                                           "%code requires",
+                                           "%code provides",
+                                           "%destructor",
+                                           "%printer",
+                                           "@ in an action"};
     for (const Declarations::Use &use : grammar.declarations.uses) {
         bool written = false;
         for (const char *name : kWritten)

@@ -1,6 +1,7 @@
 # Thin layer over CMake.  `make` builds everything into build/ (programs in
-# build/bin/), `make check` runs every test in a normal and in a sanitizer
-# build, `make bench` prints the performance figures, `make demo` runs ouzel,
+# build/bin/; GoogleTest is needed only by the tests), `make check` runs
+# every test in a normal and in a sanitizer build (`make check-deps` installs
+# what it needs), `make bench` prints the performance figures, `make demo` runs ouzel,
 # `make fuzz` runs the libFuzzer targets of fuzz/ (FUZZ_SECONDS each),
 # `make install PREFIX=/opt/kit` installs the programs, skeletons, manual
 # pages and the CMake package under PREFIX (default /usr/local).
@@ -8,7 +9,7 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE ?= cmake
 PREFIX ?= /usr/local
 
-.PHONY: all build build-asan build-fuzz fuzz check check-plain check-asan check-fuzz check-tools bench demo install clean
+.PHONY: all build build-asan build-fuzz fuzz check check-plain check-asan check-fuzz check-tools check-deps bench demo install clean
 
 all: build
 
@@ -20,32 +21,36 @@ build-asan:
 	$(CMAKE) -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DKIT_SANITIZE=ON
 	$(CMAKE) --build build-asan -j $(JOBS)
 
-# Installs the Debian packages named after it, as root or through sudo, and
-# refreshes the package lists once when the first try fails (a fresh machine
-# may have none).
-APT_INSTALL = { for as in "" "sudo -n"; do \
-	  $$as apt-get install -y --no-install-recommends $(1) > /dev/null 2>&1 && break; \
-	  $$as apt-get update > /dev/null 2>&1 && \
-	  $$as apt-get install -y --no-install-recommends $(1) > /dev/null 2>&1 && break; \
-	  false; done; }
+# What make check uses beyond a C/C++ toolchain and CMake: GoogleTest
+# (needed), groff for the manual-page test, Graphviz's dot for the rendering
+# test of marten --graph, autoconf/automake for the autotools project,
+# lintian for the Debian package (each skipped with a message when absent).
+# make check only reports what is missing; make check-deps installs the
+# Debian packages, as root or through sudo.
+CHECK_DEPS = libgtest-dev groff-base graphviz autoconf automake lintian
 
-# The manual-page test needs groff, the rendering test of marten --graph
-# Graphviz's dot; a machine without them gets the Debian packages when it
-# can, else the tests report that they are skipped.
 check-tools:
-	@command -v groff > /dev/null 2>&1 || { \
-	  echo "make check: installing groff-base for the manual-page test"; \
-	  $(call APT_INSTALL,groff-base) || \
-	  echo "make check: groff-base could not be installed; the manual-page test is skipped"; }
-	@command -v dot > /dev/null 2>&1 || { \
-	  echo "make check: installing graphviz for the rendering test of marten --graph"; \
-	  $(call APT_INSTALL,graphviz) || \
-	  echo "make check: graphviz could not be installed; the rendering test of marten --graph is skipped"; }
+	@for tool in groff:groff-base dot:graphviz autoreconf:autoconf automake:automake lintian:lintian; do \
+	  command -v $${tool%%:*} > /dev/null 2>&1 || \
+	    echo "make check: $${tool%%:*} is missing (Debian: $${tool#*:}); its tests are skipped"; \
+	done
+
+check-deps:
+	@for as in "" "sudo -n"; do \
+	  $$as apt-get install -y --no-install-recommends $(CHECK_DEPS) && exit 0; \
+	  $$as apt-get update && $$as apt-get install -y --no-install-recommends $(CHECK_DEPS) && exit 0; \
+	done; echo "make check-deps: could not install $(CHECK_DEPS)"; exit 1
+
+# The tests are built only where GoogleTest was found (CMakeLists.txt).
+HAVE_TESTS = @test -f $(1)/CTestTestfile.cmake || { \
+	  echo "make check needs GoogleTest (Debian: libgtest-dev); make check-deps installs it"; exit 1; }
 
 check-plain: check-tools build
+	$(call HAVE_TESTS,build)
 	cd build && ctest --output-on-failure -j $(JOBS)
 
 check-asan: check-tools build-asan
+	$(call HAVE_TESTS,build-asan)
 	cd build-asan && ctest --output-on-failure -j $(JOBS)
 
 # The fuzz targets, built with clang into build-fuzz.  make check runs each
@@ -53,6 +58,9 @@ check-asan: check-tools build-asan
 # building and running; a machine whose clang cannot link libFuzzer skips
 # them with a message.
 FUZZ_SECONDS ?= 60
+# How many fuzz targets run at a time: as many as make's jobs.
+FUZZ_JOBS ?= $(JOBS)
+export FUZZ_JOBS
 FUZZ_CMAKE = $(CMAKE) -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	-DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DKIT_FUZZ=ON -DBUILD_TESTING=OFF
 FUZZ_TARGETS = fuzz_marten_run fuzz_marten_check fuzz_kestrel_run fuzz_pair fuzz_pair_reject

@@ -4,6 +4,7 @@
 # Configures the kit without GoogleTest, installs it into <work>/prefix and
 # checks the layout; builds examples/calc against the installed package and
 # with the kit's source tree as a subdirectory, and runs both on one input;
+# builds the C++-only project of testing/build_systems against the package;
 # changes the grammar of the installed build's copy and the installed
 # kestrel and checks that the build regenerates what depends on them; makes
 # the Debian package and lists it.
@@ -105,6 +106,18 @@ run "$cmake" --build "$work/calc-installed"
 [ "$work/calc-installed/calc_parser.c" -nt "$work/calc-installed/before-kestrel" ] &&
     fail "a changed kestrel regenerated calc_parser.c"
 
+# A project that enables C++ only: the add functions compile the generated
+# parser and scanner as C++ by default.
+cxx_src=$src/testing/build_systems
+run "$cmake" -S "$cxx_src/cmake_cxx" -B "$work/calc-cxx" -DCMAKE_PREFIX_PATH="$work/prefix"
+run "$cmake" --build "$work/calc-cxx"
+for generated in calc_parser.c calc_scanner.c; do
+    grep -q "Building CXX object CMakeFiles/calc.dir/$generated.o" "$log" ||
+        fail "the C++ project did not compile $generated as C++"
+done
+sh "$cxx_src/check_calc.sh" "$work/calc-cxx/calc" "$cxx_src" >> "$log" 2>&1 ||
+    fail "the calculator of the C++ project"
+
 # With the kit's source tree as a subdirectory of the example.
 run "$cmake" -S "$src/examples/calc" -B "$work/calc-subdir" -DCOMPILER_KIT_SOURCE_DIR="$src"
 run "$cmake" --build "$work/calc-subdir" -j "$jobs"
@@ -113,14 +126,34 @@ run "$cmake" --install "$work/calc-subdir" --prefix "$work/subdir-prefix"
 [ -z "$(find "$work/subdir-prefix" -type f 2>/dev/null)" ] ||
     fail "the kit as a subdirectory installed files"
 
-# The Debian package holds the install layout under /usr.
+# The Debian package holds the install layout under /usr, its manual pages
+# compressed, with the copyright file and the changelog; lintian finds no
+# error in it.
+deb_layout=$(printf '%s\n' "$layout" | sed 's|^share/man/man1/\(.*\)$|share/man/man1/\1.gz|'
+             printf '%s\n' share/doc/compiler-kit/changelog.gz share/doc/compiler-kit/copyright)
+deb_layout=$(printf '%s\n' "$deb_layout" | LC_ALL=C sort)
 if command -v dpkg-deb > /dev/null 2>&1 && [ -x "$cpack" ]; then
     (cd "$work/kit" && "$cpack" -G DEB) >> "$log" 2>&1 || fail "cpack -G DEB"
     deb=$(ls "$work/kit"/*.deb)
     listed=$(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ { print $NF }' | sed 's|^\./usr/||' |
              LC_ALL=C sort)
-    [ "$listed" = "$layout" ] || fail "the Debian package holds:
+    [ "$listed" = "$deb_layout" ] || fail "the Debian package holds:
 $listed"
+    depends=$(dpkg-deb -f "$deb" Depends)
+    case $depends in *libc6*) ;; *) fail "the Debian package depends on: $depends" ;; esac
+    if command -v lintian > /dev/null 2>&1; then
+        # Status 1 is a report of errors, which are shown below; more is a
+        # lintian that could not run.
+        lint=0
+        lintian "$deb" > "$work/lintian.log" 2>&1 || lint=$?
+        [ "$lint" -le 1 ] || fail "lintian could not run: $(cat "$work/lintian.log")"
+        if grep -q '^E:' "$work/lintian.log"; then
+            fail "lintian reports errors:
+$(grep '^E:' "$work/lintian.log")"
+        fi
+    else
+        echo "install_check: lintian missing, the Debian package is not checked by it"
+    fi
 else
     echo "install_check: dpkg-deb or cpack missing, the Debian package is not checked"
 fi

@@ -219,7 +219,8 @@ void write_long_help(std::FILE *out) {
     write_usage(out);
     kit::write_long_options<Settings>(kLongOptions, out);
     static const char *const posix_lines[] = {
-        "Options after the file name are read too.\n",
+        "Options after the file name are read too; -s makes unmatched input a fatal\n",
+        "error of the scanner instead of copying it to yyout.\n",
         "With --posix, the standard utility's options (letters may be grouped):\n",
         "-t  : write the scanner to standard output instead of lex.yy.c\n",
         "-o f: use file f for C output\n",
@@ -227,7 +228,7 @@ void write_long_help(std::FILE *out) {
         "-n  : print no statistics (none are printed)\n",
         "-c  : actions are C (always so)\n",
         "-i  : case insensitive\n",
-        "-s  : suppress scanner output\n",
+        "-s  : unmatched input is a fatal error, as without --posix\n",
         "-q  : print no banner (always so with --posix)\n",
         "-V  : display the program name and the kit's version\n",
         "No file, or \"-\", is standard input; several files are read as one description.\n",

@@ -111,4 +111,15 @@ struct Declarations {
     }
 };
 
+struct Grammar;
+
+// Text dump of the grammar's declarations, one line per directive used:
+//   pure full
+//   parse-param "struct state *st" st
+//   code requires 4 "\n#include \"ast.h\"\n"
+//   destructor expr 9 " free((*yyvaluep).text); "
+//   alias AS "as"
+//   use "%define api.pure" 1
+std::string dump_declarations(const Grammar &grammar);
+
 } // namespace marten

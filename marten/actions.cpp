@@ -35,9 +35,11 @@ void fill_shifts_and_gotos(Lalr &lalr, ParseTables &tables, StateRow &row, int i
             for (int v = j; v >= 0; v = automaton.closure_next_same(v))
                 add_item(lalr, automaton.closure_item(v) + 1, nullptr);
             row.actions[c] = find_or_add_state(lalr, c);
+            row.terminals_set.push_back(c);
         } else if (c > kAcceptSymbol && row.actions[terminals + c - kNonterminalBase] == 0) {
             int n = c - kNonterminalBase;
             row.actions[terminals + n] = automaton.goto_target(i, n);
+            row.nonterminals_set.push_back(terminals + n);
             tables.goto_columns[n].push_back(i);
             tables.goto_columns[n].push_back(row.actions[terminals + n]);
         }
@@ -54,12 +56,11 @@ void fill_reductions(Lalr &lalr, ParseTables &tables, StateRow &row, const Table
             continue;
         const int r = -symbol;
         const SetWord *set = automaton.closure_set(j);
-        for (int k = 1; k <= grammar.terminal_count; ++k) {
-            if (!set_has(set, k))
-                continue;
+        for_each_terminal(set, automaton.sets.width(), [&](int k) {
             int &entry = row.actions[k];
             if (entry == 0) {
                 entry = -r;
+                row.terminals_set.push_back(k);
             } else if (entry < 0) {
                 int earlier = -entry;
                 if (sinks.listing)
@@ -71,8 +72,9 @@ void fill_reductions(Lalr &lalr, ParseTables &tables, StateRow &row, const Table
             } else {
                 resolve_by_precedence(lalr, tables, row, sinks, r, k);
             }
-        }
+        });
     }
+    std::sort(row.terminals_set.begin(), row.terminals_set.end());
 }
 
 void resolve_by_precedence(Lalr &lalr, ParseTables &tables, StateRow &row, const TableSinks &sinks,
@@ -99,14 +101,15 @@ void resolve_by_precedence(Lalr &lalr, ParseTables &tables, StateRow &row, const
 }
 
 // The default reduction: the rule on most terminals, ties to the rule whose
-// lowest terminal comes first; marks every rule of the row as reduced.
-int choose_default(Grammar &grammar, const std::vector<int> &row, int terminals,
+// lowest terminal comes first; marks every rule of the row as reduced.  The
+// terminals set are visited in increasing order.
+int choose_default(Grammar &grammar, const std::vector<int> &row, const std::vector<int> &set,
                    std::vector<int> &counts) {
-    for (int p = 1; p <= terminals; ++p)
+    for (int p : set)
         if (row[p] < 0)
             ++counts[-row[p]];
     int best = 0, best_count = 0;
-    for (int p = 1; p <= terminals; ++p) {
+    for (int p : set) {
         if (row[p] >= 0 || row[p] == -best)
             continue;
         int r = -row[p];
@@ -117,7 +120,7 @@ int choose_default(Grammar &grammar, const std::vector<int> &row, int terminals,
         }
     }
     // The tally is kept for the next state: clear what this row counted.
-    for (int p = 1; p <= terminals; ++p)
+    for (int p : set)
         if (row[p] < 0)
             counts[-row[p]] = 0;
     if (row[kEndSymbol] > 0)
@@ -134,17 +137,18 @@ int exception_code(int action) {
 void write_state_actions(Lalr &lalr, ParseTables &tables, StateRow &row, const TableSinks &sinks,
                          int i) {
     Grammar &grammar = lalr.grammar;
-    const int terminals = grammar.terminal_count;
-    const int best = choose_default(grammar, row.actions, terminals, row.rule_tally);
+    const int best = choose_default(grammar, row.actions, row.terminals_set, row.rule_tally);
     if (best != 0)
-        std::replace(row.actions.begin() + 1, row.actions.begin() + terminals + 1, -best, 0);
+        for (int p : row.terminals_set)
+            if (row.actions[p] == -best)
+                row.actions[p] = 0;
     row.default_rule = best;
     if (sinks.listing)
         write_state_block(sinks.listing, lalr, row);
     tables.default_action[i] = best;
     std::vector<int> &shifts = tables.rows.shifts.emplace_back();
     bool any_exception = false;
-    for (int p = 1; p <= terminals; ++p) {
+    for (int p : row.terminals_set) {
         const int action = row.actions[p];
         if (action == 0)
             continue;
@@ -170,6 +174,16 @@ void write_state_actions(Lalr &lalr, ParseTables &tables, StateRow &row, const T
     }
 }
 
+// Clears the entries that the last state set.
+void clear_row(StateRow &row) {
+    for (int p : row.terminals_set)
+        row.actions[p] = 0;
+    for (int p : row.nonterminals_set)
+        row.actions[p] = 0;
+    row.terminals_set.clear();
+    row.nonterminals_set.clear();
+}
+
 } // namespace
 
 void write_actions(Lalr &lalr, ParseTables &tables, const TableSinks &sinks) {
@@ -192,11 +206,13 @@ void write_actions(Lalr &lalr, ParseTables &tables, const TableSinks &sinks) {
         automaton.use_lookaheads(automaton.status[i] == kStatusDoneWithClosureReduce);
         close_state(lalr, i);
         automaton.use_lookaheads(false);
-        std::fill(row.actions.begin(), row.actions.end(), 0);
+        clear_row(row);
         row.state = i;
         fill_shifts_and_gotos(lalr, tables, row, i);
-        if (i == 1)
+        if (i == 1) {
             row.actions[kEndSymbol] = kActionAccept;
+            row.terminals_set.push_back(kEndSymbol);
+        }
         fill_reductions(lalr, tables, row, sinks);
         write_state_actions(lalr, tables, row, sinks, i);
     }

@@ -72,6 +72,11 @@ struct StateRow {
     std::vector<int> actions;
     int default_rule = 0;
     std::vector<int> rule_tally;
+    // The indexes of `actions` that this state set, so that the pass visits
+    // and clears only those: terminals (in increasing order once the
+    // reductions are in) and nonterminal entries.
+    std::vector<int> terminals_set;
+    std::vector<int> nonterminals_set;
 };
 
 struct ParseTables {

@@ -33,13 +33,27 @@ int FirstFitIndex::next_free(int from) const {
     return i;
 }
 
-int FirstFitIndex::next_taking(int from, int value) const {
-    const int free = next_free(from);
-    auto found = holding_.find(value);
-    if (found == holding_.end())
-        return free;
-    auto at = found->second.lower_bound(from);
-    return at == found->second.end() ? free : std::min(free, *at);
+FirstFitIndex::Taking::Taking(const FirstFitIndex &index, int from, int value) : index_(index) {
+    auto found = index.holding_.find(value);
+    if (found != index.holding_.end()) {
+        held_ = &found->second;
+        at_ = held_->lower_bound(from);
+    }
+    free_ = index.next_free(from);
+    settle();
+}
+
+void FirstFitIndex::Taking::settle() {
+    word_ = held_ && at_ != held_->end() ? std::min(free_, *at_) : free_;
+}
+
+// A word is free or held, never both: the stream it came from moves on.
+void FirstFitIndex::Taking::next() {
+    if (word_ == free_)
+        free_ = index_.next_free(free_ + 1);
+    else
+        ++at_;
+    settle();
 }
 
 } // namespace marten

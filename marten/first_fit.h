@@ -27,8 +27,23 @@ class FirstFitIndex {
     void fill(int index, int value);
     // The first word at or after `from` (>= 0) that is free.
     int next_free(int from) const;
-    // The first word at or after `from` (>= 0) that is free or holds `value`.
-    int next_taking(int from, int value) const;
+
+    // The words at or after `from` (>= 0) that are free or hold `value`, in
+    // increasing order, while the index does not change.
+    class Taking {
+      public:
+        Taking(const FirstFitIndex &index, int from, int value);
+        int word() const { return word_; }
+        void next();
+
+      private:
+        void settle();
+        const FirstFitIndex &index_;
+        const std::set<int> *held_ = nullptr;
+        std::set<int>::const_iterator at_;
+        int free_ = 0;
+        int word_ = 0;
+    };
 
   private:
     mutable std::vector<int> next_; // disjoint-set parent per word, next_[i] == i when free

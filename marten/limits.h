@@ -57,7 +57,7 @@ inline constexpr int kTerminalHeads = 800; // accessing-symbol chains
 inline constexpr int kNonterminalHeads = 600;
 inline constexpr int kChainLinks = 1200;
 inline constexpr int kLookaheadSets = 1000; // interned lookahead sets
-inline constexpr int kSetWords = 51;        // 16-bit words per set (816 bits)
+inline constexpr int kSetWords = 13;        // 64-bit words per set (832 bits)
 inline constexpr int kWorkingSet = 600;     // working-set items
 
 // ---- Capacities of a run ----------------------------------------------------

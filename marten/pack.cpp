@@ -177,9 +177,9 @@ void Packer::place_state_row(int s) {
     // Only a base where the first token's word can take its target can fit.
     const int first_token = numbers_[state_bound_[s]], first_target = numbers_[state_bound_[s] + 1];
     const int lowest = std::max(-offset_bound_, kUnplacedBase + 1);
-    for (int word = fit_.next_taking(std::max(lowest + first_token, 0), first_target);
-         word - first_token < caps_.action_words; word = fit_.next_taking(word + 1, first_target)) {
-        const int b = word - first_token;
+    for (FirstFitIndex::Taking word(fit_, std::max(lowest + first_token, 0), first_target);
+         word.word() - first_token < caps_.action_words; word.next()) {
+        const int b = word.word() - first_token;
         int probe = state_base_probe(s, b);
         if (probe < 0)
             continue;

@@ -43,7 +43,7 @@ SetTable::SetTable()
 unsigned SetTable::hash(const SetWord *set) const {
     unsigned h = 2166136261u;
     for (int i = 0; i < width_; ++i)
-        h = (h ^ set[i]) * 16777619u;
+        h = (h ^ static_cast<unsigned>(set[i] ^ (set[i] >> 32))) * 16777619u;
     return h;
 }
 

@@ -2,9 +2,9 @@
 // is built: rules grouped by their left side, the empty-deriving
 // nonterminals, and the FIRST set of every nonterminal.
 //
-// Terminal sets are arrays of 16-bit words: terminal t is bit t % 16 of word
-// t / 16.  Every set of a run has the same number of words, the set width,
-// (number of terminals + 16) / 16.  Lookahead sets and FIRST sets are
+// Terminal sets are arrays of 64-bit words: terminal t is bit t % 64 of word
+// t / 64.  Every set of a run has the same number of words, the set width,
+// (number of terminals + 64) / 64.  Lookahead sets and FIRST sets are
 // interned in one table (SetTable): equal contents share one entry, and an
 // interned set is never changed.
 #pragma once
@@ -19,7 +19,8 @@
 
 namespace marten {
 
-using SetWord = std::uint16_t;
+using SetWord = std::uint64_t;
+inline constexpr int kSetWordBits = 64;
 
 // ---- terminal set routines ------------------------------------------------
 
@@ -27,13 +28,19 @@ void fill_words(SetWord *array, int count, SetWord value);
 // target |= source over `width` words; true when some target word changed.
 bool set_union(SetWord *target, const SetWord *source, int width);
 inline void set_add(SetWord *set, int terminal) {
-    set[terminal >> 4] = static_cast<SetWord>(set[terminal >> 4] | (1u << (terminal & 15)));
+    set[terminal / kSetWordBits] |= SetWord{1} << (terminal % kSetWordBits);
 }
 inline bool set_has(const SetWord *set, int terminal) {
-    return (set[terminal >> 4] >> (terminal & 15)) & 1u;
+    return (set[terminal / kSetWordBits] >> (terminal % kSetWordBits)) & 1u;
 }
 inline int set_width_for(int terminal_count) {
-    return (terminal_count + 16) / 16;
+    return (terminal_count + kSetWordBits) / kSetWordBits;
+}
+// Calls visit(t) for every terminal t of the set, in increasing order.
+template <typename Visit> void for_each_terminal(const SetWord *set, int width, Visit visit) {
+    for (int w = 0; w < width; ++w)
+        for (SetWord bits = set[w]; bits != 0; bits &= bits - 1)
+            visit(w * kSetWordBits + __builtin_ctzll(bits));
 }
 
 // ---- interned lookahead sets ----------------------------------------------

@@ -474,8 +474,9 @@ int pack_goto_row(Lalr &lalr, std::vector<std::pair<int, int>> &row) {
     };
     // Only a base whose word can take the first entry can fit.
     const int first_target = entries.front().second;
-    for (int base = work.area_fit.next_taking(0, first_target); base < limit;
-         base = work.area_fit.next_taking(base + 1, first_target)) {
+    for (FirstFitIndex::Taking base_word(work.area_fit, 0, first_target); base_word.word() < limit;
+         base_word.next()) {
+        const int base = base_word.word();
         if (!fits(base))
             continue;
         for (auto [distance, target] : entries) {

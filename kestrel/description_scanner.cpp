@@ -9,6 +9,7 @@
 // of them.
 #include "description_scanner.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "classes.h"
@@ -150,6 +151,7 @@ int DescriptionScanner::next_token() {
         if (winner.total < 0)
             scanner_fatal(kJammed);
         token_text_.assign(buffer_.data() + token_start_, winner.token_length);
+        token_at_line_start_ = at_line_start_;
         consume(winner.token_length);
         int token = apply(winner.rule);
         if (token != kNoToken)
@@ -347,22 +349,98 @@ int DescriptionScanner::apply_section2(LexRule rule) {
         state_ = ScanState::Section2Comment;
         return kNoToken;
     case LexRule::Section2End:
+        if (!scopes_.empty())
+            diag_.syntax_error(msg::kMissingScopeEnd);
         state_ = ScanState::Section3;
         return kTokenSection2End;
+    case LexRule::ScopeOpen:
+    case LexRule::ScopeClose:
+    case LexRule::ScopeIndent:
+        return apply_scope(rule);
     case LexRule::BracedActionOpen:
     case LexRule::SharedAction:
     case LexRule::ActionStart:
     case LexRule::EmptyAction:
         return start_action(rule);
     default:
+        if (scope_prefix_due(rule)) {
+            put_back_scope_prefix(rule);
+            return kNoToken;
+        }
         return apply_pattern(rule);
     }
+}
+
+// A scope's line opens it with its list; "}" closes the innermost one; the
+// blanks before a rule inside a scope leave the rule at its line's start.
+int DescriptionScanner::apply_scope(LexRule rule) {
+    switch (rule) {
+    case LexRule::ScopeOpen: {
+        std::size_t open = token_text_.find('<');
+        std::size_t close = token_text_.find('>', open);
+        scopes_.push_back(token_text_.substr(open + 1, close - open - 1));
+        count_line();
+        break;
+    }
+    case LexRule::ScopeClose:
+        scopes_.pop_back();
+        count_line();
+        break;
+    default:
+        at_line_start_ = true;
+        break;
+    }
+    return kNoToken;
+}
+
+// The first token of a rule inside a scope, before the scope's list has
+// been put in front of it.
+bool DescriptionScanner::scope_prefix_due(LexRule rule) const {
+    if (scopes_.empty() || !token_at_line_start_ || scope_prefix_written_)
+        return false;
+    switch (rule) {
+    case LexRule::BlankRuleLine:
+    case LexRule::Section2CommentOpen:
+        return false;
+    default:
+        return true;
+    }
+}
+
+// "<A,B>" and the token again, or "<A,B," after the "<" of the rule's own
+// list; the names of nested scopes together, each once.
+void DescriptionScanner::put_back_scope_prefix(LexRule rule) {
+    std::vector<std::string_view> names;
+    for (const std::string &list : scopes_) {
+        for (std::size_t at = 0; at <= list.size();) {
+            std::size_t comma = std::min(list.find(',', at), list.size());
+            std::string_view name = std::string_view(list).substr(at, comma - at);
+            while (!name.empty() && (name.front() == ' ' || name.front() == '\t'))
+                name.remove_prefix(1);
+            while (!name.empty() && (name.back() == ' ' || name.back() == '\t'))
+                name.remove_suffix(1);
+            if (std::find(names.begin(), names.end(), name) == names.end())
+                names.push_back(name);
+            at = comma + 1;
+        }
+    }
+    std::string prefix = "<";
+    for (std::string_view name : names)
+        prefix.append(name).append(",");
+    if (rule == LexRule::ConditionListOpen) {
+        put_back(prefix); // the rule's own names and its ">" follow
+    } else {
+        prefix.back() = '>';
+        put_back(prefix + token_text_);
+    }
+    scope_prefix_written_ = true;
 }
 
 // The end of a pattern: the newline token, and the state that copies the
 // action.  A shared action has no text; the next rule's action is its own.
 int DescriptionScanner::start_action(LexRule rule) {
     action_shared_ = rule == LexRule::SharedAction;
+    scope_prefix_written_ = false;
     switch (rule) {
     case LexRule::SharedAction:
         count_line();

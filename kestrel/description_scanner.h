@@ -161,6 +161,9 @@ enum class LexRule : int {
     PatternChar = 46,         // any other character
     Escape = 97,              // ESC (also in the quote and class states)
     EndOfInputRule = 100,     // <<EOF>>, longer than the < of a condition list
+    ScopeOpen = 103,          // line start: OPTWS < [^>\n]* > { OPTWS \n
+    ScopeClose = 104,         // line start, in a scope: OPTWS } OPTWS \n
+    ScopeIndent = 105,        // line start, in a scope: WS (rules may be indented)
 
     // condition-list state: after <
     ConditionListUnclosed = 47, // \n as context only: the line end closes the list
@@ -323,6 +326,8 @@ class DescriptionScanner {
     int class_name_end(int at);    // [:alpha:] and the other class names
     int indented_line_end();       // IndentedRuleLine after its blanks
     int char_literal_end();        // 'c' in an action
+    int scope_open_end(int at);    // < list > { OPTWS \n
+    int scope_close_end(int at);   // } OPTWS \n
     bool text_at(int at, std::string_view text);
 
     static void offer(Match &best, LexRule rule, int total, int token_length);
@@ -367,6 +372,9 @@ class DescriptionScanner {
     int apply_section2(LexRule rule);
     int start_action(LexRule rule);
     int apply_pattern(LexRule rule);
+    int apply_scope(LexRule rule);
+    bool scope_prefix_due(LexRule rule) const;
+    void put_back_scope_prefix(LexRule rule);
     int apply_condition_list(LexRule rule);
     int apply_count(LexRule rule);
     int apply_quote(LexRule rule);
@@ -403,6 +411,13 @@ class DescriptionScanner {
     bool definition_seen_ = false;
     int brace_level_ = 0; // of the action being copied
     bool action_shared_ = false;
+    // Start-condition scopes <A,B>{ ... }: the condition list of each open
+    // scope, outermost first.  Every rule inside gets their names before its
+    // own: the scanner puts "<A,B>" (or "<A,B," before a list of its own)
+    // back in front of the rule's first token, once per rule.
+    std::vector<std::string> scopes_;
+    bool scope_prefix_written_ = false;
+    bool token_at_line_start_ = false; // the token being applied began a line
     int token_value_ = 0;
 
     std::vector<char> buffer_ = std::vector<char>(kScanBufferSize);

@@ -175,6 +175,28 @@ int DescriptionScanner::indented_line_end() {
     }
 }
 
+// A start-condition scope's line from its "<": a condition list without
+// a newline, ">{", blanks and the line end.
+int DescriptionScanner::scope_open_end(int at) {
+    if (peek(at) != '<' || peek(at + 1) == '<')
+        return -1;
+    int c;
+    while ((c = peek(++at)) >= 0 && c != '>' && c != '\n') {
+    }
+    if (c != '>' || peek(at + 1) != '{')
+        return -1;
+    int end = blanks_end(at + 2);
+    return peek(end) == '\n' ? end + 1 : -1;
+}
+
+// A scope's closing line from its "}": blanks and the line end.
+int DescriptionScanner::scope_close_end(int at) {
+    if (peek(at) != '}')
+        return -1;
+    int end = blanks_end(at + 1);
+    return peek(end) == '\n' ? end + 1 : -1;
+}
+
 // A quote, elements (a character other than quote, backslash and newline,
 // or a backslash and a character other than newline), a quote.
 int DescriptionScanner::char_literal_end() {
@@ -390,7 +412,8 @@ DescriptionScanner::Match DescriptionScanner::match_section2() {
         offer_brace_forms(best);
     if (c == '$' && one_of(peek(1), " \t\n"))
         offer(best, LexRule::LineEndDollar, 2, 1);
-    offer_action_starts(best, blanks);
+    if (!at_line_start_ || scopes_.empty()) // in a scope, blanks there indent a rule
+        offer_action_starts(best, blanks);
     if (c == '[')
         offer_class_forms(best);
     if (one_of(c, "/*+?.()|"))
@@ -407,8 +430,17 @@ void DescriptionScanner::offer_rule_line_forms(Match &best, int blanks) {
     int c = peek(0);
     if (peek(blanks) == '\n')
         offer(best, LexRule::BlankRuleLine, blanks + 1);
-    if (blanks > 0)
+    // A scope's line is no indented code, and inside a scope rules may be
+    // indented.
+    int scope_open = scope_open_end(blanks);
+    offer(best, LexRule::ScopeOpen, scope_open);
+    if (blanks > 0 && scopes_.empty() && scope_open < 0)
         offer(best, LexRule::IndentedRuleLine, indented_line_end());
+    if (!scopes_.empty()) {
+        offer(best, LexRule::ScopeClose, scope_close_end(blanks));
+        if (blanks > 0)
+            offer(best, LexRule::ScopeIndent, blanks);
+    }
     if (c == '^')
         offer(best, LexRule::LineStartCaret, 1);
     if (peek(blanks) == '/' && peek(blanks + 1) == '*')

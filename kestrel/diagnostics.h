@@ -109,6 +109,7 @@ inline constexpr const char *kUnknownOption = "L0056: unknown %%option name \"%s
 inline constexpr const char *kUnsupportedOption = "L0057: %%option %s is not supported by kestrel";
 inline constexpr const char *kOptionNeedsValue = "L0058: %%option %s needs a value";
 inline constexpr const char *kOptionTakesNoValue = "L0059: %%option %s takes no value";
+inline constexpr const char *kMissingScopeEnd = "L0060: missing } of a start condition scope";
 // Description errors found beyond the rule tables.
 inline constexpr const char *kMissingClassEnd = "L0052: missing ] of a character class";
 inline constexpr const char *kMissingConditionListEnd =

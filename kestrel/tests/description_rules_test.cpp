@@ -73,6 +73,10 @@ const char *const kClassName =
     "\\[:(alnum|alpha|blank|cntrl|digit|graph|lower|print|punct|space|upper|xdigit):\\]";
 // The elements of a class text: a character, an escape pair or a class name.
 const std::string kClassElement = std::string("([^\\\\\\]\\n]|\\\\[^\\n]|") + kClassName + ")";
+// The line of a start-condition scope; no indented code.  (The rules that
+// apply inside a scope only are not in these tables: every probe starts
+// outside one.)
+const char *const kScopeOpen = "[ \\t]*<([^<>\\n][^>\\n]*)?>\\{[ \\t]*\\n";
 const char *const kEsc = "\\\\(0[0-9]{0,3}|[1-7][0-7]{0,2}|x[0-9A-Fa-f]{0,2}|[^\\n])";
 
 std::string name_rule(const char *before, const char *after) {
@@ -125,7 +129,8 @@ std::vector<StateRules> rule_tables() {
           {LexRule::PrologueLine, "[^\\n]*\\n"}}},
         {ScanState::Section2,
          {{LexRule::BlankRuleLine, "[ \\t]*\\n", LineStart},
-          {LexRule::IndentedRuleLine, "[ \\t]+([^/\\n]|/[^*\\n])*/?\\n", LineStart},
+          {LexRule::IndentedRuleLine, "[ \\t]+([^/\\n]|/[^*\\n])*/?\\n", LineStart, kScopeOpen},
+          {LexRule::ScopeOpen, kScopeOpen, LineStart},
           {LexRule::ConditionListOpen, "<"},
           {LexRule::LineStartCaret, "\\^", LineStart},
           {LexRule::QuoteOpen, "\""},
@@ -295,6 +300,13 @@ TEST(DescriptionRules, TrickyTextsAgree) {
         {ScanState::BracedAction, " %} z", true},   {ScanState::ClassStart, "^-]", false},
         {ScanState::Section2, "<<EOF>> x", false},  {ScanState::Section2, "<<EOF> x", false},
         {ScanState::Section2, "<<EOF", false},
+        {ScanState::Section2, "<A,B>{\n", true},
+        {ScanState::Section2, "  <A>{  \nx", true},
+        {ScanState::Section2, "  <A>{ x\n", true},
+        {ScanState::Section2, "<A>{x}\n", true},
+        {ScanState::Section2, "<<EOF>>{\n", true},
+        {ScanState::Section2, "<>{\n", true},
+        {ScanState::Section2, "<A>{\n", false},
         {ScanState::Section2, "[[:alpha:]]x", false},
         {ScanState::Section2, "[[:alpha:]x", false},
         {ScanState::Section2, "[^\"[:space:]]", false},

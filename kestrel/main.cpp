@@ -49,8 +49,7 @@ void begin_output(Run &run) {
     write_default_action(run.files.out, run.settings.suppress_default);
     if (!run.settings.features.prefix.empty())
         write_prefix_names(run.files.out, run.settings.features);
-    if (run.settings.features.user_decl)
-        run.skeleton.features.push_back("YY_DECL"); // the one feature of part 1
+    run.skeleton.features = runtime_features(run.settings.features); // those of part 1
     copy_skeleton_section(run.skeleton, run.files.out);
     write_line_directive(run.files.out, run.diag.line, run.settings);
 }

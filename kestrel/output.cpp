@@ -173,6 +173,8 @@ void write_yywrap_choice(std::FILE *out, const ScannerFeatures &features,
 // options that settle the question for every input spare it the look at
 // the input; without <unistd.h> it asks no terminal.
 void write_runtime_choices(std::FILE *out, const ScannerFeatures &features) {
+    if (!features.extra_type.empty())
+        std::fprintf(out, "#define YY_EXTRA_TYPE %s\n", features.extra_type.c_str());
     if (features.no_unistd)
         std::fputs("#define YY_NO_UNISTD_H\n", out);
     if (features.interactivity == Interactivity::Always)
@@ -307,16 +309,37 @@ std::span<const char *const> builtin_skeleton_lines() {
     return {kestrel_skeleton, kestrel_skeleton_count};
 }
 
-std::vector<std::string> skeleton_features(const ScannerFeatures &features, const EofRules &eof) {
+std::vector<std::string> runtime_features(const ScannerFeatures &features) {
     std::vector<std::string> on;
+    const bool locations = features.bison_locations;
+    const bool bridge = features.bison_bridge || locations;
+    if (features.reentrant || bridge)
+        on.push_back("reentrant");
+    if (bridge)
+        on.push_back("bison-bridge");
+    if (locations)
+        on.push_back("bison-locations");
+    if (features.no_yyalloc)
+        on.push_back("noyyalloc");
+    if (features.no_yyrealloc)
+        on.push_back("noyyrealloc");
+    if (features.no_yyfree)
+        on.push_back("noyyfree");
+    for (const std::string &omitted : features.omitted_functions)
+        on.push_back("no" + omitted);
+    if (features.user_decl)
+        on.push_back("YY_DECL");
+    return on;
+}
+
+std::vector<std::string> skeleton_features(const ScannerFeatures &features, const EofRules &eof) {
+    std::vector<std::string> on = runtime_features(features);
     if (features.yylineno)
         on.push_back("yylineno");
     if (features.noyywrap)
         on.push_back("noyywrap");
     if (eof.count > 0)
         on.push_back("eof");
-    if (features.user_decl)
-        on.push_back("YY_DECL");
     if (features.user_action)
         on.push_back("YY_USER_ACTION");
     return on;
@@ -327,16 +350,50 @@ void write_default_action(std::FILE *out, bool suppress) {
                  suppress ? "YY_FATAL_ERROR(\" KESTREL scanner jammed\")" : "ECHO");
 }
 
-void write_prefix_names(std::FILE *out, const ScannerFeatures &features) {
-    static const char *const names[] = {"lex", "text", "leng", "in", "out", "lineno"};
-    const char *prefix = features.prefix.c_str();
-    std::fprintf(out, "/* The external names of this scanner begin with %s. */\n", prefix);
+namespace {
+
+// The external names of the reentrant scanner besides yylex: the object's
+// life and the accessors.  Its yytext, yyin, ... are fields, not renamed.
+const char *const kReentrantNames[] = {
+    "lex_init",   "lex_init_extra", "lex_destroy", "get_extra", "set_extra", "get_lineno",
+    "set_lineno", "get_column",     "set_column",  "get_in",    "set_in",    "get_out",
+    "set_out",    "get_leng",       "get_text",    "get_debug", "set_debug"};
+const char *const kBridgeNames[] = {"get_lval", "set_lval"};
+const char *const kLocationNames[] = {"get_lloc", "set_lloc"};
+const char *const kClassicNames[] = {"text", "leng", "in", "out", "lineno"};
+
+void write_prefixed(std::FILE *out, std::span<const char *const> names, const char *prefix) {
     for (const char *name : names)
         std::fprintf(out, "#define yy%s %s%s\n", name, prefix, name);
+}
+
+} // namespace
+
+void write_prefix_names(std::FILE *out, const ScannerFeatures &features) {
+    const char *prefix = features.prefix.c_str();
+    const bool locations = features.bison_locations;
+    const bool bridge = features.bison_bridge || locations;
+    const bool reentrant = features.reentrant || bridge;
+    std::fprintf(out, "/* The external names of this scanner begin with %s. */\n", prefix);
+    std::fprintf(out, "#define yylex %slex\n", prefix);
+    if (reentrant)
+        write_prefixed(out, kReentrantNames, prefix);
+    else
+        write_prefixed(out, kClassicNames, prefix);
+    if (bridge)
+        write_prefixed(out, kBridgeNames, prefix);
+    if (locations)
+        write_prefixed(out, kLocationNames, prefix);
     if (features.user_restart)
         std::fprintf(out, "#define yyrestart %srestart\n", prefix);
-    if (features.user_lval)
+    if (features.user_lval && !bridge)
         std::fprintf(out, "#define yylval %slval\n", prefix);
+    if (features.no_yyalloc)
+        std::fprintf(out, "#define yyalloc %salloc\n", prefix);
+    if (features.no_yyrealloc)
+        std::fprintf(out, "#define yyrealloc %srealloc\n", prefix);
+    if (features.no_yyfree)
+        std::fprintf(out, "#define yyfree %sfree\n", prefix);
 }
 
 void write_tables(std::FILE *out, const ScannerTables &tables) {

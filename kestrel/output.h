@@ -86,6 +86,13 @@ std::span<const char *const> builtin_skeleton_lines();
 // engine and the features that the code names (yymore, yyterminate,
 // yyrestart, YY_START or YYSTATE, YY_USER_INIT).
 std::vector<std::string> skeleton_features(const ScannerFeatures &features, const EofRules &eof);
+// The features that the %option lines alone switch on, which skeleton part
+// 1 already reads: "reentrant" (also for the parser bridge),
+// "bison-bridge" (also for bison-locations), "bison-locations",
+// "noyyalloc", "noyyrealloc", "noyyfree", "no" and the name of each API
+// function left out ("noyyget_text"), and "YY_DECL" when the description
+// names it.
+std::vector<std::string> runtime_features(const ScannerFeatures &features);
 
 // "#define YY_DEFAULT_ACTION ...": the default rule echoes the character
 // no rule matches, or with `suppress` (-s, %option nodefault) ends the run
@@ -99,7 +106,8 @@ void write_default_action(std::FILE *out, bool suppress);
 // yywrap, after section 1.
 void write_prefix_names(std::FILE *out, const ScannerFeatures &features);
 
-// "#define YY_JAM %d", "#define YY_JAM_BASE %d", then the six arrays; with <<EOF>> rules the array yy_eof_rule after them.
+// "#define YY_JAM %d", "#define YY_JAM_BASE %d", then the six arrays; with <<EOF>> rules the array
+// yy_eof_rule after them.
 void write_tables(std::FILE *out, const ScannerTables &tables);
 
 // Everything after section 1: the tables, the user's yywrap define (see

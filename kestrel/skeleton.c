@@ -26,12 +26,39 @@
  * not defined it.  What the code there may use comes first: the scanner's
  * external variables and functions.
  */
+%if reentrant
+/*
+ * The reentrant scanner: every piece of its state lives in the scanner
+ * object that yylex_init makes and every function takes; in the actions
+ * and the description's code yyscanner names it, and yytext, yyleng, yyin,
+ * yyout, yylineno, yycolumn and yyextra (with the parser bridge yylval and
+ * yylloc, pointers) name its fields.
+ */
+#ifndef YY_TYPEDEF_YY_SCANNER_T
+#define YY_TYPEDEF_YY_SCANNER_T
+typedef void *yyscan_t;
+#endif
+#define yytext (YY_G->yytext_r)
+#define yyleng (YY_G->yyleng_r)
+#define yyin (YY_G->yyin_r)
+#define yyout (YY_G->yyout_r)
+#define yylineno (YY_G->yylineno_r)
+#define yycolumn (YY_G->yycolumn_r)
+#define yyextra (YY_G->yyextra_r)
+%if bison-bridge
+#define yylval (YY_G->yylval_r)
+%endif
+%if bison-locations
+#define yylloc (YY_G->yylloc_r)
+%endif
+%else
 extern FILE *yyin, *yyout;
 extern char *yytext;
 extern int yyleng;
 %if YY_DECL
 %else
 int yylex(void);
+%endif
 %endif
 
 #define YY_NULL 0
@@ -51,6 +78,13 @@ int yylex(void);
  * yyin and yyout start as null pointers and YY_INIT puts the standard
  * streams in whichever the user has not set before the first yylex call.
  */
+%if reentrant
+#define YY_STD_STREAMS \
+    if ( yyin == (FILE *) 0 ) \
+        yyin = stdin; \
+    if ( yyout == (FILE *) 0 ) \
+        yyout = stdout;
+%else
 #ifdef __cplusplus
 #define YY_STD_STREAMS
 #else
@@ -60,6 +94,7 @@ int yylex(void);
     if ( yyout == (FILE *) 0 ) \
         yyout = stdout;
 #endif
+%endif
 
 /*
  * A new input: nothing is buffered, the character before the first token
@@ -97,8 +132,37 @@ int yylex(void);
 #define YY_REGISTER register
 #endif
 
+/*
+ * The functions of the scanner take the scanner object last in the
+ * reentrant scanner and nothing else in the classic one, which keeps its
+ * one object behind the same names: YY_PROTO_ONLY and YY_PROTO_LAST are
+ * that parameter, YY_CALL_ONLY and YY_CALL_LAST its argument, and YY_G
+ * the object.
+ */
+%if reentrant
+#define YY_PROTO_ONLY yyscan_t yyscanner
+#define YY_PROTO_LAST , yyscan_t yyscanner
+#define YY_CALL_ONLY yyscanner
+#define YY_CALL_LAST , yyscanner
+#define YY_G ((struct yy_scanner_s *) yyscanner)
+#define YY_UNPUT_NAME yy_unput
+#define unput(c) yy_unput( (unsigned char) (c), yyscanner )
+%else
+#define YY_PROTO_ONLY void
+#define YY_PROTO_LAST
+#define YY_CALL_ONLY
+#define YY_CALL_LAST
+#define YY_G (&yy_the_scanner)
+#define YY_UNPUT_NAME unput
+%endif
+
+%if reentrant
+static int input(yyscan_t);
+static void yy_unput(unsigned char, yyscan_t);
+%else
 static int input(void);
 static void unput(unsigned char);
+%endif
 %% section 1 code and data tables for DFA go here
 
 /*
@@ -121,7 +185,7 @@ static void unput(unsigned char);
 #endif
 #ifndef YY_INPUT
 #define YY_INPUT(buf,result,max_size) \
-    result = yy_read_input( (char *) (buf), (max_size) );
+    result = yy_read_input( (char *) (buf), (max_size) YY_CALL_LAST );
 #define YY_READS_YYIN
 #endif
 #ifdef YY_BREAK
@@ -130,9 +194,29 @@ static void unput(unsigned char);
 #else
 #define YY_BREAK break;
 #endif
+%if reentrant
+/*
+ * The head of the reentrant yylex; with the parser bridge it takes the
+ * token's value (and location) first, as a pure parser passes them.
+ */
+%if bison-locations
+#define YY_LEX_PARAMS YYSTYPE *yylval_param, YYLTYPE *yylloc_param, yyscan_t yyscanner
+%else
+%if bison-bridge
+#define YY_LEX_PARAMS YYSTYPE *yylval_param, yyscan_t yyscanner
+%else
+#define YY_LEX_PARAMS yyscan_t yyscanner
+%endif
+%endif
+#ifndef YY_DECL
+#define YY_DECL int yylex(YY_LEX_PARAMS)
+int yylex(YY_LEX_PARAMS);
+#endif
+%else
 #ifndef YY_DECL
 #define YY_DECL int yylex(void)
 #endif
+%endif
 %if YY_USER_ACTION
 #ifndef YY_USER_ACTION
 #define YY_USER_ACTION
@@ -179,6 +263,180 @@ static void unput(unsigned char);
 #endif
 #endif
 #endif
+
+%if fast
+/* A cell of the fast engine's direct table (see below). */
+typedef union yy_cell_u yy_cell;
+union yy_cell_u
+{
+    const yy_cell *yy_to;   /* slots 1 on: the row of the target */
+    int yy_rule;            /* slot 0: the first rule, < 0 if quiet; 0 if none */
+};
+%endif
+%if reentrant
+#include <errno.h>
+#include <string.h>
+#ifndef YY_EXTRA_TYPE
+#define YY_EXTRA_TYPE void *
+#endif
+%endif
+
+/*
+ * The scanner object: everything a scan keeps between characters, tokens
+ * and calls.  The code reaches each field by its own name, which YY_G
+ * turns into the field of the object at hand: the one static object of
+ * the classic scanner, or the object a reentrant function is given.
+ *
+ * yy_ch_buf[yy_b_buf_p - 1] holds the character before the token, and the
+ * character after the last valid one is a NUL: YY_INIT puts it there, and
+ * YY_MARK_END wherever else the end moves.
+ */
+struct yy_scanner_s
+{
+    int yy_ready;       /* the object is set up */
+    int yy_start;       /* start state of the current start condition */
+    int yy_b_buf_p;     /* first character of the current token */
+    int yy_c_buf_p;     /* last character consumed */
+    int yy_e_buf_p;     /* last valid character */
+    int yy_saw_eof;     /* end of input has been seen */
+    int yy_init;        /* the first call of yylex is pending */
+    int yy_ended;       /* the input is over: the next yylex call reads yyin anew */
+    int yy_interactive; /* yyin is a terminal */
+    unsigned char yy_hold_char; /* overwritten by the NUL of yytext */
+%if eof
+    int yy_eof_done;    /* the <<EOF>> action has run for this input */
+    FILE *yy_eof_in;    /* the yyin of that input */
+%endif
+%if yymore
+    int yy_more_flag;   /* yymore() was called for this token */
+    int yy_more_len;    /* the characters of yytext before yy_b_buf_p */
+%endif
+    int *yy_state_stack; /* the start-condition stack */
+    int yy_state_depth, yy_state_room;
+%if fast
+    /*
+     * What the scan of a token keeps besides its state and position.  They
+     * are read only at the end of a token, so they stay in memory and leave
+     * the registers to the scanning loop.
+     */
+    unsigned char *yy_bp;  /* the token's first character */
+    const yy_cell *yy_acc; /* the last accepting row, or the stop row */
+    unsigned char *yy_acc_cp; /* the last character of the match */
+%endif
+%if reentrant
+    char *yytext_r;
+    int yyleng_r;
+    FILE *yyin_r, *yyout_r;
+    int yylineno_r, yycolumn_r;
+    YY_EXTRA_TYPE yyextra_r;
+    int yy_debug_r;
+%if bison-bridge
+    YYSTYPE *yylval_r;
+%endif
+%if bison-locations
+    YYLTYPE *yylloc_r;
+%endif
+%endif
+    unsigned char yy_ch_buf[YY_BUF_SIZE + 1];
+%if general
+    int yy_st_buf[YY_BUF_SIZE]; /* the state reached after the character yy_ch_buf[i] */
+%endif
+};
+
+#define yy_ready (YY_G->yy_ready)
+#define yy_start (YY_G->yy_start)
+#define yy_b_buf_p (YY_G->yy_b_buf_p)
+#define yy_c_buf_p (YY_G->yy_c_buf_p)
+#define yy_e_buf_p (YY_G->yy_e_buf_p)
+#define yy_saw_eof (YY_G->yy_saw_eof)
+#define yy_init (YY_G->yy_init)
+#define yy_ended (YY_G->yy_ended)
+#define yy_interactive (YY_G->yy_interactive)
+#define yy_hold_char (YY_G->yy_hold_char)
+%if eof
+#define yy_eof_done (YY_G->yy_eof_done)
+#define yy_eof_in (YY_G->yy_eof_in)
+%endif
+%if yymore
+#define yy_more_flag (YY_G->yy_more_flag)
+#define yy_more_len (YY_G->yy_more_len)
+%endif
+#define yy_state_stack (YY_G->yy_state_stack)
+#define yy_state_depth (YY_G->yy_state_depth)
+#define yy_state_room (YY_G->yy_state_room)
+#define yy_ch_buf (YY_G->yy_ch_buf)
+%if general
+#define yy_st_buf (YY_G->yy_st_buf)
+%endif
+%if fast
+#define yy_bp (YY_G->yy_bp)
+#define yy_acc (YY_G->yy_acc)
+#define yy_acc_cp (YY_G->yy_acc_cp)
+%endif
+#define YY_MARK_END yy_ch_buf[yy_e_buf_p + 1] = '\0'
+
+%if reentrant
+/*
+ * The memory of the scanner, from the description's yyalloc, yyrealloc
+ * and yyfree where it says so (noyyalloc ...), else from the C library.
+ */
+%else
+/*
+ * The one object of the classic scanner.  yytext points into its buffer
+ * from the start, so that input and unput, which restore the character
+ * under yytext's NUL first, write only into the scanner's own buffer when
+ * they are called before the first yylex.  It is plain char, as the
+ * user's code takes it; the buffer stays unsigned for the table lookups.
+ */
+static struct yy_scanner_s yy_the_scanner;
+#ifdef __cplusplus
+FILE *yyin = stdin, *yyout = stdout;
+#else
+FILE *yyin = (FILE *) 0, *yyout = (FILE *) 0;
+#endif
+char *yytext = (char *) yy_ch_buf;
+int yyleng;
+%if yylineno
+int yylineno = 1;
+%endif
+%endif
+%if noyyalloc
+void *yyalloc(size_t YY_PROTO_LAST);
+#define YY_ALLOC(n) yyalloc( (n) YY_CALL_LAST )
+%else
+#define YY_ALLOC(n) malloc( n )
+%endif
+%if noyyrealloc
+void *yyrealloc(void *, size_t YY_PROTO_LAST);
+#define YY_REALLOC(p, n) yyrealloc( (p), (n) YY_CALL_LAST )
+%else
+#define YY_REALLOC(p, n) realloc( (p), (n) )
+%endif
+%if noyyfree
+void yyfree(void * YY_PROTO_LAST);
+#define YY_FREE(p) yyfree( (p) YY_CALL_LAST )
+%else
+#define YY_FREE(p) free( p )
+%endif
+
+/*
+ * A scanner object is set up before its first use: by yylex_init, or in
+ * the classic scanner by the first of its functions that is called.
+ */
+static void yy_set_up(YY_PROTO_ONLY)
+{
+    yy_ready = 1;
+    yy_init = 1;
+    yy_saw_eof = 1;
+    yy_interactive = YY_INTERACTIVE_UNKNOWN;
+%if reentrant
+    yytext = (char *) yy_ch_buf;
+    yylineno = 1;
+%endif
+}
+#define YY_SET_UP \
+    if ( !yy_ready ) \
+        yy_set_up( YY_CALL_ONLY );
 %if yylineno
 
 /*
@@ -187,8 +445,6 @@ static void unput(unsigned char);
  * rule's case), read by input(), given back by yyless or REJECT, and put
  * back by unput.
  */
-int yylineno = 1;
-
 #define YY_COUNT_LINES \
     { \
     int yy_k; \
@@ -241,9 +497,6 @@ int yylineno = 1;
     yy_eof_done = 0; \
     }
 #define YY_READ_AHEAD ((long) (yy_e_buf_p - yy_c_buf_p))
-
-static int yy_eof_done = 0; /* the <<EOF>> action has run for this input */
-static FILE *yy_eof_in = 0; /* the yyin of that input */
 %endif
 %if YY_START
 
@@ -273,8 +526,6 @@ static FILE *yy_eof_in = 0; /* the yyin of that input */
  * where the automaton starts the next token; yytext and yyleng take it in.
  */
 #define yymore() (yy_more_flag = 1)
-static int yy_more_flag = 0; /* yymore() was called for this token */
-static int yy_more_len = 0;  /* the characters of yytext before yy_b_buf_p */
 
 #undef YY_DO_BEFORE_ACTION
 #define YY_DO_BEFORE_ACTION \
@@ -367,55 +618,26 @@ static int yy_more_len = 0;  /* the characters of yytext before yy_b_buf_p */
  * file.
  */
 #ifdef YY_USER_YYWRAP
-YY_USER_YYWRAP int yywrap(void);
+YY_USER_YYWRAP int yywrap(YY_PROTO_ONLY);
 #elif !defined(yywrap)
+%if reentrant
+#define yywrap(yy_scanner) 1
+%else
 #define yywrap() 1
-#endif
-
-#ifdef __cplusplus
-FILE *yyin = stdin, *yyout = stdout;
-#else
-FILE *yyin = (FILE *) 0, *yyout = (FILE *) 0;
-#endif
-
-static int yy_start = 0;    /* start state of the current start condition */
-static int yy_b_buf_p;      /* first character of the current token */
-static int yy_c_buf_p;      /* last character consumed */
-static int yy_e_buf_p;      /* last valid character */
-static int yy_saw_eof = 1;  /* end of input has been seen */
-static int yy_init = 1;     /* the first call of yylex is pending */
-static int yy_ended = 0;    /* the input is over: the next yylex call reads yyin anew */
-static int yy_interactive = YY_INTERACTIVE_UNKNOWN; /* yyin is a terminal */
-
-/*
- * yy_ch_buf[yy_b_buf_p - 1] holds the character before the token, and the
- * character after the last valid one is a NUL: YY_INIT puts it there, and
- * YY_MARK_END wherever else the end moves.
- */
-static unsigned char yy_ch_buf[YY_BUF_SIZE + 1];
-#define YY_MARK_END yy_ch_buf[yy_e_buf_p + 1] = '\0'
-%if general
-/* yy_st_buf[i]: the state reached after the character yy_ch_buf[i]. */
-static int yy_st_buf[YY_BUF_SIZE];
 %endif
-static unsigned char yy_hold_char;  /* overwritten by the NUL of yytext */
-
-/*
- * yytext points into the buffer from the start, so that input and unput,
- * which restore the character under yytext's NUL first, write only into
- * the scanner's own buffer when they are called before the first yylex.
- * It is plain char, as the user's code takes it; the buffer stays unsigned
- * for the table lookups.
- */
-char *yytext = (char *) yy_ch_buf;
-int yyleng;
+#endif
+%if reentrant
+#define YY_WRAP() yywrap( yyscanner )
+%else
+#define YY_WRAP() yywrap()
+%endif
 
 #ifdef YY_READS_YYIN
 /*
  * The scanner's own YY_INPUT: a block of yyin, or from a terminal one line
  * at most, so that each line is scanned as soon as it is typed.
  */
-static int yy_read_input(char *yy_buf, int yy_max)
+static int yy_read_input(char *yy_buf, int yy_max YY_PROTO_LAST)
 {
     int yy_got = 0, yy_ch = '\n';
 
@@ -437,18 +659,19 @@ static int yy_read_input(char *yy_buf, int yy_max)
 #endif
 
 /* The next input character, appended to yytext; 0 at the end of the input. */
-static int input(void)
+static int input(YY_PROTO_ONLY)
 {
-    int yy_c; /* not "c": that is the name of the check table */
+    int yy_c;
     int yy_n_chars;
 
+    YY_SET_UP
     YY_DO_BEFORE_SCAN;
 
     if ( yy_c_buf_p == yy_e_buf_p )
     {
         if ( yy_saw_eof )
         {
-            if ( yywrap() )
+            if ( YY_WRAP() )
                 return ( 0 );
             YY_INIT;
         }
@@ -467,10 +690,10 @@ static int input(void)
         if ( yy_n_chars == 0 )
         {
             yy_saw_eof = 1;
-            if ( yywrap() )
+            if ( YY_WRAP() )
                 return ( 0 );
             YY_INIT;
-            return ( input() );
+            return ( input(YY_CALL_ONLY) );
         }
 
         yy_c_buf_p = 0;
@@ -488,10 +711,11 @@ static int input(void)
 }
 
 /* Puts yy_c back as the next input character; yytext loses its last one. */
-static void unput(unsigned char yy_c)
+static void YY_UNPUT_NAME(unsigned char yy_c YY_PROTO_LAST)
 {
     int yy_from, yy_to;
 
+    YY_SET_UP
     YY_DO_BEFORE_SCAN;
 
     if ( yy_c_buf_p == 0 )
@@ -566,7 +790,7 @@ static void unput(unsigned char yy_c)
  * a token stays inside the buffer.  Returns the number of characters read:
  * 0 at the end of the input, seen now or earlier by input().
  */
-static YY_OUT_OF_LINE int yy_read_more(void)
+static YY_OUT_OF_LINE int yy_read_more(YY_PROTO_ONLY)
 {
     int yy_n_chars, yy_iii, yy_buf_pos;
 
@@ -621,17 +845,15 @@ static YY_OUT_OF_LINE int yy_read_more(void)
  * and takes it off, and yy_top_state() is that condition.  The stack grows
  * when a push finds it full; popping or reading an empty one is fatal.
  */
-static int *yy_state_stack = 0;
-static int yy_state_depth = 0, yy_state_room = 0;
 
-static void yy_push_state(int yy_new_state)
+static void yy_push_state(int yy_new_state YY_PROTO_LAST)
 {
     int *yy_grown;
 
     if ( yy_state_depth == yy_state_room )
     {
-        yy_grown = (int *) realloc( yy_state_stack,
-                                    (size_t) (yy_state_room + 16) * sizeof(int) );
+        yy_grown = (int *) YY_REALLOC( yy_state_stack,
+                                       (size_t) (yy_state_room + 16) * sizeof(int) );
         if ( yy_grown == 0 )
             YY_FATAL_ERROR( "L0057: KESTREL scanner start-condition stack out of memory" );
         yy_state_stack = yy_grown;
@@ -641,16 +863,16 @@ static void yy_push_state(int yy_new_state)
     BEGIN yy_new_state;
 }
 
-static int yy_top_state(void)
+static int yy_top_state(YY_PROTO_ONLY)
 {
     if ( yy_state_depth == 0 )
         YY_FATAL_ERROR( "L0056: KESTREL scanner start-condition stack underflow" );
     return ( yy_state_stack[yy_state_depth - 1] );
 }
 
-static void yy_pop_state(void)
+static void yy_pop_state(YY_PROTO_ONLY)
 {
-    BEGIN yy_top_state();
+    BEGIN yy_top_state(YY_CALL_ONLY);
     --yy_state_depth;
 }
 %endif
@@ -662,9 +884,10 @@ static void yy_pop_state(void)
  * with the next token; called between yylex calls, also after yylex has
  * returned 0 at the end of the input, the next call scans f.
  */
-void yyrestart(FILE *yy_file);
-void yyrestart(FILE *yy_file)
+void yyrestart(FILE *yy_file YY_PROTO_LAST);
+void yyrestart(FILE *yy_file YY_PROTO_LAST)
 {
+    YY_SET_UP
     YY_DO_BEFORE_SCAN;
     yyin = yy_file;
     YY_INIT;
@@ -675,6 +898,219 @@ void yyrestart(FILE *yy_file)
     yy_more_flag = yy_more_len = 0;
 %endif
 }
+%endif
+%if reentrant
+
+/*
+ * The reentrant interface.  yylex_init makes a scanner object (its extra
+ * data null, or the given one with yylex_init_extra) and returns 0, or
+ * non-zero with errno set; yylex_destroy frees it with everything it holds.
+ * The accessors read and set the fields of a scanner from outside its
+ * actions.
+ */
+int yylex_init(yyscan_t *yy_result);
+int yylex_init_extra(YY_EXTRA_TYPE yy_user_extra, yyscan_t *yy_result);
+int yylex_destroy(yyscan_t yyscanner);
+
+static int yy_new_scanner(yyscan_t *yy_result)
+{
+    yyscan_t yyscanner;
+
+    if ( yy_result == 0 )
+    {
+        errno = EINVAL;
+        return ( 1 );
+    }
+%if noyyalloc
+    yyscanner = (yyscan_t) yyalloc( sizeof(struct yy_scanner_s), (yyscan_t) 0 );
+%else
+    yyscanner = (yyscan_t) malloc( sizeof(struct yy_scanner_s) );
+%endif
+    *yy_result = yyscanner;
+    if ( yyscanner == 0 )
+    {
+        errno = ENOMEM;
+        return ( 1 );
+    }
+    memset( yyscanner, 0, sizeof(struct yy_scanner_s) );
+    yy_set_up( yyscanner );
+    return ( 0 );
+}
+
+int yylex_init(yyscan_t *yy_result)
+{
+    return ( yy_new_scanner( yy_result ) );
+}
+
+int yylex_init_extra(YY_EXTRA_TYPE yy_user_extra, yyscan_t *yy_result)
+{
+    if ( yy_new_scanner( yy_result ) != 0 )
+        return ( 1 );
+    ((struct yy_scanner_s *) *yy_result)->yyextra_r = yy_user_extra;
+    return ( 0 );
+}
+
+int yylex_destroy(yyscan_t yyscanner)
+{
+    if ( yyscanner == 0 )
+        return ( 0 );
+    if ( yy_state_stack != 0 )
+        YY_FREE( yy_state_stack );
+%if noyyfree
+    yyfree( yyscanner, (yyscan_t) 0 );
+%else
+    free( yyscanner );
+%endif
+    return ( 0 );
+}
+%if noyyget_extra
+%else
+YY_EXTRA_TYPE yyget_extra(yyscan_t yyscanner);
+YY_EXTRA_TYPE yyget_extra(yyscan_t yyscanner)
+{
+    return ( yyextra );
+}
+%endif
+%if noyyset_extra
+%else
+void yyset_extra(YY_EXTRA_TYPE yy_value, yyscan_t yyscanner);
+void yyset_extra(YY_EXTRA_TYPE yy_value, yyscan_t yyscanner)
+{
+    yyextra = yy_value;
+}
+%endif
+%if noyyget_lineno
+%else
+int yyget_lineno(yyscan_t yyscanner);
+int yyget_lineno(yyscan_t yyscanner)
+{
+    return ( yylineno );
+}
+%endif
+%if noyyset_lineno
+%else
+void yyset_lineno(int yy_value, yyscan_t yyscanner);
+void yyset_lineno(int yy_value, yyscan_t yyscanner)
+{
+    yylineno = yy_value;
+}
+%endif
+%if noyyget_column
+%else
+int yyget_column(yyscan_t yyscanner);
+int yyget_column(yyscan_t yyscanner)
+{
+    return ( yycolumn );
+}
+%endif
+%if noyyset_column
+%else
+void yyset_column(int yy_value, yyscan_t yyscanner);
+void yyset_column(int yy_value, yyscan_t yyscanner)
+{
+    yycolumn = yy_value;
+}
+%endif
+%if noyyget_in
+%else
+FILE * yyget_in(yyscan_t yyscanner);
+FILE * yyget_in(yyscan_t yyscanner)
+{
+    return ( yyin );
+}
+%endif
+%if noyyset_in
+%else
+void yyset_in(FILE * yy_value, yyscan_t yyscanner);
+void yyset_in(FILE * yy_value, yyscan_t yyscanner)
+{
+    yyin = yy_value;
+}
+%endif
+%if noyyget_out
+%else
+FILE * yyget_out(yyscan_t yyscanner);
+FILE * yyget_out(yyscan_t yyscanner)
+{
+    return ( yyout );
+}
+%endif
+%if noyyset_out
+%else
+void yyset_out(FILE * yy_value, yyscan_t yyscanner);
+void yyset_out(FILE * yy_value, yyscan_t yyscanner)
+{
+    yyout = yy_value;
+}
+%endif
+%if noyyget_debug
+%else
+int yyget_debug(yyscan_t yyscanner);
+int yyget_debug(yyscan_t yyscanner)
+{
+    return ( YY_G->yy_debug_r );
+}
+%endif
+%if noyyset_debug
+%else
+void yyset_debug(int yy_value, yyscan_t yyscanner);
+void yyset_debug(int yy_value, yyscan_t yyscanner)
+{
+    YY_G->yy_debug_r = yy_value;
+}
+%endif
+%if noyyget_leng
+%else
+int yyget_leng(yyscan_t yyscanner);
+int yyget_leng(yyscan_t yyscanner)
+{
+    return ( yyleng );
+}
+%endif
+%if noyyget_text
+%else
+char *yyget_text(yyscan_t yyscanner);
+char *yyget_text(yyscan_t yyscanner)
+{
+    return ( yytext );
+}
+%endif
+%if bison-bridge
+%if noyyget_lval
+%else
+YYSTYPE *yyget_lval(yyscan_t yyscanner);
+YYSTYPE *yyget_lval(yyscan_t yyscanner)
+{
+    return ( yylval );
+}
+%endif
+%if noyyset_lval
+%else
+void yyset_lval(YYSTYPE *yy_value, yyscan_t yyscanner);
+void yyset_lval(YYSTYPE *yy_value, yyscan_t yyscanner)
+{
+    yylval = yy_value;
+}
+%endif
+%endif
+%if bison-locations
+%if noyyget_lloc
+%else
+YYLTYPE *yyget_lloc(yyscan_t yyscanner);
+YYLTYPE *yyget_lloc(yyscan_t yyscanner)
+{
+    return ( yylloc );
+}
+%endif
+%if noyyset_lloc
+%else
+void yyset_lloc(YYLTYPE *yy_value, yyscan_t yyscanner);
+void yyset_lloc(YYLTYPE *yy_value, yyscan_t yyscanner)
+{
+    yylloc = yy_value;
+}
+%endif
+%endif
 %endif
 
 %if fast
@@ -702,12 +1138,6 @@ void yyrestart(FILE *yy_file)
 #define YY_GO_ON 3          /* go on */
 #define YY_STOP 4           /* stop: the stop row */
 
-typedef union yy_cell_u yy_cell;
-union yy_cell_u
-{
-    const yy_cell *yy_to;   /* slots 1 on: the row of the target */
-    int yy_rule;            /* slot 0: the first rule, < 0 if quiet; 0 if none */
-};
 static int yy_ec[256];              /* the slot of each input byte's class in a row */
 static yy_cell yy_nxt[YY_ROWS * YY_SLOTS]; /* the rows, one after the other */
 static const yy_cell *yy_row[YY_JAM + 1]; /* each state's row */
@@ -716,15 +1146,6 @@ static const yy_cell *yy_accept_row; /* the first accepting row */
 static const yy_cell *yy_mark_row;   /* the first accepting row that goes on */
 static const yy_cell *yy_go_on_row;  /* the first row that goes on without a mark */
 static const int yy_quiet_rules[] = { YY_QUIET_RULES 0 };
-
-/*
- * What the scan of a token keeps besides its state and position.  They
- * are read only at the end of a token, so they stay in memory and leave
- * the registers to the scanning loop.
- */
-static unsigned char *yy_bp;        /* the token's first character */
-static const yy_cell *yy_acc;       /* the last accepting row, or the stop row */
-static unsigned char *yy_acc_cp;    /* the last character of the match */
 
 /* The target of state yy_s on symbol yy_sym, from the packed tables. */
 static int yy_packed_next(int yy_s, int yy_sym)
@@ -910,6 +1331,43 @@ static YY_OUT_OF_LINE void yy_build_tables(void)
     yy_line_starts = yy_find_line_starts();
 }
 
+/*
+ * The expanded tables are the same for every scanner object: the first
+ * yylex call of any of them builds them.  Where the compiler has atomic
+ * operations, a scanner of another thread that comes meanwhile waits
+ * until they are built; elsewhere the scanners of two threads must not
+ * make their first calls at once.
+ */
+#if defined(__GNUC__) || defined(__clang__)
+static int yy_tables_state = 0; /* 0 not built, 1 being built, 2 built */
+
+static void yy_build_tables_once(void)
+{
+    int yy_none = 0;
+
+    if ( __atomic_load_n( &yy_tables_state, __ATOMIC_ACQUIRE ) == 2 )
+        return;
+    if ( __atomic_compare_exchange_n( &yy_tables_state, &yy_none, 1, 0,
+                                      __ATOMIC_ACQ_REL, __ATOMIC_ACQUIRE ) )
+    {
+        yy_build_tables();
+        __atomic_store_n( &yy_tables_state, 2, __ATOMIC_RELEASE );
+    }
+    else
+        while ( __atomic_load_n( &yy_tables_state, __ATOMIC_ACQUIRE ) != 2 )
+            ;
+}
+#else
+static int yy_tables_built = 0;
+
+static void yy_build_tables_once(void)
+{
+    if ( !yy_tables_built )
+        yy_build_tables();
+    yy_tables_built = 1;
+}
+#endif
+
 %endif
 YY_DECL
 {
@@ -927,13 +1385,20 @@ YY_DECL
 
 %% user's declarations go here
 
+    YY_SET_UP
+%if bison-bridge
+    yylval = yylval_param;
+%endif
+%if bison-locations
+    yylloc = yylloc_param;
+%endif
     if ( yy_init )
     {
         YY_INIT;
         yy_start = 1;
         yy_init = 0;
 %if fast
-        yy_build_tables();
+        yy_build_tables_once();
 %endif
 %if YY_USER_INIT
 #ifdef YY_USER_INIT
@@ -942,7 +1407,7 @@ YY_DECL
 %endif
         /* input and unput are there for the actions, which may use neither */
         (void) input;
-        (void) unput;
+        (void) YY_UNPUT_NAME;
 %if stack
         (void) yy_push_state;
         (void) yy_pop_state;
@@ -1054,7 +1519,7 @@ dispatch:
     /* everything buffered is consumed: read more */
     yy_b_buf_p = (int) (yy_bp - yy_ch_buf);
     yy_c_buf_p = yy_e_buf_p;
-    yy_n_chars = yy_read_more();
+    yy_n_chars = yy_read_more(YY_CALL_ONLY);
     yy_acc_cp -= yy_bp - (yy_ch_buf + yy_b_buf_p); /* the token may have moved */
     yy_bp = yy_ch_buf + yy_b_buf_p;
     yy_cp = yy_ch_buf + yy_c_buf_p + 1;
@@ -1080,7 +1545,7 @@ get_next_token:
 
     do
     {
-        if ( yy_c_buf_p == yy_e_buf_p && yy_read_more() == 0 )
+        if ( yy_c_buf_p == yy_e_buf_p && yy_read_more(YY_CALL_ONLY) == 0 )
             goto saweof;
 
         /* a NUL byte is taken as the symbol 1 */
@@ -1108,7 +1573,7 @@ saweof:
 %if eof
         if ( yy_eof_done )
             yy_act = YY_END_TOK;
-        else if ( yywrap() )
+        else if ( YY_WRAP() )
         {
             /* the start condition's <<EOF>> action, once */
             yy_eof_done = 1;
@@ -1121,7 +1586,7 @@ saweof:
             yy_act = yy_act == 0 ? YY_END_TOK : YY_EOF_RULE(yy_act);
         }
 %else
-        if ( yywrap() )
+        if ( YY_WRAP() )
             yy_act = YY_END_TOK;
 %endif
         else

@@ -216,10 +216,19 @@ Round random_round(std::mt19937 &rng, int round, const std::string &action_tail)
     return d;
 }
 
+// The round's scanner on the reentrant runtime.
+TestScanner reentrant(TestScanner s) {
+    s.options += "%option reentrant\n";
+    s.section3 = kReentrantMain;
+    return s;
+}
+
 // Builds the round's scanner with the engine kestrel chooses or with the
-// general one, runs it and compares with the expected output.
-void run_round(const Round &d, bool general, const std::string &expected, const std::string &dir) {
-    TestScanner s = d.scanner;
+// general one, classic or reentrant, runs it and compares with the
+// expected output.
+void run_round(const Round &d, bool general, const std::string &expected, const std::string &dir,
+               bool reentrant_runtime = false) {
+    TestScanner s = reentrant_runtime ? reentrant(d.scanner) : d.scanner;
     s.general_runtime = general;
     SCOPED_TRACE(description_text(s) + "\n" + d.flags + (general ? " general engine" : "") +
                  "\ninput: " + d.input.substr(0, 400));
@@ -245,16 +254,31 @@ TEST(ScannerDifferential, LongestMatchAgreesWithTheReference) {
         shell("rm -rf '" + dir + "'");
 }
 
+// The same rounds on the reentrant runtime, both engines.
+TEST(ScannerDifferential, ReentrantRuntimeAgreesWithTheReference) {
+    std::mt19937 rng(20261222);
+    const std::string dir = scratch_dir("differential_reentrant");
+    for (int round = 0; round < 60 && !HasFailure(); ++round) {
+        const Round d = random_round(rng, round, "");
+        const std::string expected = reference(d.rules, d.input);
+        run_round(d, false, expected, dir, true);
+        run_round(d, true, expected, dir, true);
+    }
+    if (!HasFailure())
+        shell("rm -rf '" + dir + "'");
+}
+
 // REJECT chains: every rule REJECTs, so that every rule matching at a
 // position is taken, longest first, before the default rule.  Only the
-// general engine serves these descriptions.
+// general engine serves these descriptions; every other round runs on the
+// reentrant runtime.
 TEST(ScannerDifferential, RejectChainsAgreeWithTheReference) {
     std::mt19937 rng(20261224);
     const std::string dir = scratch_dir("differential_reject");
     for (int round = 0; round < 30 && !HasFailure(); ++round) {
         Round d = random_round(rng, round, " REJECT;");
         d.input.resize(60);
-        run_round(d, false, reference_rejecting(d.rules, d.input), dir);
+        run_round(d, false, reference_rejecting(d.rules, d.input), dir, round % 2 == 1);
     }
     if (!HasFailure())
         shell("rm -rf '" + dir + "'");
@@ -293,7 +317,7 @@ TEST(ScannerDifferential, LoopingStatesAcrossRefillsAndNuls) {
 // The line counter of %option yylineno over the same kind of rule sets:
 // after each token it holds 1 plus the newlines consumed so far, trailing
 // context (never consumed) and the default rule's characters included;
-// with both engines.
+// with both engines, every other round on the reentrant runtime.
 TEST(ScannerDifferential, LineCountAgreesWithTheReference) {
     std::mt19937 rng(20261224);
     const std::string dir = scratch_dir("differential_lines");
@@ -313,6 +337,8 @@ TEST(ScannerDifferential, LineCountAgreesWithTheReference) {
         std::string input;
         for (int i = 0; i < 300; ++i)
             input += "aabbc\n\n"[rng() % 7];
+        if (round % 2 == 1)
+            s = reentrant(s);
         for (const bool general : {false, true}) {
             s.general_runtime = general;
             SCOPED_TRACE(description_text(s) + (general ? "\ngeneral engine" : "") +

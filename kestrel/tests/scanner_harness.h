@@ -71,6 +71,15 @@ inline const char *const kPrintTokensMain =
     "int main(void)\n{\n    int t;\n    while ( (t = yylex()) != 0 )\n"
     "        printf(\"%d\\n\", t);\n    return 0;\n}\n";
 
+// The same scanner on the reentrant runtime: %option reentrant, and a
+// main that makes a scanner object, calls yylex with it until it returns 0
+// and destroys it.  The actions, which name yytext, yyleng and the other
+// fields by the same names, stay as they are.
+inline const char *const kReentrantMain =
+    "int main(void)\n{\n    yyscan_t scanner;\n    if ( yylex_init(&scanner) != 0 )\n"
+    "        return 2;\n    while ( yylex(scanner) )\n        ;\n"
+    "    return yylex_destroy(scanner);\n}\n";
+
 // The sample syntax checker's scanner rules, with a main that prints the
 // token values.
 inline TestScanner sample_checker_scanner() {

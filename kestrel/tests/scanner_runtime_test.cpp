@@ -250,5 +250,172 @@ TEST(ScannerRuntime, InteractiveOptionsAreWritten) {
     }
 }
 
+// ---- The reentrant scanner -------------------------------------------------
+
+// Two reentrant scanners over two inputs, their calls interleaved: each
+// keeps its own position, start condition, line number and extra data.
+TEST(ScannerRuntime, ReentrantScannersInterleaved) {
+    TestScanner s;
+    s.options = "%option reentrant yylineno noyywrap extra-type=\"int *\"\n";
+    s.section1 = "#include <stdio.h>\n";
+    s.exclusive = {"QUOTED"};
+    s.rules = {{"\\\"", "BEGIN QUOTED;"},
+               {"<QUOTED>[^\"\\n]+", "{ ++*yyextra; return 2; }"},
+               {"<QUOTED>\\\"", "BEGIN INITIAL;"},
+               {"[a-z]+", "{ ++*yyextra; return 1; }"},
+               {"<*>.|\\n", ";"}};
+    s.section3 =
+        "static void show(yyscan_t s, int t)\n{\n"
+        "    printf(\"%c%d:%s@%d \", *yyget_extra(s) > 100 ? 'B' : 'A', t, yyget_text(s),\n"
+        "           yyget_lineno(s));\n}\n"
+        "int main(void)\n{\n    yyscan_t a, b;\n    int na = 0, nb = 200, ta = 1, tb = 1;\n"
+        "    FILE *fa = fopen(\"a.txt\", \"r\"), *fb = fopen(\"b.txt\", \"r\");\n"
+        "    if ( !fa || !fb || yylex_init_extra(&na, &a) || yylex_init_extra(&nb, &b) )\n"
+        "        return 2;\n    yyset_in(fa, a);\n    yyset_in(fb, b);\n"
+        "    while ( ta || tb )\n    {\n"
+        "        if ( ta && (ta = yylex(a)) != 0 )\n            show(a, ta);\n"
+        "        if ( tb && (tb = yylex(b)) != 0 )\n            show(b, tb);\n    }\n"
+        "    printf(\"| %d %d\\n\", na, nb);\n"
+        "    fclose(fa);\n    fclose(fb);\n"
+        "    return yylex_destroy(a) + yylex_destroy(b);\n}\n";
+    expect_everywhere(
+        s, "interleaved", "",
+        "A1:one@1 B1:x@1 A2:two three@1 B2:y z@2 A1:four@2 B1:w@2 A2:five@3 | 4 203\n",
+        "printf 'one \"two three\"\\nfour\\n\"five\"' > a.txt && "
+        "printf 'x\\n\"y z\" w\\n' > b.txt");
+}
+
+// Two threads, each with its own scanner over its own input, built with
+// ThreadSanitizer where the compiler has it: the same counts as one
+// thread finds, and no report of a race.
+TEST(ScannerRuntime, ReentrantScannersInTwoThreads) {
+    for (bool general : {false, true}) {
+        TestScanner s;
+        s.general_runtime = general;
+        s.options = "%option reentrant noyywrap stack\n";
+        s.section1 = "#include <stdio.h>\n#include <pthread.h>\n"
+                     "struct job { const char *name; long words, numbers; };\n"
+                     "#define YY_EXTRA_TYPE struct job *\n";
+        s.exclusive = {"NUM"};
+        s.rules = {{"[a-z]+", "++yyextra->words;"},
+                   {"[0-9]", "{ yy_push_state(NUM, yyscanner); yyless(0); }"},
+                   {"<NUM>[0-9]+", "{ ++yyextra->numbers; yy_pop_state(yyscanner); }"},
+                   {"<*>.|\\n", ";"}};
+        s.section3 =
+            "static void *scan(void *arg)\n{\n    struct job *j = (struct job *) arg;\n"
+            "    yyscan_t sc;\n    FILE *f = fopen(j->name, \"r\");\n"
+            "    if ( !f || yylex_init_extra(j, &sc) )\n        return 0;\n"
+            "    yyset_in(f, sc);\n    while ( yylex(sc) )\n        ;\n"
+            "    yylex_destroy(sc);\n    fclose(f);\n    return 0;\n}\n"
+            "int main(void)\n{\n    struct job j[2] = { { \"a.txt\", 0, 0 }, { \"b.txt\", 0, 0 } "
+            "};\n"
+            "    pthread_t t[2];\n    int i;\n    for ( i = 0; i < 2; ++i )\n"
+            "        if ( pthread_create(&t[i], 0, scan, &j[i]) != 0 )\n            return 2;\n"
+            "    for ( i = 0; i < 2; ++i )\n        pthread_join(t[i], 0);\n"
+            "    printf(\"%ld %ld %ld %ld\\n\", j[0].words, j[0].numbers, j[1].words, "
+            "j[1].numbers);\n"
+            "    return 0;\n}\n";
+        const std::string dir = scratch_dir("threads");
+        ASSERT_EQ(build_with_kestrel(s, dir), "");
+        ASSERT_EQ(shell("cd '" + dir +
+                        "' && awk 'BEGIN { for (i = 0; i < 20000; i++) "
+                        "print \"ab 12 cd\" }' > a.txt && awk 'BEGIN { for (i = 0; i < 30000; i++) "
+                        "print \"7 x 8 9\" }' > b.txt"),
+                  0);
+        // A program of nothing tells whether ThreadSanitizer works here; the
+        // scanner's program is then built with it, and a report of a race
+        // fails its run (status and standard error).
+        const bool tsan = shell("cd '" + dir +
+                                "' && printf 'int main(void) { return 0; }\\n' > "
+                                "probe.c && cc -fsanitize=thread -o probe probe.c > probe.log 2>&1 "
+                                "&& ./probe > /dev/null 2>&1") == 0;
+        if (!tsan)
+            std::printf("no ThreadSanitizer here: the two threads run without it\n");
+        const std::string flags = tsan ? "-pthread -fsanitize=thread -g -O1" : "-pthread -O1";
+        ASSERT_EQ(compile("cc", dir + "/scan.c", flags + " " + kStrict, dir + "/scan"), "");
+        expect_clean_run(dir, "scan", "", "40000 20000 30000 90000\n");
+        shell("rm -rf '" + dir + "'");
+    }
+}
+
+// The parser bridge: yylex(YYSTYPE *, YYLTYPE *, yyscan_t) as a pure parser
+// calls it, with yylval and yylloc pointers in the actions.
+TEST(ScannerRuntime, ParserBridgeWithLocations) {
+    TestScanner s;
+    s.options = "%option reentrant bison-bridge bison-locations yylineno noyywrap\n";
+    s.section1 =
+        "#include <stdio.h>\n#include <stdlib.h>\n"
+        "typedef union { long number; char letter; } YYSTYPE;\n"
+        "typedef struct { int first_line, first_column, last_line, last_column; } YYLTYPE;\n"
+        "#define YY_USER_ACTION yylloc->first_line = yylineno; yylloc->first_column = yycolumn; "
+        "yycolumn += yyleng;\n";
+    s.rules = {{"[0-9]+", "{ yylval->number = atol(yytext); return 258; }"},
+               {"[a-z]", "{ yylval->letter = yytext[0]; return 259; }"},
+               {"\\n", "yycolumn = 0;"},
+               {".", ";"}};
+    s.section3 =
+        "int main(void)\n{\n    yyscan_t sc;\n    YYSTYPE v;\n    YYLTYPE l;\n    int t;\n"
+        "    if ( yylex_init(&sc) )\n        return 2;\n"
+        "    while ( (t = yylex(&v, &l, sc)) != 0 )\n"
+        "        if ( t == 258 )\n            printf(\"%ld@%d.%d \", v.number, l.first_line, "
+        "l.first_column);\n"
+        "        else\n            printf(\"%c@%d.%d \", v.letter, l.first_line, l.first_column);\n"
+        "    printf(\"%d\\n\", yyget_lval(sc) == &v && yyget_lloc(sc) == &l);\n"
+        "    return yylex_destroy(sc);\n}\n";
+    expect_everywhere(s, "bridge", "12 a\n  345b\n", "12@1.0 a@1.3 345@2.2 b@2.5 1\n");
+}
+
+// A prefix renames the reentrant interface (and the user's allocators),
+// so that a program links two scanners: a reentrant one under a prefix
+// and a classic one.  The description's yyalloc, yyrealloc and yyfree
+// serve every allocation of its scanners.
+TEST(ScannerRuntime, PrefixedReentrantBesideClassicWithOwnAllocators) {
+    TestScanner r;
+    r.options = "%option reentrant prefix=\"cfg_\" noyyalloc noyyrealloc noyyfree stack noyywrap\n";
+    r.section1 = "#include <stdio.h>\n#include <stdlib.h>\nlong cfg_live;\n";
+    r.exclusive = {"DEEP"};
+    r.rules = {{"\"(\"", "yy_push_state(DEEP, yyscanner);"},
+               {"<DEEP>\"(\"", "yy_push_state(DEEP, yyscanner);"},
+               {"<DEEP>\")\"", "yy_pop_state(yyscanner);"},
+               {"<DEEP>[a-z]+", "return 2;"},
+               {"[a-z]+", "return 1;"},
+               {"<*>.|\\n", ";"}};
+    r.section3 =
+        "void *cfg_alloc(size_t n, yyscan_t s) { (void) s; ++cfg_live; return malloc(n); }\n"
+        "void *cfg_realloc(void *p, size_t n, yyscan_t s) { (void) s; if ( !p ) ++cfg_live; return "
+        "realloc(p, n); }\n"
+        "void cfg_free(void *p, yyscan_t s) { (void) s; if ( p ) --cfg_live; free(p); }\n";
+    TestScanner c;
+    c.section1 = "#include <stdio.h>\n";
+    c.rules = {{"[a-z]+", "return 3;"}, {".|\\n", ";"}};
+    c.section3 =
+        "typedef void *yyscan_t;\nint cfg_lex_init(yyscan_t *);\nint cfg_lex(yyscan_t);\n"
+        "int cfg_lex_destroy(yyscan_t);\nchar *cfg_get_text(yyscan_t);\n"
+        "void cfg_set_in(FILE *, yyscan_t);\nextern long cfg_live;\n"
+        "int main(void)\n{\n    yyscan_t sc;\n    int t;\n    FILE *f = fopen(\"conf.txt\", "
+        "\"r\");\n"
+        "    if ( !f || cfg_lex_init(&sc) )\n        return 2;\n    cfg_set_in(f, sc);\n"
+        "    while ( (t = cfg_lex(sc)) != 0 )\n        printf(\"%d%s \", t, cfg_get_text(sc));\n"
+        "    while ( (t = yylex()) != 0 )\n        printf(\"%d%s \", t, yytext);\n"
+        "    printf(\"%ld \", cfg_live);\n    cfg_lex_destroy(sc);\n    fclose(f);\n"
+        "    printf(\"%ld\\n\", cfg_live);\n    return 0;\n}\n";
+    const std::string dir = scratch_dir("two_scanners");
+    shell("mkdir -p '" + dir + "/r' '" + dir + "/c'");
+    ASSERT_EQ(build_with_kestrel(r, dir + "/r"), "");
+    ASSERT_EQ(build_with_kestrel(c, dir + "/c"), "");
+    ASSERT_EQ(shell("cd '" + dir + "' && printf 'a (b (c d) e) f' > conf.txt"), 0);
+    const std::string program = dir + "/both";
+    for (const char *compiler : {"gcc -std=c99", "g++ -x c++ -std=c++17"}) {
+        SCOPED_TRACE(compiler);
+        ASSERT_EQ(shell(std::string(compiler) + " -Wall -Wextra -Werror " + strict_flags(compiler) +
+                        " -o '" + program + "' '" + dir + "/r/scan.c' '" + dir + "/c/scan.c' > '" +
+                        dir + "/link.log' 2>&1"),
+                  0)
+            << read_file(dir + "/link.log");
+        expect_clean_run(dir, "both", "x y\n", "1a 2b 2c 2d 2e 1f 3x 3y 2 0\n");
+    }
+    shell("rm -rf '" + dir + "'");
+}
+
 } // namespace
 } // namespace kestrel

@@ -30,9 +30,11 @@
 #include "nfa.h"
 #include "output.h"
 #include "rule_builder.h"
+#include "rule_warnings.h"
 #include "rules.h"
 #include "run.h"
 #include "symtab.h"
+#include "user_code.h"
 #include "util.h"
 
 namespace kestrel {
@@ -93,6 +95,10 @@ void generate_scanner(Run &run, Description &description, DescriptionScanner &sc
     Packer packer;
     build_dfa(description.nfa, description.classes, description.names.conditions,
               run.settings.case_insensitive, dfa, packer);
+    if (run.settings.diagnostics == kit::MessageForm::kGnu)
+        report_rules_never_matched(dfa, description.nfa.rule_count,
+                                   mentions_word(run.files.description, "REJECT"),
+                                   run.settings.input_named ? run.settings.input_name : "<stdin>");
     scanner.read_section3();
     run.skeleton.features =
         skeleton_features(run.settings.features, description.names.conditions.eof);

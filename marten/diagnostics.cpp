@@ -13,76 +13,76 @@ namespace marten {
 namespace {
 
 const char *const kMessages[kMessageCount] = {
-    "oversized production rule",                    // Y5000 kOversizedRule
-    "nonterminal \"%s\" not rewritten",             // Y5001 kNotRewritten
-    "\"pyield\" %d error",                          // Y5002 kPyieldError
-    "state/nolook error",                           // Y5003 kStateWithoutLookahead
-    "state space overflow",                         // Y5004 kStateSpaceOverflow
-    "useless nonterminal \"%s\" ",                  // Y5005 kUselessNonterminal
-    "state space overflow",                         // Y5006 kItemStoreOverflow
-    "working set overflow",                         // Y5007 kWorkingSetOverflow
-    "lookahead set overflow",                       // Y5008 kLookaheadSetOverflow
-    "bad \"%%start\" declaration",                  // Y5009 kBadStart
-    "bad \"%%type\" declaration",                   // Y5010 kBadType
-    "type redeclaration of terminal \"%s\" ",       // Y5011 kTerminalTypeRedeclared
-    "type redeclaration of nonterminal \"%s\" ",    // Y5012 kNonterminalTypeRedeclared
-    "prec redeclaration of symbol \"%s\" ",         // Y5013 kPrecRedeclared
-    "type redeclaration of symbol \"%s\" ",         // Y5014 kSymbolTypeRedeclared
-    "misplaced type declaration of symbol \"%s\" ", // Y5015 kMisplacedType
-    "syntax error",                                 // Y5016 kSyntaxError
-    "EOF before \"%%\" ",                           // Y5017 kEofBeforeMark
-    "bad first rule",                               // Y5018 kBadFirstRule
-    "token on LHS of grammar rule",                 // Y5019 kTokenOnLeftSide
-    "missing \";\" or \"|\" ",                      // Y5020 kMissingRuleEnd
-    "bad \"%%prec\" declaration",                   // Y5021 kBadPrec
-    "nonterminal \"%s\" after \"%%prec\" ",         // Y5022 kNonterminalAfterPrec
-    "too many grammar rules, limit %d",             // Y5023 kTooManyRules
-    "LHS expects a value",                          // Y5024 kLeftSideNeedsValue
-    "potential type clash",                         // Y5025 kTypeClash
-    "too many nonterminals, limit %d",              // Y5026 kTooManyNonterminals
-    "too many terminals, limit %d",                 // Y5027 kTooManyTerminals
-    "bad escape",                                   // Y5028 kBadEscape
-    "bad \"\\nnn\" ",                               // Y5029 kBadOctalEscape
-    "\"\\000\" is illegal",                         // Y5030 kNullCharacter
-    "symbol pool overflow",                         // Y5031 kPoolOverflow
-    "bad \"< ... >\" ",                             // Y5032 kBadTypeTag
-    "missing \"'\" or \"\"\" ",                     // Y5033 kMissingQuote
-    "bad reserved word \"%s\" ",                    // Y5034 kBadReservedWord
-    "\"%s\" needs a type",                          // Y5035 kNeedsType
-    "misplaced definition of \"%s\" ",              // Y5036 kMisplacedDefinition
-    "EOF in \"%%union\" definition",                // Y5037 kEofInUnion
-    "EOF before \"%%}\" ",                          // Y5038 kEofBeforeCodeEnd
-    "bad comment syntax",                           // Y5039 kBadComment
-    "EOF in comment",                               // Y5040 kEofInComment
-    "bad \"$<...>\" ",                              // Y5041 kBadValueTag
-    "bad usage of \"$%d\" ",                        // Y5042 kBadValueUsage
-    "\"$%d\" needs a type",                         // Y5043 kValueNeedsType
-    "\"\\n\" in string or character",               // Y5044 kNewlineInLiteral
-    "EOF in string or character",                   // Y5045 kEofInLiteral
-    "non-terminating action",                       // Y5046 kUnterminatedAction
-    "action table overflow",                        // Y5047 kActionTableOverflow
-    nullptr,                                        // Y5048: no such report
-    nullptr,                                        // Y5049: no such report
-    "internal array overflow",                      // Y5050 kInternalArrayOverflow
-    "fail to place goto \"%d\" ",                   // Y5051 kGotoNotPlaced
-    "clobber of internal array (%d, %d)",           // Y5052 kArrayClobbered
-    "fail to place state \"%d\" ",                  // Y5053 kStateNotPlaced
-    "internal space overflow",                      // Y5054 kInternalSpaceOverflow
-    "cannot reopen tempfile",                       // Y5055 kCannotReopenTemp
-    "EOF inside action code",                       // Y5056 kEofInActionCode
-    "%s",                                           // Y5057 kQuickCheckMessage
-    "optimizer out of space",                       // Y5058 kOptimizerOutOfSpace
-    "number of <types> exceeded",                   // Y5059 kTooManyTypes
-    "expected %d shift/reduce conflicts, found %d", // Y5060 kUnexpectedConflictCount
-    "token number too large, limit %d",             // Y5061 kTokenNumberTooLarge
-    "character code too large, limit %d",           // Y5062 kCharacterCodeTooLarge
+    "oversized production rule",                     // Y5000 kOversizedRule
+    "nonterminal \"%s\" not rewritten",              // Y5001 kNotRewritten
+    "\"pyield\" %d error",                           // Y5002 kPyieldError
+    "state/nolook error",                            // Y5003 kStateWithoutLookahead
+    "state space overflow",                          // Y5004 kStateSpaceOverflow
+    "useless nonterminal \"%s\" ",                   // Y5005 kUselessNonterminal
+    "state space overflow",                          // Y5006 kItemStoreOverflow
+    "working set overflow",                          // Y5007 kWorkingSetOverflow
+    "lookahead set overflow",                        // Y5008 kLookaheadSetOverflow
+    "bad \"%%start\" declaration",                   // Y5009 kBadStart
+    "bad \"%%type\" declaration",                    // Y5010 kBadType
+    "type redeclaration of terminal \"%s\" ",        // Y5011 kTerminalTypeRedeclared
+    "type redeclaration of nonterminal \"%s\" ",     // Y5012 kNonterminalTypeRedeclared
+    "prec redeclaration of symbol \"%s\" ",          // Y5013 kPrecRedeclared
+    "type redeclaration of symbol \"%s\" ",          // Y5014 kSymbolTypeRedeclared
+    "misplaced type declaration of symbol \"%s\" ",  // Y5015 kMisplacedType
+    "syntax error",                                  // Y5016 kSyntaxError
+    "EOF before \"%%\" ",                            // Y5017 kEofBeforeMark
+    "bad first rule",                                // Y5018 kBadFirstRule
+    "token on LHS of grammar rule",                  // Y5019 kTokenOnLeftSide
+    "missing \";\" or \"|\" ",                       // Y5020 kMissingRuleEnd
+    "bad \"%%prec\" declaration",                    // Y5021 kBadPrec
+    "nonterminal \"%s\" after \"%%prec\" ",          // Y5022 kNonterminalAfterPrec
+    "too many grammar rules, limit %d",              // Y5023 kTooManyRules
+    "LHS expects a value",                           // Y5024 kLeftSideNeedsValue
+    "potential type clash",                          // Y5025 kTypeClash
+    "too many nonterminals, limit %d",               // Y5026 kTooManyNonterminals
+    "too many terminals, limit %d",                  // Y5027 kTooManyTerminals
+    "bad escape",                                    // Y5028 kBadEscape
+    "bad \"\\nnn\" ",                                // Y5029 kBadOctalEscape
+    "\"\\000\" is illegal",                          // Y5030 kNullCharacter
+    "symbol pool overflow",                          // Y5031 kPoolOverflow
+    "bad \"< ... >\" ",                              // Y5032 kBadTypeTag
+    "missing \"'\" or \"\"\" ",                      // Y5033 kMissingQuote
+    "bad reserved word \"%s\" ",                     // Y5034 kBadReservedWord
+    "\"%s\" needs a type",                           // Y5035 kNeedsType
+    "misplaced definition of \"%s\" ",               // Y5036 kMisplacedDefinition
+    "EOF in \"%%union\" definition",                 // Y5037 kEofInUnion
+    "EOF before \"%%}\" ",                           // Y5038 kEofBeforeCodeEnd
+    "bad comment syntax",                            // Y5039 kBadComment
+    "EOF in comment",                                // Y5040 kEofInComment
+    "bad \"$<...>\" ",                               // Y5041 kBadValueTag
+    "bad usage of \"$%d\" ",                         // Y5042 kBadValueUsage
+    "\"$%d\" needs a type",                          // Y5043 kValueNeedsType
+    "\"\\n\" in string or character",                // Y5044 kNewlineInLiteral
+    "EOF in string or character",                    // Y5045 kEofInLiteral
+    "non-terminating action",                        // Y5046 kUnterminatedAction
+    "action table overflow",                         // Y5047 kActionTableOverflow
+    nullptr,                                         // Y5048: no such report
+    nullptr,                                         // Y5049: no such report
+    "internal array overflow",                       // Y5050 kInternalArrayOverflow
+    "fail to place goto \"%d\" ",                    // Y5051 kGotoNotPlaced
+    "clobber of internal array (%d, %d)",            // Y5052 kArrayClobbered
+    "fail to place state \"%d\" ",                   // Y5053 kStateNotPlaced
+    "internal space overflow",                       // Y5054 kInternalSpaceOverflow
+    "cannot reopen tempfile",                        // Y5055 kCannotReopenTemp
+    "EOF inside action code",                        // Y5056 kEofInActionCode
+    "%s",                                            // Y5057 kQuickCheckMessage
+    "optimizer out of space",                        // Y5058 kOptimizerOutOfSpace
+    "number of <types> exceeded",                    // Y5059 kTooManyTypes
+    "expected %d shift/reduce conflicts, found %d",  // Y5060 kUnexpectedConflictCount
+    "token number too large, limit %d",              // Y5061 kTokenNumberTooLarge
+    "character code too large, limit %d",            // Y5062 kCharacterCodeTooLarge
     "\"%s\" is not supported",                       // Y5063 kNotSupported
     "bad value for \"%s\" ",                         // Y5064 kBadDirectiveValue
     "unknown reference \"%s\" ",                     // Y5065 kUnknownReference
     "ambiguous reference \"%s\" ",                   // Y5066 kAmbiguousReference
     "alias \"%s\" names another token",              // Y5067 kAliasClash
     "expected %d reduce/reduce conflicts, found %d", // Y5068 kUnexpectedRrConflictCount
-    "short table entry %d, limit %d",               // Y5069 kShortTableEntry
+    "short table entry %d, limit %d",                // Y5069 kShortTableEntry
 };
 
 const char *const kMultipleType = "Multiple Type Definintion";
@@ -232,6 +232,11 @@ void Diagnostics::warn_multiple_type(const char *name) {
     std::fprintf(err_, "%s(%d): Warning: %s [%s]\n", input_name_.c_str(), line, kMultipleType,
                  name);
     std::fflush(err_);
+}
+
+void Diagnostics::warn_file(const std::string &text) {
+    kit::write_message(
+        err_, kit::gnu_message("marten", {input_name_, 0}, kit::Severity::kWarning, text, ""));
 }
 
 void Diagnostics::warn(const std::string &text) {

@@ -160,6 +160,8 @@ class Diagnostics {
     // A report about the grammar in the compilers' form: "file:line:
     // warning: text"; counts nothing, never stops.
     void warn(const std::string &text);
+    // The same about the grammar as a whole: "file: warning: text".
+    void warn_file(const std::string &text);
 
   private:
     void position(YCode code, bool blank_after_colon);

@@ -127,7 +127,7 @@ void report_never_reduced_rules(Lalr &lalr, ParseTables &tables, const TableSink
             write_never_reduced(sinks.listing,
                                 item_text(grammar, grammar.rule_start[r], lalr.diag));
     }
-    if (tables.never_reduced != 0)
+    if (out && tables.never_reduced != 0)
         std::fprintf(out, "number of never reduced rules = %d\n", tables.never_reduced);
 }
 

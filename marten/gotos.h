@@ -23,7 +23,7 @@ void write_gotos(Lalr &lalr, ParseTables &tables);
 // transition on n, read from its packed goto row.
 void goto_column(const Lalr &lalr, int n, std::vector<int> &column);
 // The rules that no state reduces by: a listing line each and their count
-// on `out`.
+// on `out` (none when it is null).
 void report_never_reduced_rules(Lalr &lalr, ParseTables &tables, const TableSinks &sinks,
                                 std::FILE *out = stdout);
 // yyr1: the left side of each rule, as a nonterminal index.

@@ -120,6 +120,8 @@ void write_summary(const Grammar &grammar, const Automaton &automaton, const Par
         std::fprintf(f, "number of goto entries   = %6d\n", tables.goto_entries);
         std::fprintf(f, "number of goto defaults  = %6d\n", tables.goto_defaults);
     }
+    if (!out)
+        return;
     if (tables.sr_conflicts != 0)
         std::fprintf(out, "number of s/r errors     = %6d\n", tables.sr_conflicts);
     if (tables.rr_conflicts != 0)

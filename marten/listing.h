@@ -32,7 +32,8 @@ void write_never_reduced(std::FILE *listing, const std::string &rule_text);
 void write_figure_and_limit(std::FILE *listing, const char *label, int count, int limit);
 
 // The summary block (listing, when there is one) and the conflict counts
-// (standard output, when not zero).  Closing the header is left to the
+// (on `out`, standard output by default, when not zero; none when `out` is
+// null).  Closing the header is left to the
 // caller, which owns it.
 void write_summary(const Grammar &grammar, const Automaton &automaton, const ParseTables &tables,
                    const char *input_name, std::FILE *listing, std::FILE *out = stdout);

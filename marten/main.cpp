@@ -24,6 +24,7 @@
 #include "reader.h"
 #include "run.h"
 #include "states.h"
+#include "warnings.h"
 
 #include <cstdio>
 #include <memory>
@@ -141,7 +142,12 @@ void lay_out_tables(const Settings &settings, RunFiles &files, RunTables &t, Dia
     show_automaton(settings, files, lalr, *t.tables);
     check_expected_conflicts(*t.grammar, *t.tables, diag);
     write_gotos(lalr, *t.tables);
-    report_never_reduced_rules(lalr, *t.tables, sinks);
+    // The compilers' form tells the conflicts and never-reduced rules as
+    // warnings on standard error instead of counts on standard output.
+    const bool gnu = settings.diagnostics == kit::MessageForm::kGnu;
+    report_never_reduced_rules(lalr, *t.tables, sinks, gnu ? nullptr : stdout);
+    if (gnu)
+        report_grammar_warnings(lalr, *t.tables);
     fill_left_sides(*t.grammar, *t.tables);
     fill_rule_lengths(*t.grammar, *t.tables);
     fill_accessing_tokens(*t.grammar, *t.automaton, *t.tables);
@@ -165,7 +171,8 @@ int generate(const Settings &settings, RunFiles &files, Diagnostics &diag) {
     // the header.
     diag.summary = [&] {
         write_summary(*t.grammar, *t.automaton, *t.tables, settings.input_name.c_str(),
-                      files.listing.get());
+                      files.listing.get(),
+                      settings.diagnostics == kit::MessageForm::kGnu ? nullptr : stdout);
         std::fflush(stdout);
         files.header.close_checked();
     };

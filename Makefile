@@ -3,13 +3,14 @@
 # every test in a normal and in a sanitizer build (`make check-deps` installs
 # what it needs), `make bench` prints the performance figures, `make demo` runs ouzel,
 # `make fuzz` runs the libFuzzer targets of fuzz/ (FUZZ_SECONDS each),
+# `make stress` interrupts STRESS_RUNS runs of each program per signal,
 # `make install PREFIX=/opt/kit` installs the programs, skeletons, manual
 # pages and the CMake package under PREFIX (default /usr/local).
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE ?= cmake
 PREFIX ?= /usr/local
 
-.PHONY: all build build-asan build-fuzz fuzz check check-plain check-asan check-fuzz check-tools check-deps bench demo install clean
+.PHONY: all build build-asan build-fuzz fuzz check check-plain check-asan check-fuzz check-tools check-deps bench stress demo install clean
 
 all: build
 
@@ -82,6 +83,13 @@ check-fuzz:
 	fi
 
 check: check-plain check-asan check-fuzz
+
+# The signal test at full length: runs of marten and kestrel ended by
+# SIGINT, SIGTERM, SIGHUP and SIGXFSZ at random moments (make check makes
+# a few of them).
+STRESS_RUNS ?= 200
+stress: build
+	cd build && KIT_SIGNAL_RUNS=$(STRESS_RUNS) ctest --output-on-failure -R 'SignalledRuns|FileSizeLimit'
 
 bench: build
 	@for b in bench/*.sh; do [ -f "$$b" ] && sh "$$b" build || exit 1; done

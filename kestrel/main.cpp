@@ -37,6 +37,8 @@
 #include "user_code.h"
 #include "util.h"
 
+#include "support/signal_cleanup.h"
+
 namespace kestrel {
 namespace {
 
@@ -136,6 +138,7 @@ int main(int argc, char **argv) {
         kit::answer_info_request(argc, argv, kestrel::write_long_help, kestrel::write_version);
     if (answered >= 0)
         return answered;
+    kit::remove_temporaries_on_signals();
     try {
         return kestrel::run(argc, argv);
     } catch (const kestrel::RunExit &exit) {

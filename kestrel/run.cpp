@@ -126,10 +126,14 @@ void read_option_letters(Run &run, int &i, int argc, const char *const *argv) {
 }
 
 // The scanner output goes to the named file, which replaces the previous
-// one when the run ends well.
+// one when the run ends well.  An output that cannot be opened (a folder, a
+// file protected against writing) is L0042 and a line that says why.
 void open_output(Run &run, kit::OutputFile &output, const std::string &name) {
-    if (!output.open(name))
-        fatal(msg::kCannotCreateOutput);
+    if (!output.open(name)) {
+        std::fprintf(stderr, "KESTREL: %s\n", msg::kCannotCreateOutput);
+        fatal(kit::format("%s: %s", name.c_str(), kit::describe_error(output.error()).c_str())
+                  .c_str());
+    }
     run.files.out = output.get();
 }
 
@@ -465,11 +469,12 @@ void close_outputs(Run &run) {
             fatal_text(msg::kOutputWriteFailed, output->name().c_str());
 }
 
+// Both outputs are put in place together (support/output_file.h).
 void finish_output(Run &run) {
     close_outputs(run);
-    for (kit::OutputFile *output : {&run.files.named, &run.files.chosen})
-        if (!output->commit())
-            fatal_text(msg::kOutputWriteFailed, output->name().c_str());
+    kit::OutputFile *const outputs[] = {&run.files.named, &run.files.chosen};
+    if (kit::OutputFile *failed = kit::commit_together(outputs))
+        fatal_text(msg::kOutputWriteFailed, failed->name().c_str());
 }
 
 } // namespace kestrel

@@ -31,6 +31,7 @@
 
 #include "support/escape.h"
 #include "support/memory.h"
+#include "support/signal_cleanup.h"
 
 namespace marten {
 namespace {
@@ -255,6 +256,7 @@ int main(int argc, char **argv) {
         kit::answer_info_request(argc, argv, marten::write_long_help, marten::write_version);
     if (answered >= 0)
         return answered;
+    kit::remove_temporaries_on_signals();
     if (!marten::quiet_requested(argc, argv))
         marten::write_banner(stdout);
     marten::RunFiles files;

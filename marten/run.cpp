@@ -14,6 +14,7 @@
 #include <cstring>
 #include <iterator>
 #include <sys/stat.h>
+#include <vector>
 
 #include "support/file_identity.h"
 #include "support/memory.h"
@@ -438,6 +439,15 @@ bool OutputFile::commit_reported() {
     return false;
 }
 
+void OutputFile::commit_together(std::initializer_list<OutputFile *> outputs) {
+    // Each wrapper holds its kit::OutputFile first and only.
+    std::vector<kit::OutputFile *> files;
+    for (OutputFile *output : outputs)
+        files.push_back(&output->file_);
+    if (kit::OutputFile *failed = kit::commit_together(files))
+        cannot_write(failed->name());
+}
+
 // ---- temporary files ------------------------------------------------------
 
 bool TempFile::create(const char *prefix, const char *fallback) {
@@ -505,10 +515,7 @@ void RunFiles::keep_listing() {
 }
 
 void RunFiles::commit_outputs() {
-    header.commit_checked();
-    listing.commit_checked();
-    output.commit_checked();
-    graph.commit_checked();
+    OutputFile::commit_together({&header, &listing, &output, &graph});
 }
 
 namespace {

@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cstdio>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -138,6 +139,10 @@ class OutputFile {
     // The same, reporting a failure and returning false instead of ending
     // the run.
     bool commit_reported();
+    // The same for the outputs of a run at once, all put in place together
+    // (support/output_file.h); the first failure is reported and ends the
+    // run.
+    static void commit_together(std::initializer_list<OutputFile *> outputs);
 
   private:
     kit::OutputFile file_;

@@ -9,14 +9,30 @@
 // The temporary file is named after the target with six letters appended
 // ("scan.c.AbC123"; "output.AbC123" when the target's name is at the length
 // limit).  Where a rename cannot stand for the write, the target is written
-// directly: a target that exists and is no regular file (/dev/null,
+// in place: a target that exists and is no regular file (/dev/null,
 // /dev/stdout, a pipe), a link that leads nowhere yet, and a writable file in
-// a folder where no file can be created beside it.  A link to a file replaces the file
-// it leads to and keeps the link.  A new file gets the permissions that the
-// user's umask gives; a replaced file keeps its own.
+// a folder where no file can be created beside it.  Such an output is
+// composed in memory and written to its target only by commit(), so that a
+// run that fails leaves it untouched too.  A link to a file replaces the
+// file it leads to and keeps the link.  A new file gets the permissions
+// that the user's umask gives; a replaced file keeps its own.
+//
+// An existing regular file is replaced only when it is the user's own and
+// its owner may write it: a file protected with chmod a-w, or one that
+// belongs to someone else, makes open() fail with EACCES ("Permission
+// denied") and stays as it is, whoever runs the program (root included).
+//
+// commit_together() puts the outputs of one run in place with the signals
+// that clean up held (support/signal_cleanup.h): such a signal ends the run
+// before the first rename or after the last, so that the outputs are all
+// old or all new.  What no program can hold off (SIGKILL, a power cut)
+// can still fall between two renames, a window of one rename system call
+// per further output, and inside the writing of an output in place, which
+// lasts as long as writing its bytes.
 #pragma once
 
 #include <cstdio>
+#include <span>
 #include <string>
 
 #include "support/temp_file.h"
@@ -50,15 +66,32 @@ class OutputFile {
     void discard();
 
   private:
-    bool open_directly(const std::string &target);
+    bool open_in_place(const std::string &target);
     bool open_beside(const std::string &place, unsigned mode);
+    // The closed output into its target: the rename, or the writing of the
+    // composed text.
+    bool put_in_place();
+    bool write_in_place();
+    void release_text();
+    void close_target();
+    friend OutputFile *commit_together(std::span<OutputFile *const> outputs);
 
     std::string target_; // as named
     std::string place_;  // what the rename replaces (a link's file)
-    TempFile temp_;      // the new content, unless written directly
+    TempFile temp_;      // the new content, unless written in place
     std::FILE *file_ = nullptr;
-    bool direct_ = false;
+    bool in_place_ = false;
+    char *text_ = nullptr; // an output in place: its content, composed in memory
+    std::size_t text_size_ = 0;
+    int fd_ = -1;          // an existing target written in place
+    bool pending_ = false; // closed and not yet in place or discarded
     int error_ = 0;
 };
+
+// Ends the writing of every output that is open and puts them all in place
+// together; nullptr when all went well, else the first output that failed
+// (its error() tells why; the others are then discarded, unless already in
+// place).
+OutputFile *commit_together(std::span<OutputFile *const> outputs);
 
 } // namespace kit

@@ -4,7 +4,9 @@
 // directory and a prefix, or under a fixed name that must not exist yet (a
 // file or link of that name is never followed, truncated or overwritten).
 // It is opened for writing and reading ("w+b") and removed by its
-// destructor, so that no way out of a run leaves one behind.
+// destructor, so that no way out of a run leaves one behind; while it
+// exists it is listed for removal by a signal that ends the run
+// (support/signal_cleanup.h).
 #pragma once
 
 #include <cstdio>
@@ -49,6 +51,7 @@ class TempFile {
     std::FILE *file_ = nullptr;
     std::string name_;
     bool exists_ = false;
+    int slot_ = -1; // in the signal handler's table
 };
 
 } // namespace kit

@@ -84,7 +84,9 @@ TEST(Run, OutputThatCannotBeWrittenEndsTheRun) {
     ASSERT_TRUE(out.open("/dev/full"));
     std::fputs("more than nothing\n", out.get());
     try {
+        // A device is written when the run succeeded, at the commit.
         out.close_checked();
+        out.commit_checked();
         FAIL() << "a failed write went unnoticed";
     } catch (const RunFailure &failure) {
         EXPECT_EQ(failure.status, 1);

@@ -287,3 +287,78 @@ TEST(OutputFile, AWritableFileInAFolderThatRefusesNewFilesIsWrittenInPlace) {
     EXPECT_FALSE(fs::exists("locked/new.c"));
     EXPECT_EQ(std::distance(fs::directory_iterator("locked"), fs::directory_iterator()), 1);
 }
+
+TEST(OutputFile, AnOutputInPlaceIsWrittenOnlyByItsCommit) {
+    ScratchDir dir;
+    ::chmod(dir.path().c_str(), 0755);
+    fs::create_directory("locked");
+    write_file("locked/scan.c", "old");
+    if (::geteuid() == 0) {
+        ASSERT_EQ(::chown("locked/scan.c", 65534, 65534), 0);
+    }
+    ::chmod("locked", 0555);
+    const std::string target = dir.path() + "/locked/scan.c";
+    EXPECT_TRUE(as_plain_user([&] {
+        kit::OutputFile dropped, kept;
+        if (!dropped.open(target))
+            return false;
+        std::fputs("lost", dropped.get());
+        std::fflush(dropped.get());
+        bool untouched = read_file(target) == "old";
+        dropped.discard();
+        untouched = untouched && read_file(target) == "old";
+        if (!kept.open(target))
+            return false;
+        std::fputs("new", kept.get());
+        return untouched && kept.close() && read_file(target) == "old" && kept.commit();
+    }));
+    ::chmod("locked", 0755);
+    EXPECT_EQ(read_file("locked/scan.c"), "new");
+}
+
+TEST(OutputFile, AProtectedOrForeignFileIsRefusedWithPermissionDenied) {
+    ScratchDir dir;
+    write_file("protected.c", "old");
+    ::chmod("protected.c", 0444);
+    kit::OutputFile out;
+    EXPECT_FALSE(out.open("protected.c"));
+    EXPECT_EQ(out.error(), EACCES);
+    if (::geteuid() == 0) { // only root can give a file away
+        write_file("foreign.c", "old");
+        ::chmod("foreign.c", 0666);
+        ASSERT_EQ(::chown("foreign.c", 65534, 65534), 0);
+        kit::OutputFile foreign;
+        EXPECT_FALSE(foreign.open("foreign.c"));
+        EXPECT_EQ(foreign.error(), EACCES);
+        EXPECT_EQ(read_file("foreign.c"), "old");
+    }
+    EXPECT_EQ(read_file("protected.c"), "old");
+    EXPECT_EQ(dir.listing(), ::geteuid() == 0 ? "foreign.c protected.c" : "protected.c");
+}
+
+TEST(OutputFile, OutputsCommittedTogetherAreLeftAllOldWhenOneFails) {
+    ScratchDir dir;
+    write_file("scan.c", "old");
+    kit::OutputFile full, scan, fresh;
+    ASSERT_TRUE(full.open("/dev/full"));
+    ASSERT_TRUE(scan.open("scan.c"));
+    ASSERT_TRUE(fresh.open("fresh.c"));
+    std::fputs("lost", full.get());
+    std::fputs("new", scan.get());
+    kit::OutputFile *const outputs[] = {&full, &scan, &fresh};
+    EXPECT_EQ(kit::commit_together(outputs), &full);
+    EXPECT_EQ(full.error(), ENOSPC);
+    EXPECT_EQ(read_file("scan.c"), "old");
+    EXPECT_EQ(dir.listing(), "scan.c");
+
+    kit::OutputFile one, two;
+    ASSERT_TRUE(one.open("scan.c"));
+    ASSERT_TRUE(two.open("fresh.c"));
+    std::fputs("new", one.get());
+    std::fputs("two", two.get());
+    kit::OutputFile *const both[] = {&one, &two};
+    EXPECT_EQ(kit::commit_together(both), nullptr);
+    EXPECT_EQ(read_file("scan.c"), "new");
+    EXPECT_EQ(read_file("fresh.c"), "two");
+    EXPECT_EQ(dir.listing(), "fresh.c scan.c");
+}

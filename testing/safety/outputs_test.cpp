@@ -24,7 +24,7 @@ struct Program {
 };
 
 const Program kPrograms[] = {
-    {"marten", "g.y", "g.c", "%token A\n%%\ns : A ;\n", "%token A\n%%\ns : A ;;\n"},
+    {"marten", "g.y", "g.c", "%token A\n%%\ns : A ;\n", "%token A\n%%\ns A ;\n"},
     {"kestrel", "s.l", "s.c", "%%\na  ;\n", "%%\n[z-a]  ;\n"},
 };
 

@@ -34,6 +34,16 @@ constexpr const char *kOldStyleCommand = "old-style scanner command at line %d i
 constexpr const char *kEndOfPrologue = "%% end of prolog\n";
 constexpr const char *kBreakLine = "\tYY_BREAK\n";
 
+// A "$" at the end of a definition's text that no backslash escapes.
+bool ends_with_anchor(std::string_view text) {
+    if (text.empty() || text.back() != '$')
+        return false;
+    std::size_t backslashes = 0;
+    for (std::size_t at = text.size() - 1; at > 0 && text[at - 1] == '\\'; --at)
+        ++backslashes;
+    return backslashes % 2 == 0;
+}
+
 } // namespace
 
 DescriptionScanner::DescriptionScanner(ScannerFiles files, Diagnostics &diag, Settings &settings,
@@ -155,7 +165,7 @@ int DescriptionScanner::next_token() {
         consume(winner.token_length);
         int token = apply(winner.rule);
         if (token != kNoToken)
-            return token;
+            return last_token_ = token;
     }
 }
 
@@ -704,20 +714,35 @@ int DescriptionScanner::class_text() {
 }
 
 // {name}: the definition is read next, in parentheses, as if written here.
+// A "^" that begins the definition anchors the rule when the reference
+// begins its pattern (at the line start or after the condition list): the
+// caret is the token, the rest follows in parentheses.  A "$" that ends it
+// stays after the parentheses, where it anchors the rule when the
+// reference ends the pattern.
 int DescriptionScanner::name_substitution() {
     std::string_view name = std::string_view(token_text_).substr(1, token_text_.size() - 2);
-    const std::string *definition = lookup_definition(tables_, name);
-    if (!definition) {
+    const std::string *found = lookup_definition(tables_, name);
+    if (!found) {
         diag_.syntax_error(msg::kUndefinedName);
         return kNoToken;
     }
+    std::string_view definition = *found;
+    const bool caret = !definition.empty() && definition.front() == '^' &&
+                       (token_at_line_start_ || last_token_ == '>');
+    if (caret)
+        definition.remove_prefix(1);
+    const bool dollar = ends_with_anchor(definition);
+    if (dollar)
+        definition.remove_suffix(1);
     std::string text;
-    text.reserve(definition->size() + 2);
+    text.reserve(definition.size() + 3);
     text += '(';
-    text += *definition;
+    text += definition;
     text += ')';
+    if (dollar)
+        text += '$';
     put_back(text);
-    return kNoToken;
+    return caret ? '^' : kNoToken;
 }
 
 // The end of the input ends what its next line would have ended.  A

@@ -418,6 +418,7 @@ class DescriptionScanner {
     std::vector<std::string> scopes_;
     bool scope_prefix_written_ = false;
     bool token_at_line_start_ = false; // the token being applied began a line
+    int last_token_ = 0; // the last token handed to the rule parser
     int token_value_ = 0;
 
     std::vector<char> buffer_ = std::vector<char>(kScanBufferSize);

@@ -179,7 +179,7 @@ int generate(const Settings &settings, RunFiles &files, Diagnostics &diag) {
     };
 
     // Directives back into the parser file after copied code, unless -n.
-    ReturnDirectives returns(files.parser_body.stream());
+    ReturnDirectives returns(files.parser_body);
     if (settings.debug)
         ask_for_debug_prints(files.parser_body.stream(), *t.grammar);
     progress.begin("Reading source file ... ");

@@ -52,11 +52,6 @@ void write_quoted_name(std::FILE *out, const char *name) {
 
 // ---- directives back into the parser file ------------------------------------
 
-void ReturnDirectives::write() {
-    std::fflush(body_);
-    points_.push_back(std::ftell(body_));
-}
-
 void CountingWriter::text(std::string_view text) {
     for (char c : text)
         newlines_ += c == '\n';
@@ -75,16 +70,61 @@ void CountingWriter::source_directive(int line, const std::string &source) {
 
 void write_code_blocks(CountingWriter &writer, const Declarations &declarations, CodePlace place,
                        const CopiedCode &how) {
+    static const char *const kPlaceNames[] = {"CODE", "TOP", "REQUIRES", "PROVIDES"};
+    int count = 0;
     for (const PlacedCode &block : declarations.code) {
         if (block.place != place)
             continue;
+        // In a parser file that includes its own header the header's
+        // blocks come twice: the first one is kept.
+        const std::string guard =
+            how.guard.empty() || place == CodePlace::top || place == CodePlace::plain
+                ? std::string()
+                : how.guard + "_" + kPlaceNames[static_cast<int>(place)] + "_" +
+                      std::to_string(++count);
+        if (!guard.empty())
+            writer.text("#ifndef " + guard + "\n#define " + guard + " 1");
         if (!how.no_lines)
             writer.source_directive(block.code.line, how.source);
         writer.text(block.code.text);
         if (!how.no_lines)
             writer.return_directive();
-        writer.text("\n");
+        writer.text(guard.empty() ? "\n" : "\n#endif\n");
     }
+}
+
+void write_body(CountingWriter &writer, TextBuffer &body, const Grammar &grammar,
+                const CopiedCode &how) {
+    const bool extended = uses_extended_driver(grammar.declarations);
+    const std::string_view text = body.text();
+    std::size_t written = 0;
+    for (const TextBuffer::Mark &mark : body.marks()) {
+        const std::size_t end = static_cast<std::size_t>(mark.offset);
+        writer.text(text.substr(written, end - written));
+        written = end;
+        switch (mark.kind) {
+        case BodyMark::return_directive:
+            writer.return_directive();
+            break;
+        case BodyMark::value_type_begin:
+            if (extended)
+                writer.text("#ifndef YYSTYPE_IS_DECLARED\n#define YYSTYPE_IS_DECLARED 1\n");
+            break;
+        case BodyMark::value_type_end:
+            if (extended)
+                writer.text("#endif\n");
+            break;
+        case BodyMark::value_variable:
+            writer.text(how.value_variable);
+            break;
+        case BodyMark::code_after_values:
+            write_code_blocks(writer, grammar.declarations, CodePlace::provided, how);
+            write_code_blocks(writer, grammar.declarations, CodePlace::plain, how);
+            break;
+        }
+    }
+    writer.text(text.substr(written));
+    body.close_checked();
 }
 
 // ---- header ------------------------------------------------------------------
@@ -116,17 +156,19 @@ void write_header_file(RunFiles &files, const Settings &settings, const Grammar 
         return;
     const std::string guard = header_guard(files.header.name());
     CountingWriter writer(files.header.get(), files.header.name());
-    const CopiedCode how{settings.input_name, settings.no_lines};
+    CopiedCode how{settings.input_name, settings.no_lines, guard};
+    if (grammar.declarations.pure == PureMode::none)
+        how.value_variable = "extern " + header_value_type(settings.prefix) + " " +
+                             prefixed_name(settings.prefix, "yylval") + ";\n";
     writer.text("#ifndef " + guard + "\n#define " + guard + "\n");
     write_code_blocks(writer, grammar.declarations, CodePlace::required, how);
-    writer.text(files.header_body.text());
+    write_body(writer, files.header_body, grammar, how);
     writer.text(header_interface(grammar, settings.prefix));
     write_code_blocks(writer, grammar.declarations, CodePlace::provided, how);
     const UserDeclarations &code = grammar.user_declarations;
     if (code.used.yydebug && code.wanted().yydebug)
         writer.text("extern int " + prefixed_name(settings.prefix, "yydebug") + ";\n");
     writer.text(yyparse_prototype(grammar, settings.prefix) + ";\n#endif\n");
-    files.header_body.close_checked();
 }
 
 // ---- trace tables ------------------------------------------------------------
@@ -430,26 +472,16 @@ namespace {
 
 // The parser file: the prefix macros, then the body that the phases wrote,
 // with the directives back into the parser file at their places.
-void write_parser_file(RunFiles &files, const Settings &settings, const Grammar &grammar,
-                       const ActionReturns &returns) {
+void write_parser_file(RunFiles &files, const Settings &settings, const Grammar &grammar) {
     CountingWriter writer(files.output.get(), files.output.name());
-    const CopiedCode how{settings.input_name, settings.no_lines};
-    write_code_blocks(writer, grammar.declarations, CodePlace::top, how);
+    const std::string guard = settings.header_wanted() ? header_guard(settings.header_name) : "";
+    const CopiedCode how{settings.input_name, settings.no_lines, guard};
+    write_code_blocks(writer, grammar.declarations, CodePlace::top,
+                      {settings.input_name, settings.no_lines, ""});
     if (!settings.prefix.empty())
         writer.text(prefix_macros(settings.prefix));
     write_code_blocks(writer, grammar.declarations, CodePlace::required, how);
-    const std::string_view body = files.parser_body.text();
-    std::size_t written = 0;
-    if (returns.directives) {
-        for (long point : returns.directives->points()) {
-            const std::size_t end = static_cast<std::size_t>(point);
-            writer.text(body.substr(written, end - written));
-            writer.return_directive();
-            written = end;
-        }
-    }
-    writer.text(body.substr(written));
-    files.parser_body.close_checked();
+    write_body(writer, files.parser_body, grammar, how);
 }
 
 } // namespace
@@ -461,7 +493,7 @@ void write_parser(const RuleStateArrays &arrays, const Grammar &grammar, const S
     if (uses_extended_driver(grammar.declarations) && !settings.use_skeleton) {
         write_driver_interface(out, grammar, settings.input_name, returns.directives);
         write_extended_driver(out, grammar, settings.input_name, files.actions, returns, diag);
-        write_parser_file(files, settings, grammar, returns);
+        write_parser_file(files, settings, grammar);
         files.output.close_checked();
         return;
     }
@@ -470,7 +502,7 @@ void write_parser(const RuleStateArrays &arrays, const Grammar &grammar, const S
         write_token_names(out, grammar);
     write_driver(out, settings.use_skeleton ? files.skeleton : nullptr, files.actions, diag,
                  returns, parts);
-    write_parser_file(files, settings, grammar, returns);
+    write_parser_file(files, settings, grammar);
     files.output.close_checked();
 }
 

@@ -33,15 +33,16 @@ namespace marten {
 // into memory; write() notes the place in the body, and the writer of the
 // parser file puts the directive there, with N counted from the lines it
 // has written, whatever the file is (a plain file, a pipe, a terminal).
+// The reader marks the value type's text in the bodies of the parser file
+// and the header the same way.
 class ReturnDirectives {
   public:
-    explicit ReturnDirectives(std::FILE *body) : body_(body) {}
-    void write();
-    const std::vector<long> &points() const { return points_; }
+    explicit ReturnDirectives(TextBuffer &body) : body_(body) {}
+    void write() { body_.mark(BodyMark::return_directive); }
+    void mark(BodyMark kind) { body_.mark(kind); }
 
   private:
-    std::FILE *body_;
-    std::vector<long> points_; // offsets in the body, in order
+    TextBuffer &body_;
 };
 
 // Writes a file's text and counts its lines as it goes, so that a
@@ -64,13 +65,21 @@ class CountingWriter {
 
 // The grammar's code copied into an output: a directive to its line in the
 // grammar before it and one back into the output after it, unless -n.
+// With a header, the blocks that both files hold are each under a guard
+// of its own, named after the header's guard, so that a parser file that
+// includes its own header keeps the first copy only.
 struct CopiedCode {
     const std::string &source; // the grammar's file name
     bool no_lines = false;
+    std::string guard;               // the header's include guard, empty without a header
+    std::string value_variable = {}; // the header's "extern YYSTYPE yylval;\n", or empty
 };
 // The %code blocks of one place, in grammar order.
 void write_code_blocks(CountingWriter &writer, const Declarations &declarations, CodePlace place,
                        const CopiedCode &how);
+// A body that the phases wrote, with the text of each of its marks.
+void write_body(CountingWriter &writer, TextBuffer &body, const Grammar &grammar,
+                const CopiedCode &how);
 
 // The header: its include guard around the body that the reader wrote
 // (token defines and the value type).  The guard's macro is MARTEN_

@@ -211,6 +211,12 @@ void write_destructors(std::FILE *out, const Grammar &grammar, const std::string
 
 } // namespace
 
+// %define api.value.type {T}, under the guard that the header shares.
+std::string value_type_text(const Declarations &d) {
+    return "#ifndef YYSTYPE_IS_DECLARED\n#define YYSTYPE_IS_DECLARED 1\ntypedef " + d.value_type +
+           " YYSTYPE;\n#endif\n";
+}
+
 bool uses_extended_driver(const Declarations &d) {
     return d.pure != PureMode::none || !d.parse_params.empty() || !d.lex_params.empty() ||
            d.locations || !d.destructors.empty() || !d.printers.empty() ||
@@ -224,7 +230,7 @@ void write_value_declarations(std::FILE *out, const Grammar &grammar, const Valu
         return;
     }
     if (!d.value_type.empty())
-        std::fprintf(out, "typedef %s YYSTYPE;\n", d.value_type.c_str());
+        std::fputs(value_type_text(d).c_str(), out);
     else if (!grammar.types_in_use() && !grammar.union_seen)
         std::fputs("#ifndef YYSTYPE\n#define YYSTYPE int\n#endif\n", out);
     if (options.short_arrays)
@@ -242,23 +248,8 @@ void write_value_declarations(std::FILE *out, const Grammar &grammar, const Valu
         std::fputs("YYLTYPE yylloc;\n", out);
 }
 
-void write_placed_code(std::FILE *out, const Declarations &d, CodePlace place,
-                       const CodeDirectives &directives) {
-    for (const PlacedCode &block : d.code) {
-        if (block.place != place)
-            continue;
-        if (directives.returns)
-            std::fprintf(out, "\n# line %d \"%s\"\n", block.code.line,
-                         kit::c_string_body(directives.input_name).c_str());
-        std::fputs(block.code.text.c_str(), out);
-        if (directives.returns)
-            directives.returns->write();
-        std::fputc('\n', out);
-    }
-}
-
 void write_parser_declarations(std::FILE *out, const Grammar &grammar, const std::string &prefix,
-                               const CodeDirectives &directives) {
+                               ReturnDirectives *marks) {
     const Declarations &d = grammar.declarations;
     const UserDeclarations &code = grammar.user_declarations;
     if (!uses_extended_driver(d)) {
@@ -270,8 +261,8 @@ void write_parser_declarations(std::FILE *out, const Grammar &grammar, const std
         write_driver_names(out, code, prefix);
         return;
     }
-    write_placed_code(out, d, CodePlace::provided, directives);
-    write_placed_code(out, d, CodePlace::plain, directives);
+    if (marks)
+        marks->mark(BodyMark::code_after_values);
     std::fprintf(out, "#include <stdlib.h>\nint yyparse(%s);\n",
                  parameter_list(d.parse_params, "void").c_str());
     if (!code.yylex)
@@ -283,9 +274,12 @@ void write_parser_declarations(std::FILE *out, const Grammar &grammar, const std
 
 std::string header_interface(const Grammar &grammar, const std::string &prefix) {
     const Declarations &d = grammar.declarations;
-    if (!uses_extended_driver(d) || !d.locations)
+    if (!uses_extended_driver(d))
         return "";
-    std::string text = kLocationType;
+    std::string text = d.value_type.empty() ? "" : value_type_text(d);
+    if (!d.locations)
+        return text;
+    text += kLocationType;
     if (!pure(d))
         text += "extern YYLTYPE " + prefixed_name(prefix, "yylloc") + ";\n";
     return text;

@@ -39,19 +39,10 @@ void write_value_declarations(std::FILE *out, const Grammar &grammar, const Valu
 // grammar's code does not declare or define them itself, so that its own
 // forms never meet a conflicting one; an extended parser declares them
 // with the arguments it passes.
-// The %code blocks of an extended grammar come first here: those of
-// %code provides, then the plain ones.
-struct CodeDirectives {
-    const std::string &input_name; // the grammar, for the directives to it
-    ReturnDirectives *returns;     // nullptr: no directives (-n)
-};
+// An extended grammar's %code provides and plain %code blocks come first
+// here: the place is marked in the body for the writer of the parser file.
 void write_parser_declarations(std::FILE *out, const Grammar &grammar, const std::string &prefix,
-                               const CodeDirectives &directives);
-
-// The %code blocks of one place, in grammar order, each between its
-// directives.
-void write_placed_code(std::FILE *out, const Declarations &declarations, CodePlace place,
-                       const CodeDirectives &directives);
+                               ReturnDirectives *marks);
 
 // The header's part of the interface after the value type: the location
 // type and yylloc with locations; nothing for a classic grammar.

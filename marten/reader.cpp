@@ -55,8 +55,7 @@ void GrammarReader::read() {
     std::string user_code;
     if (token == kTokenMark)
         user_code = read_user_code();
-    write_parser_declarations(io_.output, grammar_, options_.prefix,
-                              {diag_.input_name(), options_.no_lines ? nullptr : io_.returns});
+    write_parser_declarations(io_.output, grammar_, options_.prefix, io_.returns);
     if (token == kTokenMark) {
         line_directive(io_.output);
         std::fwrite(user_code.data(), 1, user_code.size(), io_.output);
@@ -386,6 +385,12 @@ void GrammarReader::copy_code_block() {
 
 // %union { ... }: the value type, in the output and in the header.
 void GrammarReader::copy_union() {
+    // The value type's text is marked in both bodies: the writers guard it
+    // so that a parser file may include its own header.
+    if (io_.returns)
+        io_.returns->mark(BodyMark::value_type_begin);
+    if (io_.header && io_.header_marks)
+        io_.header_marks->mark(BodyMark::value_type_begin);
     line_directive(io_.output);
     std::fputs("typedef union ", io_.output);
     if (io_.header)
@@ -406,11 +411,20 @@ void GrammarReader::copy_union() {
             break;
     }
     std::fputs(" YYSTYPE;\n", io_.output);
+    if (io_.returns)
+        io_.returns->mark(BodyMark::value_type_end);
     return_directive();
     if (io_.header) {
         const std::string type = header_value_type(options_.prefix);
-        std::fprintf(io_.header, " %s;\nextern %s %s;\n", type.c_str(), type.c_str(),
-                     prefixed_name(options_.prefix, "yylval").c_str());
+        std::fprintf(io_.header, " %s;\n", type.c_str());
+        if (io_.header_marks) {
+            // The writer adds yylval's declaration unless the parser is pure.
+            io_.header_marks->mark(BodyMark::value_type_end);
+            io_.header_marks->mark(BodyMark::value_variable);
+        } else {
+            std::fprintf(io_.header, "extern %s %s;\n", type.c_str(),
+                         prefixed_name(options_.prefix, "yylval").c_str());
+        }
     }
 }
 
@@ -670,7 +684,8 @@ void refuse_unwritten(const Grammar &grammar, Diagnostics &diag) {
                                                       "%code provides",
                                                       "%destructor",
                                                       "%printer",
-                                                      "@ in an action"};
+                                                      "@ in an action",
+                                                      "%initial-action"};
     for (const Declarations::Use &use : grammar.declarations.uses) {
         if (std::find(kWritten.begin(), kWritten.end(), use.name) != kWritten.end())
             continue;
@@ -681,8 +696,13 @@ void refuse_unwritten(const Grammar &grammar, Diagnostics &diag) {
 
 void read_grammar(const Settings &settings, RunFiles &files, ReturnDirectives &returns,
                   Diagnostics &diag, Grammar &grammar) {
-    ReaderStreams streams{files.input, files.parser_body.stream(), files.header_body.stream(),
-                          files.actions.get(), &returns};
+    ReturnDirectives header_marks(files.header_body);
+    ReaderStreams streams{files.input,
+                          files.parser_body.stream(),
+                          files.header_body.stream(),
+                          files.actions.get(),
+                          &returns,
+                          &header_marks};
     ReaderOptions options{settings.no_lines, settings.short_arrays, settings.trace_wanted(),
                           settings.prefix};
     read_grammar(streams, options, diag, grammar);

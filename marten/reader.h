@@ -27,6 +27,8 @@ struct ReaderStreams {
     // nullptr for none.  The action file's places for them are recorded in
     // Grammar::action_returns.
     ReturnDirectives *returns = nullptr;
+    // Marks the value type's text in the header's body; nullptr for none.
+    ReturnDirectives *header_marks = nullptr;
 };
 
 struct ReaderOptions {

@@ -484,6 +484,13 @@ std::string_view TextBuffer::text() {
     return data_ ? std::string_view(data_, size_) : std::string_view();
 }
 
+void TextBuffer::mark(BodyMark kind) {
+    if (!stream_)
+        return;
+    std::fflush(stream_);
+    marks_.push_back({std::ftell(stream_), kind});
+}
+
 void TextBuffer::close_checked() {
     if (!stream_)
         return;

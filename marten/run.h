@@ -14,6 +14,7 @@
 #include <initializer_list>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "support/diagnostic.h"
 #include "support/long_options.h"
@@ -172,6 +173,19 @@ class TempFile {
 // Text composed in memory before it goes to its file: the phases write the
 // body of the parser file and of the header here, and the writers put each
 // file out whole, with the pieces that stand before and after the body.
+// A place in a body where its writer puts text of its own: a directive
+// back into the file, the guard that lets the value type be defined once
+// in a parser file that includes its own header, and the place of the
+// %code blocks that follow the value type, and the header's declaration
+// of yylval, which a pure parser does not have.
+enum class BodyMark {
+    return_directive,
+    value_type_begin,
+    value_type_end,
+    code_after_values,
+    value_variable
+};
+
 class TextBuffer {
   public:
     TextBuffer() = default;
@@ -183,8 +197,16 @@ class TextBuffer {
     std::string_view text(); // everything written so far
     // Ends the writing; a failed write (out of memory) ends the run.
     void close_checked();
+    // Notes a place at the end of what is written so far.
+    void mark(BodyMark kind);
+    struct Mark {
+        long offset;
+        BodyMark kind;
+    };
+    const std::vector<Mark> &marks() const { return marks_; }
 
   private:
+    std::vector<Mark> marks_;
     std::FILE *stream_ = nullptr;
     char *data_ = nullptr;
     std::size_t size_ = 0;

@@ -44,5 +44,46 @@ TEST(ExtendedDriver, PureParserWithLocationsParametersAndDestructorsRuns) {
     }
 }
 
+// A scanner in a file of its own, which knows the parser through its
+// header alone.
+const char *const kOwnHeaderScanner =
+    "#include <stdio.h>\n"
+    "#include \"own.h\"\n"
+    "int own_lex(YYSTYPE *value, YYLTYPE *location)\n"
+    "{\n"
+    "    int c = getchar();\n"
+    "    static int column;\n"
+    "    while (c == ' ')\n"
+    "        c = getchar(), ++column;\n"
+    "    location->first_line = location->last_line = 1;\n"
+    "    location->first_column = column;\n"
+    "    if (c >= '0' && c <= '9') {\n"
+    "        value->number = 0;\n"
+    "        while (c >= '0' && c <= '9')\n"
+    "            value->number = value->number * 10 + c - '0', c = getchar(), ++column;\n"
+    "        ungetc(c, stdin);\n"
+    "        location->last_column = column;\n"
+    "        return NUM;\n"
+    "    }\n"
+    "    location->last_column = ++column;\n"
+    "    return c == EOF || c == '\\n' ? 0 : c;\n"
+    "}\n";
+
+// The grammar includes its own header before its other code: the value
+// type, the location type and the %code requires and provides blocks are
+// each defined once although both files hold them.
+TEST(ExtendedDriver, AGrammarThatIncludesItsOwnHeaderCompilesAndRuns) {
+    WorkDir dir;
+    dir.generate("-Cown.c -Down.h", "own_header.y");
+    testing_support::write_file(dir.file("lexer.c"), kOwnHeaderScanner);
+    const char *const compilers[] = {"gcc -std=c89", "clang -std=c11", "g++ -x c++ -std=c++17"};
+    for (const char *compiler : compilers) {
+        SCOPED_TRACE(compiler);
+        dir.build(compiler, "-pedantic -Wshadow", "own.c lexer.c", "own");
+        EXPECT_EQ(dir.run("./own", "(1, 22)\n").output, "(1, 22) from 0 to 7\n");
+        EXPECT_EQ(dir.run("./own", "(1 22)\n").output, "3: syntax error\n");
+    }
+}
+
 } // namespace
 } // namespace marten

@@ -34,7 +34,7 @@ namespace {
 
 constexpr int kKernelSlots = 4096; // power of two, above twice kMaxStates
 constexpr int kSymbolKeys = kMaxTerminals + kMaxNonterminals;
-constexpr int kItemTextLimit = 994;
+constexpr std::size_t kItemTextLimit = 994; // characters of an item's listing text
 
 unsigned hash_items(const int *items, int count) {
     unsigned h = 2166136261u;
@@ -614,15 +614,16 @@ std::string item_text(const Grammar &grammar, int item, Diagnostics &diag) {
     char left[80];
     std::snprintf(left, sizeof left, "%15s : ", display_name(grammar, grammar.lhs(rule)));
     std::string text = left;
-    if (text.size() > kItemTextLimit)
-        diag.fatal(YCode::kInternalSpaceOverflow);
+    const std::size_t limit = grammar.caps.large ? std::string::npos : kItemTextLimit;
+    if (text.size() > limit)
+        diag.fatal_capacity(YCode::kInternalSpaceOverflow, true);
     for (int i = grammar.rule_start[rule] + 1;; ++i) {
         text += i == item ? '^' : ' ';
         if (grammar.store[i] <= 0)
             break;
         text += display_name(grammar, grammar.store[i]);
-        if (text.size() > kItemTextLimit)
-            diag.fatal(YCode::kInternalSpaceOverflow);
+        if (text.size() > limit)
+            diag.fatal_capacity(YCode::kInternalSpaceOverflow, true);
     }
     if (grammar.store[item] < 0)
         text += "    (rule " + std::to_string(rule) + ")";

@@ -122,7 +122,7 @@ inline int item_symbol(const Grammar &grammar, int item) {
 }
 
 // "<left, right-aligned in 15> : a b^c d" for the listing; Y5054 when the
-// text outgrows 994 characters.
+// text outgrows 994 characters (with the classic capacities).
 std::string item_text(const Grammar &grammar, int item, Diagnostics &diag);
 // A symbol's name without the blank that marks a literal.
 const char *display_name(const Grammar &grammar, int symbol);

@@ -56,11 +56,14 @@ struct RunOptions {
     bool listing = true;
     bool progress = false;
     const char *input_name = "test.y";
+    bool large = false; // the construction with the capacities of --large
 };
 
 inline std::unique_ptr<LalrRun> run_lalr(std::unique_ptr<Grammar> parsed, RunOptions options = {}) {
     auto run = std::make_unique<LalrRun>();
     run->grammar = std::move(parsed);
+    if (options.large)
+        run->automaton = std::make_unique<Automaton>(Capacities::lifted());
     Capture listing, out, err;
     Diagnostics diag(options.input_name, err.get());
     std::FILE *listing_file = options.listing ? listing.get() : nullptr;

@@ -136,7 +136,11 @@ std::vector<std::string> all_strings() {
     return strings;
 }
 
-TEST(ParserReference, RandomGrammarsAcceptExactlyTheirSentences) {
+// With the classic capacities and under --large.
+class RandomGrammars : public testing::TestWithParam<bool> {};
+
+TEST_P(RandomGrammars, AcceptExactlyTheirSentences) {
+    const std::string options = GetParam() ? " --large" : "";
     WorkDir dir;
     std::mt19937 random(4242);
     const std::vector<std::string> strings = all_strings();
@@ -147,7 +151,7 @@ TEST(ParserReference, RandomGrammarsAcceptExactlyTheirSentences) {
     for (int attempt = 0; attempt < 400 && checked < 25; ++attempt) {
         Grammar g = random_grammar(random);
         testing_support::write_file(dir.file("g.y"), grammar_text(g));
-        auto generated = dir.run(testing_support::marten_program() + " g.y");
+        auto generated = dir.run(testing_support::marten_program() + options + " g.y");
         // Grammars with useless symbols are refused, those with conflicts
         // recognise another language than they describe: skip both.
         if (generated.status != 0 || generated.output.find("errors") != std::string::npos)
@@ -165,6 +169,11 @@ TEST(ParserReference, RandomGrammarsAcceptExactlyTheirSentences) {
     EXPECT_GE(checked, 25);
     EXPECT_GE(accepted_somewhere, 15);
 }
+
+INSTANTIATE_TEST_SUITE_P(ParserReference, RandomGrammars, testing::Values(false, true),
+                         [](const testing::TestParamInfo<bool> &which) {
+                             return which.param ? "Large" : "Classic";
+                         });
 
 } // namespace
 } // namespace marten

@@ -3,6 +3,7 @@
 // and the tables against sentences of those grammars: every derived
 // sentence is accepted, and a mutated string is accepted exactly when an
 // Earley recognizer says it belongs to the language.
+#include "earley_reference.h"
 #include "generated_parser.h"
 #include "lalr_reference.h"
 #include "lalr_run.h"
@@ -107,53 +108,26 @@ struct Rules {
     std::vector<int> shortest;
 };
 
-// Earley recognizer over token values.
-bool in_language(const Rules &rules, const std::vector<int> &tokens) {
-    const Grammar &grammar = rules.grammar;
-    struct Item {
-        int rule, dot, origin;
-        bool operator<(const Item &o) const {
-            return std::tie(rule, dot, origin) < std::tie(o.rule, o.dot, o.origin);
-        }
-    };
-    std::vector<std::set<Item>> chart(tokens.size() + 1);
-    std::vector<std::vector<Item>> agenda(tokens.size() + 1);
-    auto add = [&](size_t k, Item item) {
-        if (chart[k].insert(item).second)
-            agenda[k].push_back(item);
-    };
-    add(0, {0, 0, 0});
-    for (size_t k = 0; k <= tokens.size(); ++k) {
-        for (size_t a = 0; a < agenda[k].size(); ++a) {
-            Item item = agenda[k][a];
-            const auto &body = rules.bodies[item.rule];
-            if (item.dot == static_cast<int>(body.size())) {
-                int left = grammar.lhs(item.rule);
-                for (Item parent : std::set<Item>(chart[item.origin])) {
-                    const auto &pb = rules.bodies[parent.rule];
-                    if (parent.dot < static_cast<int>(pb.size()) && pb[parent.dot] == left)
-                        add(k, {parent.rule, parent.dot + 1, parent.origin});
-                }
-                continue;
-            }
-            int symbol = body[item.dot];
-            if (Grammar::is_nonterminal(symbol)) {
-                for (int r = 1; r < grammar.rule_count; ++r)
-                    if (grammar.lhs(r) == symbol)
-                        add(k, {r, 0, static_cast<int>(k)});
-                // A nullable symbol completed earlier at k advances the item.
-                for (Item done : std::set<Item>(chart[k]))
-                    if (done.origin == static_cast<int>(k) && grammar.lhs(done.rule) == symbol &&
-                        done.dot == static_cast<int>(rules.bodies[done.rule].size()))
-                        add(k, {item.rule, item.dot + 1, item.origin});
-            } else if (symbol != kEndSymbol && k < tokens.size() &&
-                       grammar.token_value[symbol] == tokens[k]) {
-                add(k + 1, {item.rule, item.dot + 1, item.origin});
-            }
-        }
+// The grammar as the Earley reference reads it: its rules but rule 0, each
+// terminal as its token value.
+Cfg reference_grammar(const Grammar &grammar, const Rules &rules) {
+    Cfg cfg;
+    cfg.nonterminals = grammar.nonterminal_top + 1;
+    cfg.start = grammar.start_symbol - kNonterminalBase;
+    for (int r = 1; r < grammar.rule_count; ++r) {
+        cfg.lhs.push_back(grammar.lhs(r) - kNonterminalBase);
+        std::vector<int> &body = cfg.body.emplace_back();
+        for (int s : rules.bodies[r])
+            body.push_back(Grammar::is_nonterminal(s) ? Cfg::nonterminal(s - kNonterminalBase)
+                                                      : grammar.token_value[s]);
     }
-    // $accept : start . $end
-    return chart[tokens.size()].count({0, 1, 0}) != 0;
+    return cfg;
+}
+
+// Whether the grammar's start symbol derives the token values.
+bool in_language(const Rules &rules, const std::vector<int> &tokens) {
+    const Cfg cfg = reference_grammar(rules.grammar, rules);
+    return Earley(cfg).derives(tokens);
 }
 
 // ---- comparison --------------------------------------------------------------------
@@ -215,16 +189,19 @@ std::string compare_with_reference(const Grammar &grammar, const Prepared &prepa
     return "";
 }
 
-// Runs preparation and state generation only.
+// Runs preparation and state generation only, with the classic capacities
+// or with those of --large.
 struct States {
     std::unique_ptr<Grammar> grammar;
     Prepared prepared;
-    std::unique_ptr<Automaton> automaton = std::make_unique<Automaton>();
+    std::unique_ptr<Automaton> automaton;
     bool ok = true;
 };
 
-States build_states(const std::string &text) {
+States build_states(const std::string &text, bool large = false) {
     States st;
+    st.automaton =
+        std::make_unique<Automaton>(large ? Capacities::lifted() : Capacities::classic());
     st.grammar = std::move(GrammarBuilder(text).grammar);
     Capture err;
     Diagnostics diag("t.y", err.get());
@@ -255,6 +232,9 @@ TEST(Reference, LostLookaheadGrammarIsAcceptedAndMatchesTheReference) {
     States st = build_states(kLostLookaheads);
     ASSERT_TRUE(st.ok);
     EXPECT_EQ(compare_with_reference(*st.grammar, st.prepared, *st.automaton), "");
+    States large = build_states(kLostLookaheads, true);
+    ASSERT_TRUE(large.ok);
+    EXPECT_EQ(compare_with_reference(*large.grammar, large.prepared, *large.automaton), "");
     auto run = run_lalr(std::move(GrammarBuilder(kLostLookaheads).grammar));
     ASSERT_EQ(run->status, 0) << run->err;
     EXPECT_EQ(run->tables.sr_conflicts + run->tables.rr_conflicts, 0);
@@ -278,22 +258,30 @@ TEST(Reference, LostLookaheadGrammarIsAcceptedAndMatchesTheReference) {
 }
 
 TEST(Reference, SampleCheckerGrammarMatchesTheReference) {
-    States st = build_states(kSampleGrammar);
-    ASSERT_TRUE(st.ok);
-    EXPECT_EQ(compare_with_reference(*st.grammar, st.prepared, *st.automaton), "");
+    for (bool large : {false, true}) {
+        States st = build_states(kSampleGrammar, large);
+        ASSERT_TRUE(st.ok);
+        EXPECT_EQ(compare_with_reference(*st.grammar, st.prepared, *st.automaton), "") << large;
+    }
 }
 
-TEST(Reference, GeneratedGrammarsMatchTheReferenceAndAcceptTheirSentences) {
+// The generated grammars, with the classic capacities and under --large,
+// whose construction keeps its goto rows in another form.
+class GeneratedGrammars : public testing::TestWithParam<bool> {};
+
+TEST_P(GeneratedGrammars, MatchTheReferenceAndAcceptTheirSentences) {
+    const bool large = GetParam();
     std::mt19937 rng(20261222);
     int compared = 0, parsed = 0, rejected = 0;
     for (int round = 0; round < 600; ++round) {
         const std::string text = random_grammar(rng, 2 + round % 4, 1 + round % 5);
-        States st = build_states(text);
+        States st = build_states(text, large);
         if (!st.ok)
             continue; // useless nonterminals
         ++compared;
         ASSERT_EQ(compare_with_reference(*st.grammar, st.prepared, *st.automaton), "") << text;
-        auto run = run_lalr(std::move(GrammarBuilder(text).grammar), {.listing = false});
+        auto run =
+            run_lalr(std::move(GrammarBuilder(text).grammar), {.listing = false, .large = large});
         ASSERT_EQ(run->status, 0) << text << run->err;
         if (run->tables.sr_conflicts + run->tables.rr_conflicts != 0)
             continue;
@@ -326,7 +314,8 @@ TEST(Reference, GeneratedGrammarsMatchTheReferenceAndAcceptTheirSentences) {
 // Larger grammars with precedence lines and %prec, through every pass with
 // a listing: each run ends complete or with a Y-code, never otherwise, and
 // the tables stay consistent with the automaton.
-TEST(Reference, LargerGrammarsWithPrecedenceRunThroughEveryPass) {
+TEST_P(GeneratedGrammars, WithPrecedenceRunThroughEveryPass) {
+    const bool large = GetParam();
     std::mt19937 rng(4201);
     int complete = 0;
     for (int round = 0; round < 150; ++round) {
@@ -343,7 +332,8 @@ TEST(Reference, LargerGrammarsWithPrecedenceRunThroughEveryPass) {
         for (size_t at = text.find(" |"); at != std::string::npos; at = text.find(" |", at + 2))
             if (rng() % 4 == 0)
                 text.insert(at, " %prec T0");
-        auto run = run_lalr(std::move(GrammarBuilder(declarations + text).grammar));
+        auto run =
+            run_lalr(std::move(GrammarBuilder(declarations + text).grammar), {.large = large});
         if (run->status != 0) {
             ASSERT_NE(run->err.find("Error(Y500"), std::string::npos) << text << run->err;
             continue;
@@ -362,14 +352,16 @@ TEST(Reference, LargerGrammarsWithPrecedenceRunThroughEveryPass) {
 
 // The same sentences through parsers that marten writes and cc compiles:
 // the tables after packing, with the generated driver.
-TEST(Reference, CompiledParsersOfGeneratedGrammarsAcceptExactlyTheLanguage) {
+TEST_P(GeneratedGrammars, CompiledParsersAcceptExactlyTheLanguage) {
+    const std::string options = GetParam() ? " --large" : "";
     using marten::testing_support::Result;
     using marten::testing_support::WorkDir;
     std::mt19937 rng(7);
     int grammars = 0;
     for (int round = 0; round < 400 && grammars < 8; ++round) {
         const std::string text = random_grammar(rng, 2 + round % 4, 2 + round % 4);
-        auto run = run_lalr(std::move(GrammarBuilder(text).grammar), {.listing = false});
+        auto run = run_lalr(std::move(GrammarBuilder(text).grammar),
+                            {.listing = false, .large = GetParam()});
         if (run->status != 0 || run->tables.sr_conflicts + run->tables.rr_conflicts != 0 ||
             run->automaton->state_count < 8)
             continue;
@@ -381,7 +373,8 @@ TEST(Reference, CompiledParsersOfGeneratedGrammarsAcceptExactlyTheLanguage) {
                    "int yylex(void) { int t; return scanf(\"%d\", &t) == 1 ? t : 0; }\n"
                    "void yyerror(const char *s) { (void)s; }\n"
                    "int main(void) { return yyparse(); }\n");
-        Result made = dir.run(marten::testing_support::marten_program() + " g.y && cc -o p g.c");
+        Result made =
+            dir.run(marten::testing_support::marten_program() + options + " g.y && cc -o p g.c");
         ASSERT_EQ(made.status, 0) << made.output;
         const Rules rules(*run->grammar);
         for (int k = 0; k < 12; ++k) {
@@ -398,6 +391,11 @@ TEST(Reference, CompiledParsersOfGeneratedGrammarsAcceptExactlyTheLanguage) {
     }
     EXPECT_EQ(grammars, 8);
 }
+
+INSTANTIATE_TEST_SUITE_P(Reference, GeneratedGrammars, testing::Values(false, true),
+                         [](const testing::TestParamInfo<bool> &which) {
+                             return which.param ? "Large" : "Classic";
+                         });
 
 } // namespace
 } // namespace marten::test

@@ -105,11 +105,11 @@ inline constexpr const char *kEofRuleWithPattern = "L0049: <<EOF>> takes no patt
 inline constexpr const char *kSecondEofRule = "L0050: second <<EOF>> rule for a start condition";
 inline constexpr const char *kBadPrefix =
     "L0051: prefix needs a name of letters, digits and underscores";
-inline constexpr const char *kUnknownOption = "L0056: unknown %%option name \"%s\"";
-inline constexpr const char *kUnsupportedOption = "L0057: %%option %s is not supported by kestrel";
-inline constexpr const char *kOptionNeedsValue = "L0058: %%option %s needs a value";
-inline constexpr const char *kOptionTakesNoValue = "L0059: %%option %s takes no value";
-inline constexpr const char *kMissingScopeEnd = "L0060: missing } of a start condition scope";
+inline constexpr const char *kUnknownOption = "L0080: unknown %%option name \"%s\"";
+inline constexpr const char *kUnsupportedOption = "L0081: %%option %s is not supported by kestrel";
+inline constexpr const char *kOptionNeedsValue = "L0082: %%option %s needs a value";
+inline constexpr const char *kOptionTakesNoValue = "L0083: %%option %s takes no value";
+inline constexpr const char *kMissingScopeEnd = "L0084: missing } of a start condition scope";
 // Description errors found beyond the rule tables.
 inline constexpr const char *kMissingClassEnd = "L0052: missing ] of a character class";
 inline constexpr const char *kMissingConditionListEnd =

@@ -70,6 +70,7 @@ class GrammarReader {
           lex_(streams.input, diag, grammar) {}
 
     void read();
+    void read_declarations_section(); // the predefined symbols and the declarations
 
   private:
     // declarations

@@ -20,6 +20,7 @@
 #include "output.h"
 #include "pack.h"
 #include "prepare.h"
+#include "file_directives.h"
 #include "quick_check.h"
 #include "reader.h"
 #include "run.h"
@@ -239,11 +240,13 @@ int run(int argc, const char *const *argv, RunFiles &files) {
         std::fputs("MARTEN: the quick syntax check is not available\n", stderr);
         end_run(1);
 #else
-        int status = quick_check(files.input, diag);
+        int status = quick_check(files.input, diag,
+                                 settings.large ? Capacities::lifted() : Capacities::classic());
         check_standard_output();
         return status;
 #endif
     }
+    apply_file_directives(settings, files.input);
     open_outputs(settings, files);
     return generate(settings, files, diag);
 }

@@ -23,19 +23,19 @@ struct CloseFile {
 
 } // namespace
 
-int quick_check(std::FILE *in, Diagnostics &diag) {
+int quick_check(std::FILE *in, Diagnostics &diag, const Capacities &capacities) {
     // Written text is thrown away; nothing is created on the way.
     std::unique_ptr<std::FILE, CloseFile> sink(std::fopen("/dev/null", "w"));
     if (!sink) {
         std::perror("MARTEN: /dev/null");
         end_run(1);
     }
-    auto grammar = std::make_unique<Grammar>();
+    auto grammar = std::make_unique<Grammar>(capacities);
     ReaderStreams streams{in, sink.get(), nullptr, sink.get(), nullptr};
     ReaderOptions options;
     options.no_lines = true;
     read_grammar(streams, options, diag, *grammar);
-    refuse_unwritten(*grammar, diag);
+    refuse_unwritten(*grammar, diag, true);
     return 0;
 }
 

@@ -6,13 +6,16 @@
 #pragma once
 
 #include "diagnostics.h"
+#include "limits.h"
 
 #include <cstdio>
 
 namespace marten {
 
-// Runs the check on the grammar description: 0 when it is accepted.  An
-// error is reported through `diag` and ends the run.
-int quick_check(std::FILE *in, Diagnostics &diag);
+// Runs the check on the grammar description with the run's capacities: 0
+// when it is accepted.  An error is reported through `diag` and ends the
+// run.
+int quick_check(std::FILE *in, Diagnostics &diag,
+                const Capacities &capacities = Capacities::classic());
 
 } // namespace marten

@@ -37,14 +37,17 @@ void GrammarReader::return_directive() const {
         io_.returns->write();
 }
 
-void GrammarReader::read() {
+void GrammarReader::read_declarations_section() {
     define_terminal(grammar_, diag_, "$end");
     grammar_.token_counter = kErrorTokenValue;
     define_terminal(grammar_, diag_, "error");
     define_nonterminal(grammar_, diag_, "$accept");
     grammar_.store_top = 0;
-
     read_declarations();
+}
+
+void GrammarReader::read() {
+    read_declarations_section();
     finish_declarations();
     int token = read_rules();
     resolve_symbol_codes();
@@ -665,7 +668,12 @@ void read_grammar(const ReaderStreams &streams, const ReaderOptions &options, Di
     reading::GrammarReader(streams, options, diag, grammar).read();
 }
 
-void refuse_unwritten(const Grammar &grammar, Diagnostics &diag) {
+void read_declarations_only(const ReaderStreams &streams, const ReaderOptions &options,
+                            Diagnostics &diag, Grammar &grammar) {
+    reading::GrammarReader(streams, options, diag, grammar).read_declarations_section();
+}
+
+void refuse_unwritten(const Grammar &grammar, Diagnostics &diag, bool files_applied) {
     // The directives whose text the writers put in the parser file and the
     // header; every other one that the reader records ends the run.
     static const std::vector<std::string> kWritten = {"%pure-parser",
@@ -686,8 +694,12 @@ void refuse_unwritten(const Grammar &grammar, Diagnostics &diag) {
                                                       "%printer",
                                                       "@ in an action",
                                                       "%initial-action"};
+    static const std::vector<std::string> kFiles = {"%defines", "%output", "%file-prefix",
+                                                    "%verbose"};
     for (const Declarations::Use &use : grammar.declarations.uses) {
         if (std::find(kWritten.begin(), kWritten.end(), use.name) != kWritten.end())
+            continue;
+        if (files_applied && std::find(kFiles.begin(), kFiles.end(), use.name) != kFiles.end())
             continue;
         diag.line = use.line;
         diag.fatal_name(YCode::kNotSupported, use.name.c_str());
@@ -706,7 +718,7 @@ void read_grammar(const Settings &settings, RunFiles &files, ReturnDirectives &r
     ReaderOptions options{settings.no_lines, settings.short_arrays, settings.trace_wanted(),
                           settings.prefix};
     read_grammar(streams, options, diag, grammar);
-    refuse_unwritten(grammar, diag);
+    refuse_unwritten(grammar, diag, settings.file_directives_applied);
     write_header_file(files, settings, grammar);
     files.actions.close_checked();
     files.close_input();

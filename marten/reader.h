@@ -43,9 +43,16 @@ struct ReaderOptions {
 void read_grammar(const ReaderStreams &streams, const ReaderOptions &options, Diagnostics &diag,
                   Grammar &grammar);
 
+// The declarations section alone (up to the first mark), on explicit
+// streams: for reading the grammar's choices before the run opens its files.
+void read_declarations_only(const ReaderStreams &streams, const ReaderOptions &options,
+                            Diagnostics &diag, Grammar &grammar);
+
 // Ends the run with a report naming the first directive of the grammar
 // that the writers do not put into the outputs yet.
-void refuse_unwritten(const Grammar &grammar, Diagnostics &diag);
+// The file directives (%defines, %output, %file-prefix, %verbose) are
+// refused only when `files_applied` is false.
+void refuse_unwritten(const Grammar &grammar, Diagnostics &diag, bool files_applied);
 
 // The phase on the run's files: afterwards the temporary action file is
 // closed (checked) and the input is closed.

@@ -73,6 +73,9 @@ struct Settings {
     bool input_is_stdin = false; // "-" under --posix
     std::string file_prefix;     // -b/--file-prefix: <p>.tab.c, <p>.tab.h, <p>.output
     kit::MessageForm diagnostics = kit::MessageForm::kProgram; // --diagnostics=gnu
+    // The grammar's %defines, %output, %file-prefix and %verbose were read
+    // ahead and applied (file_directives.h).
+    bool file_directives_applied = false;
 
     bool header_wanted() const { return header_mode != kNameNone; }
     bool listing_wanted() const { return listing_mode != kNameNone; }

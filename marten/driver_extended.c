@@ -18,7 +18,9 @@
  *   MTYYVERBOSE            defined: the message names the unexpected token
  *                          and up to four expected ones, from mtyytokval,
  *                          mtyytokname and MTYYNTOKENS
- * and, with YYDEBUG nonzero, yysymbol_name() for the trace.  The line that
+ * and, with YYDEBUG nonzero, yysymbol_name(), the rules' texts mtyyrule
+ * and MTYYPRINT(s, v, l), which shows a value by its %printer, for the
+ * trace.  The line that
  * holds only the two characters dollar and I receives the initial action;
  * the one with dollar and A the action cases.
  *
@@ -60,6 +62,8 @@
 #define YYERROR goto yyerrorlab
 #define YYRECOVERING() (yyerrflag > 0)
 
+/* The trace: a line on standard error while yydebug is nonzero; a line
+ * that names a symbol shows its value too where a %printer gives one. */
 #if YYDEBUG
 int yydebug;
 #define MTYYTRACE(arguments)                                                                       \
@@ -67,8 +71,44 @@ int yydebug;
         if (yydebug)                                                                               \
             fprintf arguments;                                                                     \
     } while (0)
+#define MTYYTRACE_SYMBOL(what, symbol, value, location)                                            \
+    do {                                                                                           \
+        if (yydebug) {                                                                             \
+            fprintf(stderr, "%s %s", what, yysymbol_name(symbol));                                 \
+            MTYYPRINT(symbol, value, location);                                                    \
+            fputc('\n', stderr);                                                                   \
+        }                                                                                          \
+    } while (0)
 #else
 #define MTYYTRACE(arguments) ((void)0)
+#define MTYYTRACE_SYMBOL(what, symbol, value, location) ((void)0)
+#endif
+
+#ifdef YYASTFLAG
+/* With marten -t: the rules of the reductions, in order, written to the
+ * file yytfilen when the parse ends (from the last one when it accepts,
+ * from the second one when it fails), one rule a line. */
+#ifndef YYREDMAX
+#define YYREDMAX 1000
+#endif
+int redseq[YYREDMAX];
+int redcnt = 0;
+
+static void yywrite_reductions(int accepted)
+{
+    int i, j;
+    yytfilep = fopen(yytfilen, "w");
+    if (yytfilep == NULL) {
+        fprintf(stderr, "Can't open t file: %s\n", yytfilen);
+        return;
+    }
+    for (i = accepted ? redcnt - 1 : 1; accepted ? i >= 0 : i < redcnt; i += accepted ? -1 : 1) {
+        for (j = svdprd[redseq[i]]; strcmp(svdnams[j], "$EOP") != 0; ++j)
+            fprintf(yytfilep, "%s ", svdnams[j]);
+        fprintf(yytfilep, "\n");
+    }
+    fclose(yytfilep);
+}
 #endif
 
 /* The state that `state` shifts to on `token`, -1 when it shifts none. */
@@ -321,10 +361,10 @@ yyread: /* the look-ahead, when the state needs one, and the state's action on i
         yychar = MTYYLEX();
         if (yychar < 0)
             yychar = 0;
-        MTYYTRACE((stderr, "Next token is %s\n", yysymbol_name(yychar)));
+        MTYYTRACE_SYMBOL("Next token is", yychar, &yylval, &yylloc);
     }
     if (yychar >= 0 && yyshift(yystate, yychar) >= 0) {
-        MTYYTRACE((stderr, "Shifting %s\n", yysymbol_name(yychar)));
+        MTYYTRACE_SYMBOL("Shifting", yychar, &yylval, &yylloc);
         yystate = yyshift(yystate, yychar);
         yyval = yylval;
 #ifdef MTYYLOCATIONS
@@ -342,7 +382,11 @@ yyread: /* the look-ahead, when the state needs one, and the state's action on i
         goto yysyntax_error;
 
     /* reduce by yyrule */
-    MTYYTRACE((stderr, "Reducing by rule %d (to %s)\n", yyrule, yysymbol_name(-yyr1[yyrule])));
+    MTYYTRACE((stderr, "Reducing by rule %d (%s)\n", yyrule, mtyyrule[yyrule]));
+#ifdef YYASTFLAG
+    if (redcnt < YYREDMAX)
+        redseq[redcnt++] = yyrule;
+#endif
     yypvt = yyvsp;
     (void)yypvt;
     yyssp -= yyr2[yyrule];
@@ -376,7 +420,7 @@ yysyntax_error: /* the state has no action on the look-ahead */
 #endif
     if (yyerrflag == 3) {
         /* no token shifted since the last error: discard the look-ahead */
-        MTYYTRACE((stderr, "Error: discarding %s\n", yysymbol_name(yychar)));
+        MTYYTRACE_SYMBOL("Error: discarding", yychar, &yylval, &yylloc);
         if (yychar == 0)
             goto yyabortlab;
         MTYYDESTRUCT(yychar, &yylval, &yylloc);
@@ -395,7 +439,7 @@ yyerrorlab: /* YYERROR in an action: the rule's right side is off the stacks */
 yyrecover: /* pop to a state that shifts the error token */
     yyerrflag = 3;
     while (yyssp > yystack.states + 1 && yyshift(*yyssp, YYERRCODE) < 0) {
-        MTYYTRACE((stderr, "Error: popping %s\n", yysymbol_name(yychk[*yyssp])));
+        MTYYTRACE_SYMBOL("Error: popping", yychk[*yyssp], yyvsp, yylsp);
         MTYYDESTRUCT(yychk[*yyssp], yyvsp, yylsp);
 #ifdef MTYYLOCATIONS
         yyerror_location = *yylsp;
@@ -413,6 +457,10 @@ yyrecover: /* pop to a state that shifts the error token */
     goto yypush;
 
 yyacceptlab:
+    MTYYTRACE((stderr, "Accepting\n"));
+#ifdef YYASTFLAG
+    yywrite_reductions(1);
+#endif
     yyresult = 0;
     goto yyreturnlab;
 
@@ -421,11 +469,14 @@ yyoverflowlab:
     /* fall through: the stack is freed like that of a failed parse */
 
 yyabortlab:
+#ifdef YYASTFLAG
+    yywrite_reductions(0);
+#endif
     yyresult = 1;
     if (yychar > 0)
         MTYYDESTRUCT(yychar, &yylval, &yylloc);
     while (yyssp > yystack.states + 1) {
-        MTYYTRACE((stderr, "Cleanup: popping %s\n", yysymbol_name(yychk[*yyssp])));
+        MTYYTRACE_SYMBOL("Cleanup: popping", yychk[*yyssp], yyvsp, yylsp);
         MTYYDESTRUCT(yychk[*yyssp], yyvsp, yylsp);
         --yyssp, --yyvsp;
 #ifdef MTYYLOCATIONS

@@ -145,6 +145,27 @@ std::string token_display_name(const Grammar &grammar, int terminal) {
     return name[0] == ' ' ? std::string("'") + (name + 1) + "'" : std::string(name);
 }
 
+// A symbol as the trace shows it in a rule.
+std::string symbol_text(const Grammar &grammar, int symbol) {
+    return Grammar::is_nonterminal(symbol) ? grammar.name(symbol)
+                                           : token_display_name(grammar, symbol);
+}
+
+// mtyyrule: each rule as "left : right side" ("%empty" for none).
+void write_rule_texts(std::FILE *out, const Grammar &grammar) {
+    std::fputs("static const char *const mtyyrule[] = {\n", out);
+    for (int r = 0; r < grammar.rule_count; ++r) {
+        int p = grammar.rule_start[r];
+        std::string text = symbol_text(grammar, grammar.store[p]) + " :";
+        for (++p; grammar.store[p] > 0; ++p)
+            text += " " + symbol_text(grammar, grammar.store[p]);
+        if (grammar.rhs_length(r) == 0)
+            text += " %empty";
+        std::fprintf(out, "    \"%s\",\n", kit::c_string_body(text).c_str());
+    }
+    std::fputs("};\n", out);
+}
+
 void write_names(std::FILE *out, const Grammar &grammar) {
     std::fputs("#if YYDEBUG || defined(MTYYVERBOSE)\nstatic const int mtyytokval[] = {", out);
     for (int t = 1; t <= grammar.terminal_count; ++t)
@@ -168,45 +189,69 @@ void write_names(std::FILE *out, const Grammar &grammar) {
                "        if (mtyytokval[i] == symbol)\n"
                "            return mtyytokname[i];\n"
                "    return \"a token the grammar does not name\";\n"
-               "}\n#endif\n",
+               "}\n",
                out);
+    write_rule_texts(out, grammar);
+    std::fputs("#endif\n", out);
 }
 
-// yydestruct: the destructor of each symbol that has one, as a case on
-// the symbol's yychk number; MTYYDESTRUCT calls it.
-void write_destructors(std::FILE *out, const Grammar &grammar, const std::string &input_name,
-                       ReturnDirectives *returns) {
+// A function of the symbol codes that %destructor or %printer give: one
+// case per symbol on its yychk number, and the driver's macro that calls
+// it (nothing without codes).
+struct SymbolFunction {
+    const char *name;        // "yydestruct"
+    const char *macro;       // "MTYYDESTRUCT"
+    const char *stream;      // the printer's first parameter, or ""
+    const char *stream_arg;  // what the macro passes for it, or ""
+    const char *before_code; // in each case, before the code
+    const char *after_code;  // and after it
+};
+
+const SymbolFunction kDestructor = {"yydestruct", "MTYYDESTRUCT", "", "", "", ""};
+const SymbolFunction kPrinter = {
+    "yyprint", "MTYYPRINT", "FILE *yyo, ", "stderr, ", "fputs(\" (\", yyo); ", " fputc(')', yyo);"};
+
+void write_symbol_cases(std::FILE *out, const Grammar &grammar,
+                        const std::vector<SymbolCode> &codes, const SymbolFunction &f,
+                        const std::string &input_name, ReturnDirectives *returns) {
+    for (const SymbolCode &code : codes) {
+        const char *name = grammar.name(code.symbol);
+        std::fprintf(out, "    case %d: /* %s */", driver_symbol(grammar, code.symbol),
+                     kit::c_string_body(name + (name[0] == ' ')).c_str());
+        if (returns)
+            std::fprintf(out, "\n# line %d \"%s\"\n", code.code.line,
+                         kit::c_string_body(input_name).c_str());
+        std::fprintf(out, "        %s{ %s }", f.before_code, code.code.text.c_str());
+        if (returns)
+            returns->write();
+        std::fprintf(out, "%s\n        break;\n", f.after_code);
+    }
+}
+
+void write_symbol_function(std::FILE *out, const Grammar &grammar,
+                           const std::vector<SymbolCode> &codes, const SymbolFunction &f,
+                           const std::string &input_name, ReturnDirectives *returns) {
     const Declarations &d = grammar.declarations;
-    const char *location = d.locations ? ", l" : "";
-    if (d.destructors.empty()) {
-        std::fputs("#define MTYYDESTRUCT(s, v, l) ((void)0)\n", out);
+    if (codes.empty()) {
+        std::fprintf(out, "#define %s(s, v, l) ((void)0)\n", f.macro);
         return;
     }
-    std::string params = "int yysymbol, YYSTYPE *yyvaluep";
+    std::string params = std::string(f.stream) + "int yysymbol, YYSTYPE *yyvaluep";
     if (d.locations)
         params += ", YYLTYPE *yylocationp";
     if (!d.parse_params.empty())
         params += ", " + parameter_list(d.parse_params, "");
-    std::fprintf(out, "static void yydestruct(%s)\n{\n    (void)yyvaluep;\n", params.c_str());
+    std::fprintf(out, "static void %s(%s)\n{\n    (void)yyvaluep;\n", f.name, params.c_str());
     if (d.locations)
         std::fputs("    (void)yylocationp;\n", out);
     for (const Parameter &p : d.parse_params)
         std::fprintf(out, "    (void)%s;\n", p.name.c_str());
     std::fputs("    switch (yysymbol) {\n", out);
-    for (const SymbolCode &destructor : d.destructors) {
-        std::fprintf(out, "    case %d: /* %s */", driver_symbol(grammar, destructor.symbol),
-                     grammar.name(destructor.symbol) + (grammar.name(destructor.symbol)[0] == ' '));
-        if (returns)
-            std::fprintf(out, "\n# line %d \"%s\"\n", destructor.code.line,
-                         kit::c_string_body(input_name).c_str());
-        std::fprintf(out, "        { %s }", destructor.code.text.c_str());
-        if (returns)
-            returns->write();
-        std::fputs("\n        break;\n", out);
-    }
+    write_symbol_cases(out, grammar, codes, f, input_name, returns);
     std::fputs("    default:\n        break;\n    }\n}\n", out);
-    std::fprintf(out, "#define MTYYDESTRUCT(s, v, l) yydestruct(%s)\n",
-                 argument_list(std::string("s, v") + location, d.parse_params).c_str());
+    const std::string first = std::string(f.stream_arg) + (d.locations ? "s, v, l" : "s, v");
+    std::fprintf(out, "#define %s(s, v, l) %s(%s)\n", f.macro, f.name,
+                 argument_list(first, d.parse_params).c_str());
 }
 
 } // namespace
@@ -307,7 +352,11 @@ void write_driver_interface(std::FILE *out, const Grammar &grammar, const std::s
     if (d.error_report == ErrorReport::verbose || d.error_report == ErrorReport::detailed)
         std::fputs("#define MTYYVERBOSE 1\n", out);
     write_names(out, grammar);
-    write_destructors(out, grammar, input_name, returns);
+    write_symbol_function(out, grammar, d.destructors, kDestructor, input_name, returns);
+    // The printers serve the trace alone.
+    std::fputs("#if YYDEBUG\n", out);
+    write_symbol_function(out, grammar, d.printers, kPrinter, input_name, returns);
+    std::fputs("#endif\n", out);
 }
 
 } // namespace marten

@@ -11,6 +11,7 @@
 namespace marten {
 namespace {
 
+using testing_support::Result;
 using testing_support::WorkDir;
 
 struct InputRun {
@@ -82,6 +83,64 @@ TEST(ExtendedDriver, AGrammarThatIncludesItsOwnHeaderCompilesAndRuns) {
         dir.build(compiler, "-pedantic -Wshadow", "own.c lexer.c", "own");
         EXPECT_EQ(dir.run("./own", "(1, 22)\n").output, "(1, 22) from 0 to 7\n");
         EXPECT_EQ(dir.run("./own", "(1 22)\n").output, "3: syntax error\n");
+    }
+}
+
+// %debug compiles the trace in; yydebug, 0 at the start, switches it; it
+// goes to standard error with the names of tokens and rules, and the
+// values that %printer shows.
+TEST(ExtendedDriver, TheTraceNamesTokensAndRulesOnStandardError) {
+    WorkDir dir;
+    dir.generate("-Ctrace.c", "trace.y");
+    dir.build("gcc", "-std=c89 -pedantic -Wshadow", "trace.c", "trace");
+    EXPECT_EQ(dir.run("./trace '1+2' 2>&1 >/dev/null").output, "");
+    EXPECT_EQ(dir.run("./trace '1+2' on 2>&1 >/dev/null").output,
+              "Entering state 0\nNext token is number (1)\nShifting number (1)\n"
+              "Entering state 2\nReducing by rule 2 (e : number)\nEntering state 1\n"
+              "Next token is '+'\nShifting '+'\nEntering state 3\nNext token is number (2)\n"
+              "Shifting number (2)\nEntering state 2\nReducing by rule 2 (e : number)\n"
+              "Entering state 4\nReducing by rule 1 (e : e '+' e)\nEntering state 1\n"
+              "Next token is end of file\nAccepting\n");
+    Result failed = dir.run("./trace '1+' on 2>&1 >/dev/null");
+    EXPECT_EQ(failed.status, 1);
+    EXPECT_NE(failed.output.find("Next token is end of file\n"
+                                 "syntax error, unexpected end of file, expecting number\n"
+                                 "Error: popping '+'\nError: popping e (1)\n"),
+              std::string::npos)
+        << failed.output;
+    // YYDEBUG 0 leaves the trace out of the program.
+    dir.build("gcc", "-std=c99 -DYYDEBUG=0", "trace.c", "quiet");
+    EXPECT_EQ(dir.run("grep -c 'Entering state' quiet").output, "0\n");
+    EXPECT_EQ(dir.run("./quiet '1+2' on").status, 0);
+}
+
+// marten -t: the extended driver writes the same reductions to the parse
+// tree file as the classic one, for the same grammar without the
+// declarations that ask for the extended driver.
+TEST(ExtendedDriver, TheParseTreeFileHoldsTheReductionsOfTheClassicDriver) {
+    WorkDir dir;
+    dir.generate("-Tclassic.ast -Cclassic.c", "trace.y");
+    std::string grammar = testing_support::read_file(testing_support::grammar_path("trace.y"));
+    std::string classic;
+    for (const std::string &line : kit_test::split(grammar, '\n'))
+        if (line.rfind("%debug", 0) != 0 && line.rfind("%printer", 0) != 0 &&
+            line.rfind("%define", 0) != 0)
+            classic += line + "\n";
+    testing_support::write_file(dir.file("classic.y"), classic);
+    ASSERT_EQ(
+        dir.run(testing_support::marten_program() + " -Tclassic.ast -Cclassic.c classic.y").status,
+        0);
+    ASSERT_EQ(dir.run("grep -c MTYYPURE classic.c").output, "0\n");
+    dir.generate("-Textended.ast -Cextended.c", "trace.y");
+    dir.build("gcc", "-std=c99", "classic.c", "classic");
+    dir.build("gcc", "-std=c99", "extended.c", "extended");
+    for (const char *input : {"1+2+3", "1+2+"}) {
+        SCOPED_TRACE(input);
+        dir.run(std::string("./classic '") + input + "'");
+        dir.run(std::string("./extended '") + input + "'");
+        const std::string tree = testing_support::read_file(dir.file("classic.ast"));
+        EXPECT_NE(tree, "");
+        EXPECT_EQ(testing_support::read_file(dir.file("extended.ast")), tree);
     }
 }
 

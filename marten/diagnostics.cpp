@@ -82,7 +82,7 @@ const char *const kMessages[kMessageCount] = {
     "ambiguous reference \"%s\" ",                   // Y5066 kAmbiguousReference
     "alias \"%s\" names another token",              // Y5067 kAliasClash
     "expected %d reduce/reduce conflicts, found %d", // Y5068 kUnexpectedRrConflictCount
-    "short table entry %d, limit %d",                // Y5069 kShortTableEntry
+    "short table entry %d, limits -32768, 32767",    // Y5069 kShortTableEntry
 };
 
 const char *const kMultipleType = "Multiple Type Definintion";

@@ -158,6 +158,8 @@ void lay_out_tables(const Settings &settings, RunFiles &files, RunTables &t, Dia
     std::FILE *out = files.parser_body.stream();
     write_exception_table(out, *t.tables, settings.short_arrays ? "const short" : "const int");
     pack_tables(*t.packer, t.tables->rows, out, files.listing.get(), settings.short_arrays);
+    if (settings.short_arrays)
+        check_short_entries(*t.tables, *t.packer, diag);
     progress.done();
 }
 

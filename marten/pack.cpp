@@ -230,6 +230,17 @@ void Packer::place_rows() {
 
 // ---- output ---------------------------------------------------------------------
 
+void check_short_entries(const ParseTables &tables, const Packer &packer, Diagnostics &diag) {
+    constexpr int kShortMax = 32767, kShortMin = -32768;
+    const std::span<const int> arrays[] = {tables.exceptions, packer.yyact(),       packer.yypact(),
+                                           packer.yypgo(),    tables.yyr1,          tables.yyr2,
+                                           tables.yychk,      tables.default_action};
+    for (std::span<const int> values : arrays)
+        for (int value : values)
+            if (value > kShortMax || value < kShortMin)
+                diag.fatal_number(YCode::kShortTableEntry, value);
+}
+
 void write_array(std::FILE *out, bool short_arrays, const char *name, std::span<const int> values) {
     std::fprintf(out, "%s %s[] = {", short_arrays ? "const short" : "const int", name);
     for (std::size_t i = 0; i < values.size(); ++i) {

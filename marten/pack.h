@@ -93,6 +93,11 @@ class Packer {
 void pack_tables(Packer &packer, const TableRows &rows, std::FILE *out, std::FILE *listing,
                  bool short_arrays);
 
+// -s: every number of the parser's arrays (yyexca, yyact, yypact, yypgo,
+// yyr1, yyr2, yychk, yydef) must fit a short; the first that does not is
+// Y5069 with the limits, and the run ends.
+void check_short_entries(const ParseTables &tables, const Packer &packer, Diagnostics &diag);
+
 // The array text form of the parser output file: "<type> <name>[] = {",
 // eight values a line, each "%8d" followed by a comma, then "\n};\n\n".
 void write_array(std::FILE *out, bool short_arrays, const char *name, std::span<const int> values);

@@ -361,6 +361,11 @@ const char *const kReentrantNames[] = {
 const char *const kBridgeNames[] = {"get_lval", "set_lval"};
 const char *const kLocationNames[] = {"get_lloc", "set_lloc"};
 const char *const kClassicNames[] = {"text", "leng", "in", "out", "lineno"};
+// The buffer interface of both scanners; "yy_" becomes the prefix alone.
+const char *const kBufferNames[] = {"push_buffer_state", "pop_buffer_state"};
+const char *const kUnderscoreBufferNames[] = {"create_buffer", "delete_buffer", "switch_to_buffer",
+                                              "flush_buffer",  "scan_string",   "scan_bytes",
+                                              "scan_buffer"};
 
 void write_prefixed(std::FILE *out, std::span<const char *const> names, const char *prefix) {
     for (const char *name : names)
@@ -380,6 +385,9 @@ void write_prefix_names(std::FILE *out, const ScannerFeatures &features) {
         write_prefixed(out, kReentrantNames, prefix);
     else
         write_prefixed(out, kClassicNames, prefix);
+    write_prefixed(out, kBufferNames, prefix);
+    for (const char *name : kUnderscoreBufferNames)
+        std::fprintf(out, "#define yy_%s %s%s\n", name, prefix, name);
     if (bridge)
         write_prefixed(out, kBridgeNames, prefix);
     if (locations)

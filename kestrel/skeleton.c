@@ -97,19 +97,11 @@ int yylex(void);
 %endif
 
 /*
- * A new input: nothing is buffered, the character before the first token
- * is a newline, and whether the input is a terminal is asked again.
+ * A new input for the current buffer (one made for yyin if there is none):
+ * nothing is buffered, the character before the first token is a newline,
+ * and whether the input is a terminal is asked again.
  */
-#define YY_INIT \
-    { \
-    YY_STD_STREAMS \
-    yyleng = yy_c_buf_p = yy_e_buf_p = 0; \
-    yy_hold_char = yy_ch_buf[yy_c_buf_p] = '\n'; yy_ch_buf[1] = '\0'; \
-    yytext = (char *) &yy_ch_buf[yy_c_buf_p]; \
-    yy_saw_eof = 0; \
-    yy_ended = 0; \
-    yy_interactive = YY_INTERACTIVE_UNKNOWN; \
-    }
+#define YY_INIT yy_new_input( YY_CALL_ONLY )
 #define YY_LENG (yy_c_buf_p - yy_b_buf_p + 1)
 #define YY_DO_BEFORE_SCAN yytext[yyleng] = (char) yy_hold_char;
 #define YY_DO_BEFORE_ACTION \
@@ -145,6 +137,7 @@ int yylex(void);
 #define YY_CALL_ONLY yyscanner
 #define YY_CALL_LAST , yyscanner
 #define YY_G ((struct yy_scanner_s *) yyscanner)
+#define YY_UNUSED_SCANNER (void) yyscanner;
 #define YY_UNPUT_NAME yy_unput
 #define unput(c) yy_unput( (unsigned char) (c), yyscanner )
 %else
@@ -153,8 +146,42 @@ int yylex(void);
 #define YY_CALL_ONLY
 #define YY_CALL_LAST
 #define YY_G (&yy_the_scanner)
+#define YY_UNUSED_SCANNER
 #define YY_UNPUT_NAME unput
 %endif
+#define YY_CURRENT_BUFFER ( yy_buffers > 0 ? yy_buffer_stack[yy_buffers - 1] : (YY_BUFFER_STATE) 0 )
+#define YY_FLUSH_BUFFER yy_flush_buffer( YY_CURRENT_BUFFER YY_CALL_LAST )
+/*
+ * Whether the next token starts a line is told by the character before
+ * it, which yy_set_bol sets (the last character of yytext, if any).
+ */
+#define YY_AT_BOL() ( YY_CURRENT_BUFFER != 0 && yy_ch_buf[yy_c_buf_p] == '\n' )
+#define yy_set_bol(at_bol) \
+    ( YY_CURRENT_BUFFER != 0 \
+      ? (void) (yy_ch_buf[yy_c_buf_p] = (unsigned char) ((at_bol) ? '\n' : ' ')) : (void) 0 )
+
+/*
+ * Input buffers: each holds its own unread text, stream (or string), line
+ * number and whether the next token starts a line.  The scanner reads the
+ * current one; a stack of them serves include files.
+ */
+#ifndef YY_TYPEDEF_YY_SIZE_T
+#define YY_TYPEDEF_YY_SIZE_T
+typedef size_t yy_size_t;
+#endif
+#ifndef YY_TYPEDEF_YY_BUFFER_STATE
+#define YY_TYPEDEF_YY_BUFFER_STATE
+typedef struct yy_buffer_state *YY_BUFFER_STATE;
+#endif
+YY_BUFFER_STATE yy_create_buffer(FILE *yy_file, int yy_size YY_PROTO_LAST);
+void yy_delete_buffer(YY_BUFFER_STATE yy_b YY_PROTO_LAST);
+void yy_switch_to_buffer(YY_BUFFER_STATE yy_b YY_PROTO_LAST);
+void yy_flush_buffer(YY_BUFFER_STATE yy_b YY_PROTO_LAST);
+void yypush_buffer_state(YY_BUFFER_STATE yy_b YY_PROTO_LAST);
+void yypop_buffer_state(YY_PROTO_ONLY);
+YY_BUFFER_STATE yy_scan_string(const char *yy_str YY_PROTO_LAST);
+YY_BUFFER_STATE yy_scan_bytes(const char *yy_bytes, int yy_len YY_PROTO_LAST);
+YY_BUFFER_STATE yy_scan_buffer(char *yy_mem, yy_size_t yy_size YY_PROTO_LAST);
 
 %if reentrant
 static int input(yyscan_t);
@@ -273,9 +300,9 @@ union yy_cell_u
     int yy_rule;            /* slot 0: the first rule, < 0 if quiet; 0 if none */
 };
 %endif
+#include <string.h>
 %if reentrant
 #include <errno.h>
-#include <string.h>
 #ifndef YY_EXTRA_TYPE
 #define YY_EXTRA_TYPE void *
 #endif
@@ -337,7 +364,10 @@ struct yy_scanner_s
     YYLTYPE *yylloc_r;
 %endif
 %endif
-    unsigned char yy_ch_buf[YY_BUF_SIZE + 1];
+    unsigned char *yy_ch_buf;  /* the current buffer's characters */
+    YY_BUFFER_STATE *yy_buffer_stack; /* the buffers, the current one last */
+    int yy_buffers, yy_buffer_room;
+    unsigned char yy_no_text[4]; /* read while no buffer is current: the end at once */
 %if general
     int yy_st_buf[YY_BUF_SIZE]; /* the state reached after the character yy_ch_buf[i] */
 %endif
@@ -365,6 +395,10 @@ struct yy_scanner_s
 #define yy_state_depth (YY_G->yy_state_depth)
 #define yy_state_room (YY_G->yy_state_room)
 #define yy_ch_buf (YY_G->yy_ch_buf)
+#define yy_buffer_stack (YY_G->yy_buffer_stack)
+#define yy_buffers (YY_G->yy_buffers)
+#define yy_buffer_room (YY_G->yy_buffer_room)
+#define yy_no_text (YY_G->yy_no_text)
 %if general
 #define yy_st_buf (YY_G->yy_st_buf)
 %endif
@@ -394,7 +428,7 @@ FILE *yyin = stdin, *yyout = stdout;
 #else
 FILE *yyin = (FILE *) 0, *yyout = (FILE *) 0;
 #endif
-char *yytext = (char *) yy_ch_buf;
+char *yytext = (char *) yy_no_text;
 int yyleng;
 %if yylineno
 int yylineno = 1;
@@ -429,14 +463,162 @@ static void yy_set_up(YY_PROTO_ONLY)
     yy_init = 1;
     yy_saw_eof = 1;
     yy_interactive = YY_INTERACTIVE_UNKNOWN;
+    yy_ch_buf = yy_no_text;
 %if reentrant
-    yytext = (char *) yy_ch_buf;
+    yytext = (char *) yy_no_text;
     yylineno = 1;
 %endif
 }
 #define YY_SET_UP \
     if ( !yy_ready ) \
         yy_set_up( YY_CALL_ONLY );
+
+/*
+ * A buffer: its characters as the scan leaves them (yy_ch_buf[0] the
+ * character before the next token), its stream or the text it reads, and
+ * while it is not current the scan's position in it, its end, its line
+ * number and whether its input has ended.
+ */
+struct yy_buffer_state
+{
+    FILE *yy_input_file;      /* the stream read, unless it reads a text */
+    unsigned char *yy_bs_buf; /* YY_BUF_SIZE + 1 characters */
+    const char *yy_text;      /* the text a string buffer reads, or null */
+    char *yy_own_text;        /* the copy of it the buffer frees, or null */
+    yy_size_t yy_text_at, yy_text_size;
+    int yy_bs_c_buf_p, yy_bs_e_buf_p, yy_bs_saw_eof, yy_bs_interactive, yy_bs_lineno;
+    int yy_implicit;          /* made by the scanner itself, for yyin */
+};
+
+/* A buffer whose next token starts a line, with nothing read yet. */
+static void yy_clear_buffer(YY_BUFFER_STATE yy_b)
+{
+    yy_b->yy_bs_c_buf_p = yy_b->yy_bs_e_buf_p = 0;
+    yy_b->yy_bs_buf[0] = '\n';
+    yy_b->yy_bs_buf[1] = '\0';
+    yy_b->yy_bs_saw_eof = 0;
+    yy_b->yy_bs_interactive = YY_INTERACTIVE_UNKNOWN;
+}
+
+/* A new buffer reading the stream (which may be null until it is set). */
+static YY_BUFFER_STATE yy_new_buffer(FILE *yy_file YY_PROTO_LAST)
+{
+    YY_BUFFER_STATE yy_b = (YY_BUFFER_STATE) YY_ALLOC( sizeof(struct yy_buffer_state) );
+
+    YY_UNUSED_SCANNER
+    if ( yy_b == 0 )
+        YY_FATAL_ERROR( "L0058: KESTREL scanner out of memory for a buffer" );
+    memset( yy_b, 0, sizeof(struct yy_buffer_state) );
+    yy_b->yy_bs_buf = (unsigned char *) YY_ALLOC( YY_BUF_SIZE + 1 );
+    if ( yy_b->yy_bs_buf == 0 )
+        YY_FATAL_ERROR( "L0058: KESTREL scanner out of memory for a buffer" );
+    yy_b->yy_input_file = yy_file;
+    yy_b->yy_bs_lineno = 1;
+    yy_clear_buffer( yy_b );
+    return ( yy_b );
+}
+
+/* The scan's state goes into the current buffer before another is current. */
+static void yy_save_buffer(YY_PROTO_ONLY)
+{
+    YY_BUFFER_STATE yy_b = YY_CURRENT_BUFFER;
+
+    if ( yy_b == 0 )
+        return;
+    YY_DO_BEFORE_SCAN;
+    yy_b->yy_bs_c_buf_p = yy_c_buf_p;
+    yy_b->yy_bs_e_buf_p = yy_e_buf_p;
+    yy_b->yy_bs_saw_eof = yy_saw_eof;
+    yy_b->yy_bs_interactive = yy_interactive;
+    yy_b->yy_input_file = yyin;
+%if yylineno
+    yy_b->yy_bs_lineno = yylineno;
+%endif
+}
+
+/*
+ * The scan goes on in the current buffer where it stopped there (with
+ * no buffer, the input is at its end).  A buffer that becomes current by
+ * a switch brings its line number and a new input for the <<EOF>> rules.
+ */
+static void yy_load_buffer(int yy_switching YY_PROTO_LAST)
+{
+    YY_BUFFER_STATE yy_b = YY_CURRENT_BUFFER;
+
+    if ( yy_b != 0 )
+    {
+        yy_ch_buf = yy_b->yy_bs_buf;
+        yy_c_buf_p = yy_b->yy_bs_c_buf_p;
+        yy_e_buf_p = yy_b->yy_bs_e_buf_p;
+        yy_saw_eof = yy_b->yy_bs_saw_eof;
+        yy_interactive = yy_b->yy_bs_interactive;
+        yyin = yy_b->yy_input_file;
+    }
+    else
+    {
+        yy_ch_buf = yy_no_text;
+        yy_no_text[0] = '\n';
+        yy_no_text[1] = '\0';
+        yy_c_buf_p = yy_e_buf_p = 0;
+        yy_saw_eof = 1;
+    }
+    yy_b_buf_p = yy_c_buf_p + 1;
+    yytext = (char *) yy_ch_buf + yy_c_buf_p;
+    yyleng = 0;
+    yy_hold_char = yy_ch_buf[yy_c_buf_p];
+    if ( !yy_switching )
+        return;
+%if yylineno
+    if ( yy_b != 0 )
+        yylineno = yy_b->yy_bs_lineno;
+%endif
+%if eof
+    yy_eof_done = 0;
+%endif
+%if yymore
+    yy_more_flag = yy_more_len = 0;
+%endif
+    yy_ended = 0;
+}
+
+/* Room for one more buffer on the stack. */
+static void yy_grow_buffer_stack(YY_PROTO_ONLY)
+{
+    YY_BUFFER_STATE *yy_grown;
+
+    if ( yy_buffers < yy_buffer_room )
+        return;
+    yy_grown = (YY_BUFFER_STATE *) YY_REALLOC( yy_buffer_stack,
+        (size_t) (yy_buffer_room + 8) * sizeof(YY_BUFFER_STATE) );
+    if ( yy_grown == 0 )
+        YY_FATAL_ERROR( "L0058: KESTREL scanner out of memory for a buffer" );
+    yy_buffer_stack = yy_grown;
+    yy_buffer_room += 8;
+}
+
+static void yy_new_input(YY_PROTO_ONLY)
+{
+    YY_BUFFER_STATE yy_b;
+
+    YY_STD_STREAMS
+    if ( YY_CURRENT_BUFFER == 0 )
+    {
+        if ( yy_buffers == 0 )
+        {
+            yy_grow_buffer_stack( YY_CALL_ONLY );
+            ++yy_buffers;
+        }
+        yy_buffer_stack[yy_buffers - 1] = yy_new_buffer( yyin YY_CALL_LAST );
+        YY_CURRENT_BUFFER->yy_implicit = 1;
+    }
+    yy_b = YY_CURRENT_BUFFER;
+    yy_b->yy_input_file = yyin;
+    yy_b->yy_text = 0;
+    yy_clear_buffer( yy_b );
+    yy_load_buffer( 0 YY_CALL_LAST );
+    yy_ended = 0;
+}
+
 %if yylineno
 
 /*
@@ -658,6 +840,27 @@ static int yy_read_input(char *yy_buf, int yy_max YY_PROTO_LAST)
 }
 #endif
 
+/*
+ * Up to yy_max characters of the current buffer's input at yy_to: of its
+ * text, or of its stream through YY_INPUT.
+ */
+static int yy_get_input(unsigned char *yy_to, int yy_max YY_PROTO_LAST)
+{
+    YY_BUFFER_STATE yy_b = YY_CURRENT_BUFFER;
+    int yy_n;
+
+    if ( yy_b != 0 && yy_b->yy_text != 0 )
+    {
+        yy_n = yy_b->yy_text_size - yy_b->yy_text_at < (yy_size_t) yy_max
+               ? (int) (yy_b->yy_text_size - yy_b->yy_text_at) : yy_max;
+        memcpy( yy_to, yy_b->yy_text + yy_b->yy_text_at, (size_t) yy_n );
+        yy_b->yy_text_at += (yy_size_t) yy_n;
+        return ( yy_n );
+    }
+    YY_INPUT( (char *) yy_to, yy_n, yy_max );
+    return ( yy_n );
+}
+
 /* The next input character, appended to yytext; 0 at the end of the input. */
 static int input(YY_PROTO_ONLY)
 {
@@ -685,7 +888,7 @@ static int input(YY_PROTO_ONLY)
 %if yymore
         yy_more_len = 0;
 %endif
-        YY_INPUT( (yy_ch_buf + 1), yy_n_chars, YY_MAX_LINE );
+        yy_n_chars = yy_get_input( yy_ch_buf + 1, YY_MAX_LINE YY_CALL_LAST );
 
         if ( yy_n_chars == 0 )
         {
@@ -716,6 +919,12 @@ static void YY_UNPUT_NAME(unsigned char yy_c YY_PROTO_LAST)
     int yy_from, yy_to;
 
     YY_SET_UP
+    if ( YY_CURRENT_BUFFER == 0 )
+    {
+        /* a buffer for yyin, whose input has not begun: yylex starts it afresh */
+        YY_INIT;
+        yy_saw_eof = 1;
+    }
     YY_DO_BEFORE_SCAN;
 
     if ( yy_c_buf_p == 0 )
@@ -827,7 +1036,7 @@ static YY_OUT_OF_LINE int yy_read_more(YY_PROTO_ONLY)
         yy_n_chars = 0;
     else
     {
-        YY_INPUT( (yy_ch_buf + yy_c_buf_p + 1), yy_n_chars, YY_MAX_LINE );
+        yy_n_chars = yy_get_input( yy_ch_buf + yy_c_buf_p + 1, YY_MAX_LINE YY_CALL_LAST );
 
         if ( yy_n_chars == 0 )
             yy_saw_eof = 1;
@@ -899,6 +1108,133 @@ void yyrestart(FILE *yy_file YY_PROTO_LAST)
 %endif
 }
 %endif
+
+/*
+ * The buffer interface.  yy_create_buffer makes a buffer reading a stream
+ * (every buffer holds YY_BUF_SIZE characters: the size asked for is not
+ * needed); yy_switch_to_buffer makes it current in place of the current
+ * one, yypush_buffer_state on top of it, and yypop_buffer_state deletes
+ * the current buffer and goes on with the one below, where it stopped.
+ * yy_scan_string and yy_scan_bytes copy their text into a new buffer,
+ * yy_scan_buffer reads the text of its base (whose last two bytes are
+ * NUL) without a copy; each makes its buffer current and returns it for
+ * the caller to delete.
+ */
+YY_BUFFER_STATE yy_create_buffer(FILE *yy_file, int yy_size YY_PROTO_LAST)
+{
+    (void) yy_size;
+    YY_SET_UP
+    return ( yy_new_buffer( yy_file YY_CALL_LAST ) );
+}
+
+void yy_delete_buffer(YY_BUFFER_STATE yy_b YY_PROTO_LAST)
+{
+    if ( yy_b == 0 )
+        return;
+    if ( yy_b == YY_CURRENT_BUFFER )
+    {
+        yy_buffer_stack[yy_buffers - 1] = (YY_BUFFER_STATE) 0;
+        yy_load_buffer( 1 YY_CALL_LAST );
+    }
+    YY_FREE( yy_b->yy_bs_buf );
+    if ( yy_b->yy_own_text != 0 )
+        YY_FREE( yy_b->yy_own_text );
+    YY_FREE( yy_b );
+}
+
+void yy_switch_to_buffer(YY_BUFFER_STATE yy_b YY_PROTO_LAST)
+{
+    YY_SET_UP
+    if ( yy_b == YY_CURRENT_BUFFER )
+        return;
+    yy_save_buffer( YY_CALL_ONLY );
+    if ( yy_buffers == 0 )
+    {
+        yy_grow_buffer_stack( YY_CALL_ONLY );
+        ++yy_buffers;
+    }
+    yy_buffer_stack[yy_buffers - 1] = yy_b;
+    yy_load_buffer( 1 YY_CALL_LAST );
+}
+
+void yypush_buffer_state(YY_BUFFER_STATE yy_b YY_PROTO_LAST)
+{
+    YY_SET_UP
+    if ( yy_b == 0 )
+        return;
+    yy_save_buffer( YY_CALL_ONLY );
+    if ( YY_CURRENT_BUFFER != 0 || yy_buffers == 0 )
+    {
+        yy_grow_buffer_stack( YY_CALL_ONLY );
+        ++yy_buffers;
+    }
+    yy_buffer_stack[yy_buffers - 1] = yy_b;
+    yy_load_buffer( 1 YY_CALL_LAST );
+}
+
+void yypop_buffer_state(YY_PROTO_ONLY)
+{
+    YY_SET_UP
+    if ( YY_CURRENT_BUFFER == 0 )
+        return;
+    yy_delete_buffer( YY_CURRENT_BUFFER YY_CALL_LAST );
+    --yy_buffers;
+    yy_load_buffer( 1 YY_CALL_LAST );
+}
+
+void yy_flush_buffer(YY_BUFFER_STATE yy_b YY_PROTO_LAST)
+{
+    if ( yy_b == 0 )
+        return;
+    if ( yy_b == YY_CURRENT_BUFFER )
+    {
+        YY_DO_BEFORE_SCAN;
+        yy_clear_buffer( yy_b );
+        yy_load_buffer( 0 YY_CALL_LAST );
+    }
+    else
+        yy_clear_buffer( yy_b );
+}
+
+/* A new current buffer reading yy_size characters of the text at yy_text. */
+static YY_BUFFER_STATE yy_text_buffer(const char *yy_text, yy_size_t yy_size,
+                                      char *yy_own YY_PROTO_LAST)
+{
+    YY_BUFFER_STATE yy_b = yy_new_buffer( (FILE *) 0 YY_CALL_LAST );
+
+    yy_b->yy_text = yy_text;
+    yy_b->yy_own_text = yy_own;
+    yy_b->yy_text_size = yy_size;
+    yy_switch_to_buffer( yy_b YY_CALL_LAST );
+    return ( yy_b );
+}
+
+YY_BUFFER_STATE yy_scan_bytes(const char *yy_bytes, int yy_len YY_PROTO_LAST)
+{
+    char *yy_copy;
+
+    YY_SET_UP
+    yy_copy = (char *) YY_ALLOC( (yy_size_t) (yy_len > 0 ? yy_len : 0) + 1 );
+    if ( yy_copy == 0 )
+        YY_FATAL_ERROR( "L0058: KESTREL scanner out of memory for a buffer" );
+    if ( yy_len > 0 )
+        memcpy( yy_copy, yy_bytes, (size_t) yy_len );
+    return ( yy_text_buffer( yy_copy, (yy_size_t) (yy_len > 0 ? yy_len : 0), yy_copy
+                             YY_CALL_LAST ) );
+}
+
+YY_BUFFER_STATE yy_scan_string(const char *yy_str YY_PROTO_LAST)
+{
+    return ( yy_scan_bytes( yy_str, (int) strlen( yy_str ) YY_CALL_LAST ) );
+}
+
+YY_BUFFER_STATE yy_scan_buffer(char *yy_mem, yy_size_t yy_size YY_PROTO_LAST)
+{
+    YY_SET_UP
+    if ( yy_size < 2 || yy_mem[yy_size - 2] != '\0' || yy_mem[yy_size - 1] != '\0' )
+        return ( (YY_BUFFER_STATE) 0 );
+    return ( yy_text_buffer( yy_mem, yy_size - 2, (char *) 0 YY_CALL_LAST ) );
+}
 %if reentrant
 
 /*
@@ -956,6 +1292,10 @@ int yylex_destroy(yyscan_t yyscanner)
         return ( 0 );
     if ( yy_state_stack != 0 )
         YY_FREE( yy_state_stack );
+    while ( yy_buffers > 0 )
+        yypop_buffer_state( yyscanner );
+    if ( yy_buffer_stack != 0 )
+        YY_FREE( yy_buffer_stack );
 %if noyyfree
     yyfree( yyscanner, (yyscan_t) 0 );
 %else
@@ -1394,7 +1734,13 @@ YY_DECL
 %endif
     if ( yy_init )
     {
-        YY_INIT;
+        /* a buffer the program made stays; the scanner's own one starts afresh */
+        if ( YY_CURRENT_BUFFER == 0 || YY_CURRENT_BUFFER->yy_implicit )
+            YY_INIT;
+        else
+        {
+            YY_STD_STREAMS
+        }
         yy_start = 1;
         yy_init = 0;
 %if fast

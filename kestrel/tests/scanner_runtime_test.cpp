@@ -412,8 +412,120 @@ TEST(ScannerRuntime, PrefixedReentrantBesideClassicWithOwnAllocators) {
                         dir + "/link.log' 2>&1"),
                   0)
             << read_file(dir + "/link.log");
-        expect_clean_run(dir, "both", "x y\n", "1a 2b 2c 2d 2e 1f 3x 3y 2 0\n");
+        // Five blocks live before the destruction (the scanner object, its
+        // buffer and the buffer's characters, the buffer stack and the
+        // start-condition stack), none after it.
+        expect_clean_run(dir, "both", "x y\n", "1a 2b 2c 2d 2e 1f 3x 3y 5 0\n");
     }
+    shell("rm -rf '" + dir + "'");
+}
+
+// ---- Buffers -----------------------------------------------------------------
+
+// Include files through the buffer stack: "#include name" pushes a buffer
+// for the file, <<EOF>> pops it and the scan goes on in the file below
+// where it stopped, with its own line number; the last pop ends the scan.
+// Classic and reentrant, both engines.
+TEST(ScannerRuntime, IncludeFilesThroughTheBufferStack) {
+    for (bool reentrant : {false, true}) {
+        for (bool general : {false, true}) {
+            TestScanner s;
+            s.general_runtime = general;
+            const std::string scanner = reentrant ? ", yyscanner" : "";
+            s.options =
+                std::string("%option yylineno noyywrap") + (reentrant ? " reentrant" : "") + "\n";
+            s.section1 = "#include <stdio.h>\n#include <string.h>\nstatic int depth;\n";
+            s.exclusive = {"NAME"};
+            s.rules = {{"\"#include\"[ ]+", "BEGIN NAME;"},
+                       {"<NAME>[a-z.]+", "{ FILE *f = fopen(yytext, \"r\");\n"
+                                         "  BEGIN INITIAL;\n  if ( f ) { ++depth;\n"
+                                         "  yypush_buffer_state(yy_create_buffer(f, YY_BUF_SIZE" +
+                                             scanner + ")" + scanner + "); } }"},
+                       {"[a-z]+", "printf(\"%s@%d.%d \", yytext, yylineno, depth);"},
+                       {"<<EOF>>",
+                        "{ if ( YY_CURRENT_BUFFER->yy_input_file != stdin )\n"
+                        "      fclose(YY_CURRENT_BUFFER->yy_input_file);\n"
+                        "  yypop_buffer_state(" +
+                            std::string(reentrant ? "yyscanner" : "") +
+                            ");\n  --depth;\n"
+                            "  if ( !YY_CURRENT_BUFFER ) { printf(\"end\\n\"); yyterminate(); } }"},
+                       {"<*>.|\\n", ";"}};
+            s.section3 = reentrant ? kReentrantMain : kPrintTokensMain;
+            expect_everywhere(s, reentrant ? "include_r" : "include", "a\n#include one.h\nb c\nd\n",
+                              "a@1.0 x@1.1 p@1.2 q@2.2 y@3.1 z@4.1 b@3.0 c@3.0 d@4.0 end\n",
+                              "printf 'x\\n#include two.h\\ny\\nz\\n' > one.h && "
+                              "printf 'p\\nq' > two.h");
+        }
+    }
+}
+
+// Strings as buffers: yy_scan_bytes with NUL bytes in the text (taken as
+// the character 1 by the automaton, kept in yytext), yy_scan_string and
+// yy_scan_buffer, each current at once; switching back to the stream's
+// buffer goes on where it stopped, on a pipe too.
+TEST(ScannerRuntime, StringBuffersAndSwitchingBack) {
+    for (bool general : {false, true}) {
+        TestScanner s;
+        s.general_runtime = general;
+        s.options = "%option noyywrap\n";
+        s.section1 = "#include <stdio.h>\n#include <string.h>\n";
+        s.rules = {{"[a-z]+", "return 1;"},
+                   {"\\01+", "return 2;"},
+                   {"[0-9]+", "return 3;"},
+                   {".|\\n", ";"}};
+        s.section3 =
+            "static void all(const char *what)\n{\n    int t;\n    printf(\"%s:\", what);\n"
+            "    while ( (t = yylex()) != 0 )\n        printf(\" %d[%d]\", t, yyleng);\n"
+            "    printf(\"\\n\");\n}\n"
+            "int main(void)\n{\n    YY_BUFFER_STATE file, text;\n"
+            "    char mem[] = \"ab 12\\0\";\n    int t = yylex();\n"
+            "    printf(\"first %d %s\\n\", t, yytext);\n"
+            "    file = YY_CURRENT_BUFFER;\n"
+            "    text = yy_scan_bytes(\"xy\\0\\0z 7\", 7);\n    all(\"bytes\");\n"
+            "    yy_delete_buffer(text);\n"
+            "    text = yy_scan_string(\"hello world 42\");\n    all(\"string\");\n"
+            "    yy_delete_buffer(text);\n"
+            "    text = yy_scan_buffer(mem, sizeof mem);\n    all(\"buffer\");\n"
+            "    yy_delete_buffer(text);\n"
+            "    printf(\"refused %d\\n\", yy_scan_buffer(mem, 3) == 0);\n"
+            "    yy_switch_to_buffer(file);\n    all(\"file\");\n    return 0;\n}\n";
+        const std::string dir = scratch_dir(general ? "strings_general" : "strings");
+        ASSERT_EQ(build_with_kestrel(s, dir), "");
+        ASSERT_EQ(compile("cc", dir + "/scan.c", kStrict, dir + "/scan"), "");
+        const std::string expected = "first 1 one\nbytes: 1[2] 2[2] 1[1] 3[1]\n"
+                                     "string: 1[5] 1[5] 3[2]\nbuffer: 1[2] 3[2]\nrefused 1\n"
+                                     "file: 3[3] 1[3]\n";
+        expect_clean_run(dir, "scan", "one 123 two\n", expected);
+        // The same through a pipe, which cannot be read again.
+        EXPECT_EQ(shell("cd '" + dir + "' && printf 'one 123 two\\n' | ./scan > piped.out"), 0);
+        EXPECT_EQ(read_file(dir + "/piped.out"), expected);
+        shell("rm -rf '" + dir + "'");
+    }
+}
+
+// yy_set_bol decides whether the next token starts a line and YY_AT_BOL
+// tells it (in an action: whether the token ends a line, or what
+// yy_set_bol made of it); YY_FLUSH_BUFFER drops what is buffered.
+TEST(ScannerRuntime, LineStartsAndFlushing) {
+    TestScanner s;
+    s.section1 = "#include <stdio.h>\n";
+    s.rules = {{"^x", "printf(\"X \");"},
+               {"x", "printf(\"x \");"},
+               {"y", "printf(\"y \");"},
+               {"\"!\"", "{ yy_set_bol(1); printf(\"b%d \", YY_AT_BOL()); }"},
+               {"\"?\"", "{ yy_set_bol(0); printf(\"b%d \", YY_AT_BOL()); }"},
+               {"\\n", "printf(\"n%d \", YY_AT_BOL());"},
+               {"\"#\"", "{ YY_FLUSH_BUFFER; printf(\"flushed \"); }"}};
+    s.section3 = "int main(void)\n{\n    while ( yylex() )\n        ;\n"
+                 "    printf(\"end\\n\");\n    return 0;\n}\n";
+    // Reads of four characters: "xx!x", "\n?#y", "\nx\n"; the flush drops
+    // the "y" read with the "#".
+    const std::string dir = scratch_dir("bol");
+    ASSERT_EQ(build_with_kestrel(s, dir), "");
+    ASSERT_EQ(
+        compile("cc", dir + "/scan.c", std::string(kStrict) + " -DYY_MAX_LINE=4", dir + "/scan"),
+        "");
+    expect_clean_run(dir, "scan", "xx!x\n?#y\nx\n", "X x b1 X n1 b0 flushed n1 X n1 end\n");
     shell("rm -rf '" + dir + "'");
 }
 

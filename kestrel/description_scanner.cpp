@@ -178,6 +178,8 @@ int DescriptionScanner::apply(LexRule rule) {
         return apply_definition(rule);
     case ScanState::CodeBlock:
         return apply_code_block(rule);
+    case ScanState::TopCode:
+        return apply_top_code();
     case ScanState::Recovery:
         return end_recovery();
     case ScanState::Prologue:
@@ -278,9 +280,13 @@ int DescriptionScanner::end_section1() {
 // A section 1 line of "%" and a command: %option sets features, any other
 // command is warned about and ignored.
 void DescriptionScanner::command_line() {
-    if (is_option_line(token_text_))
+    if (is_option_line(token_text_)) {
         option_line();
-    else
+    } else if (TopBlock::opens(token_text_)) {
+        top_block_ = TopBlock();
+        if (!top_block_.feed_first(token_text_))
+            state_ = ScanState::TopCode;
+    } else
         std::fprintf(diag_.err, kOldStyleCommand, diag_.line, token_text_.c_str());
     count_line();
 }
@@ -311,6 +317,15 @@ int DescriptionScanner::apply_definition(LexRule rule) {
     default: // DefinitionBlanks
         break;
     }
+    return kNoToken;
+}
+
+// A line of a %top{ } block: its code stands first in the output already
+// (read_section1_settings), so it is only read here, to the block's end.
+int DescriptionScanner::apply_top_code() {
+    count_line();
+    if (top_block_.feed(token_text_))
+        state_ = ScanState::Section1;
     return kNoToken;
 }
 
@@ -760,6 +775,10 @@ void DescriptionScanner::end_at_input_end() {
     }
     if (state_ == ScanState::ActionString) {
         diag_.syntax_error(msg::kMissingQuote);
+        return;
+    }
+    if (state_ == ScanState::TopCode) {
+        diag_.syntax_error(msg::kMissingTopEnd);
         return;
     }
     if (state_ == ScanState::ActionComment || state_ == ScanState::Section2Comment) {

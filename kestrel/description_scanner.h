@@ -36,6 +36,7 @@
 #include <vector>
 
 #include "limits.h"
+#include "user_code.h"
 
 namespace kestrel {
 
@@ -68,6 +69,7 @@ enum class ScanState {
     Section1,
     Definition,
     CodeBlock,
+    TopCode,
     Section1Comment,
     Recovery,
     Prologue,
@@ -131,6 +133,9 @@ enum class LexRule : int {
     Section1CommentText = 17,      // [^*\n]+
     Section1CommentStar = 18,      // *
     Section1CommentNewline = 19,   // \n
+
+    // top-code state: the lines of a %top{ } block after its first
+    TopCodeLine = 106, // .* \n (the block's code was read before the output began)
 
     // recovery state: after an illegal character in section 1
     RecoveryLine = 25, // .* \n
@@ -367,6 +372,7 @@ class DescriptionScanner {
     void start_definition();
     int apply_definition(LexRule rule);
     int apply_code_block(LexRule rule);
+    int apply_top_code();
     int end_recovery();
     int apply_prologue(LexRule rule);
     int apply_section2(LexRule rule);
@@ -416,6 +422,7 @@ class DescriptionScanner {
     // own: the scanner puts "<A,B>" (or "<A,B," before a list of its own)
     // back in front of the rule's first token, once per rule.
     std::vector<std::string> scopes_;
+    TopBlock top_block_; // the %top{ } block being read
     bool scope_prefix_written_ = false;
     bool token_at_line_start_ = false; // the token being applied began a line
     int last_token_ = 0; // the last token handed to the rule parser

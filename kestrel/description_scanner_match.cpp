@@ -256,6 +256,8 @@ DescriptionScanner::Match DescriptionScanner::match() {
         return match_definition();
     case ScanState::CodeBlock:
         return match_code_block();
+    case ScanState::TopCode:
+        return only_rule(LexRule::TopCodeLine, line_with_newline(0));
     case ScanState::Section1Comment:
         return match_comment(kSection1Comment);
     case ScanState::Recovery:

@@ -110,6 +110,7 @@ inline constexpr const char *kUnsupportedOption = "L0081: %%option %s is not sup
 inline constexpr const char *kOptionNeedsValue = "L0082: %%option %s needs a value";
 inline constexpr const char *kOptionTakesNoValue = "L0083: %%option %s takes no value";
 inline constexpr const char *kMissingScopeEnd = "L0084: missing } of a start condition scope";
+inline constexpr const char *kMissingTopEnd = "L0085: missing } of a %top block";
 // Description errors found beyond the rule tables.
 inline constexpr const char *kMissingClassEnd = "L0052: missing ] of a character class";
 inline constexpr const char *kMissingConditionListEnd =

@@ -47,9 +47,11 @@ std::span<const char *const> builtin_skeleton() {
     return builtin_skeleton_lines();
 }
 
-// Read phase, steps before the rule parser: the default action of the
-// generated scanner, skeleton part 1 and the first line directive.
+// Read phase, steps before the rule parser: the code of the %top blocks,
+// the default action of the generated scanner, skeleton part 1 and the
+// first line directive.
 void begin_output(Run &run) {
+    std::fputs(run.settings.features.top_code.c_str(), run.files.out); // %top{ } first
     write_default_action(run.files.out, run.settings.suppress_default);
     if (!run.settings.features.prefix.empty())
         write_prefix_names(run.files.out, run.settings.features);

@@ -7,6 +7,7 @@
 #include "diagnostics.h"
 #include "output.h"
 #include "run.h"
+#include "user_code.h"
 
 namespace kestrel {
 namespace {
@@ -348,15 +349,21 @@ bool starts_with(std::string_view text, std::string_view start) {
 
 } // namespace
 
-void read_option_lines(std::string_view description, Settings &settings) {
+void read_section1_settings(std::string_view description, Settings &settings) {
     bool in_code = false;    // between a %{ line and a %} line
     bool in_comment = false; // a comment begun at a line start
+    std::optional<TopBlock> top;
     for (std::size_t at = 0; at < description.size();) {
         std::size_t end = description.find('\n', at);
         end = end == std::string_view::npos ? description.size() : end + 1;
         std::string_view line = description.substr(at, end - at);
         at = end;
-        if (in_code) {
+        if (top) {
+            if (top->feed(line)) {
+                settings.features.top_code += top->code();
+                top.reset();
+            }
+        } else if (in_code) {
             in_code = !starts_with(line, "%}");
         } else if (in_comment || starts_with(line, "/*")) {
             in_comment = line.find("*/", in_comment ? 0 : 2) == std::string_view::npos;
@@ -364,6 +371,12 @@ void read_option_lines(std::string_view description, Settings &settings) {
             in_code = true;
         } else if (starts_with(line, "%%")) {
             return;
+        } else if (TopBlock::opens(line)) {
+            top.emplace();
+            if (top->feed_first(line)) {
+                settings.features.top_code += top->code();
+                top.reset();
+            }
         } else if (is_option_line(line)) {
             for (const OptionWord &word : split_option_line(line))
                 apply_option(settings, word);

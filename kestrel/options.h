@@ -38,7 +38,7 @@
 //
 // Everything is written and applied before the scanner's first line: the
 // %option lines are read out of the whole description first
-// (read_option_lines); where a line stands, apply_option_line applies it
+// (read_section1_settings); where a line stands, apply_option_line applies it
 // again, writes what must stand there and reports its errors.
 #pragma once
 
@@ -90,9 +90,11 @@ OptionEffect apply_option(Settings &settings, const OptionWord &word);
 bool apply_option_line(std::string_view line, Settings &settings, std::FILE *out,
                        Diagnostics &diag);
 
-// Applies the %option lines of a whole description's section 1 (outside
-// %{ %} and %top{ } code and comments) to the settings, reporting nothing:
-// the reading reports their errors where they stand.
-void read_option_lines(std::string_view description, Settings &settings);
+// Reads what section 1 settles for the whole scanner out of a whole
+// description, before anything is written: its %option lines (outside
+// %{ %} and %top{ } code and comments) are applied to the settings,
+// reporting nothing (the reading reports their errors where they stand),
+// and the code of its %top{ } blocks is appended to features.top_code.
+void read_section1_settings(std::string_view description, Settings &settings);
 
 } // namespace kestrel

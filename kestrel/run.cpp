@@ -363,7 +363,7 @@ void read_whole_description(Run &run) {
     features.user_action = mentions_word(f.description, "YY_USER_ACTION");
     features.user_restart = mentions_word(f.description, "yyrestart");
     features.user_lval = mentions_word(f.description, "yylval");
-    read_option_lines(f.description, run.settings);
+    read_section1_settings(f.description, run.settings);
 }
 
 // An output that is the description or the skeleton under any spelling

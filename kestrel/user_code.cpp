@@ -2,6 +2,7 @@
 // file-scope yywrap function from calls, comments, strings and macros.
 #include "user_code.h"
 
+#include <algorithm>
 #include <cctype>
 #include <string>
 
@@ -179,6 +180,57 @@ const char *user_yywrap_define(UserYywrap kind) {
         break;
     }
     return "";
+}
+
+bool TopBlock::opens(std::string_view line) {
+    constexpr std::string_view kTop = "%top";
+    if (line.substr(0, kTop.size()) != kTop)
+        return false;
+    line.remove_prefix(kTop.size());
+    line = skip_blanks(line);
+    return !line.empty() && line.front() == '{';
+}
+
+bool TopBlock::feed_first(std::string_view line) {
+    std::size_t open = line.find('{');
+    return feed(line.substr(open)); // the first brace opens the block
+}
+
+// Quotes and comments end on their line but for block comments; a brace
+// inside them does not count.
+bool TopBlock::feed(std::string_view line) {
+    std::size_t at = 0;
+    while (at < line.size()) {
+        char c = line[at];
+        char next = at + 1 < line.size() ? line[at + 1] : '\0';
+        std::size_t from = at;
+        if (in_comment_) {
+            std::size_t end = line.find("*/", at);
+            at = end == std::string_view::npos ? line.size() : end + 2;
+            in_comment_ = end == std::string_view::npos;
+        } else if (c == '/' && next == '*') {
+            in_comment_ = true;
+            at += 2;
+        } else if (c == '/' && next == '/') {
+            at = line.size();
+        } else if (c == '"' || c == '\'') {
+            for (++at; at < line.size() && line[at] != c && line[at] != '\n'; ++at)
+                if (line[at] == '\\')
+                    ++at;
+            at = std::min(at + 1, line.size());
+        } else if (c == '{' || c == '}') {
+            depth_ += c == '{' ? 1 : -1;
+            ++at;
+            if (depth_ == 0)
+                return true; // the rest of the line is not the block's
+            if (depth_ == 1 && c == '{')
+                continue; // the opening brace is not code
+        } else {
+            ++at;
+        }
+        code_.append(line.substr(from, at - from));
+    }
+    return false;
 }
 
 } // namespace kestrel

@@ -7,6 +7,7 @@
 // scanner's built-in yywrap (or a yywrap macro of the description) stands.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 namespace kestrel {
@@ -31,5 +32,27 @@ bool defines_own_macro(std::string_view code, std::string_view name);
 
 // The line that tells the skeleton about the user's yywrap, or "" for None.
 const char *user_yywrap_define(UserYywrap kind);
+
+// A %top{ ... } block of section 1, read a line at a time from its "{":
+// C text whose braces are counted outside comments, strings and character
+// constants, up to the brace that closes the first.  The description
+// reader and the early reading of section 1 both read blocks with it, so
+// that they agree on where a block ends.
+class TopBlock {
+  public:
+    // True for a section 1 line "%top" followed by blanks and "{".
+    static bool opens(std::string_view line);
+    // The first line (the whole "%top{" line), then each next line; true
+    // once the closing brace has been read.  code() holds the text between
+    // the braces read so far.
+    bool feed_first(std::string_view line);
+    bool feed(std::string_view line);
+    const std::string &code() const { return code_; }
+
+  private:
+    std::string code_;
+    int depth_ = 0;
+    bool in_comment_ = false;
+};
 
 } // namespace kestrel

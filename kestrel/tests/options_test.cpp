@@ -197,7 +197,7 @@ TEST(OptionsTest, AcceptedNamesChangeNoSetting) {
 // section 1 only, not inside code blocks or comments.
 TEST(OptionsTest, OptionLinesAreReadOutOfSectionOne) {
     Settings s;
-    read_option_lines("%{\n%option debug\n%}\n"
+    read_section1_settings("%{\n%option debug\n%}\n"
                       "/* a comment\n%option stack\n*/\n"
                       "digit [0-9]\n"
                       "%option yylineno prefix=\"cfg\"\n"
@@ -210,6 +210,20 @@ TEST(OptionsTest, OptionLinesAreReadOutOfSectionOne) {
     EXPECT_FALSE(s.features.debug);
     EXPECT_FALSE(s.features.stack);
     EXPECT_FALSE(s.features.reentrant);
+}
+
+// The code of %top blocks, in order; an %option line inside one is code.
+TEST(OptionsTest, TopBlocksAreReadOutOfSectionOne) {
+    Settings s;
+    read_section1_settings("%top{\n#include <a.h>\n%option debug\n}\n"
+                           "%option stack\n"
+                           "%top{ int b; }\n"
+                           "%%\n"
+                           "%top{ int c; }\n",
+                           s);
+    EXPECT_EQ(s.features.top_code, "\n#include <a.h>\n%option debug\n int b; ");
+    EXPECT_FALSE(s.features.debug);
+    EXPECT_TRUE(s.features.stack);
 }
 
 } // namespace

@@ -62,6 +62,8 @@ std::string interface_lines(const Declarations &d) {
         out += "name-prefix " + quoted(d.name_prefix) + "\n";
     if (!d.value_type.empty())
         out += "value-type " + quoted(d.value_type) + "\n";
+    if (!d.location_type.empty())
+        out += "location-type " + quoted(d.location_type) + "\n";
     return out;
 }
 

@@ -69,6 +69,8 @@ struct Declarations {
     std::string name_prefix;
     // %define api.value.type {T}: the value type written as T; empty: not given.
     std::string value_type;
+    // %define api.location.type {T}: the location type; empty: not given.
+    std::string location_type;
 
     // ---- copied code ----
     std::vector<PlacedCode> code;        // %code [top|requires|provides] { }, in grammar order

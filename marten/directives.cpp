@@ -178,6 +178,10 @@ void GrammarReader::define_value(const std::string &name, const std::string &val
         if (value.empty() || value == "union" || value == "variant")
             diag_.fatal_name(YCode::kNotSupported, (shown + " " + value).c_str());
         d.value_type = value;
+    } else if (name == "api.location.type") {
+        if (value.empty())
+            bad();
+        d.location_type = value;
     } else {
         diag_.fatal_name(YCode::kNotSupported, shown.c_str());
     }

@@ -106,7 +106,7 @@ class GrammarReader {
     int read_rules();
     int read_alternative(int token);
     int read_right_side(int token, int &k);
-    int read_symbol(int &k);
+    int read_symbol(int &k, bool after_action);
     int read_lhs_alias(int token);
     std::string read_bracketed_name();
     void embed_action(int &k);
@@ -140,6 +140,7 @@ class GrammarReader {
         action_names_.feed(c);
     }
     int lookup(DefineMode mode);
+    int lookup_text(const char *text, int quote, DefineMode mode);
 
     ReaderStreams io_;
     ReaderOptions options_;

@@ -213,12 +213,17 @@ void GrammarReader::declare_alias(int symbol) {
 }
 
 int GrammarReader::lookup(DefineMode mode) {
-    const char *text = lex_.text();
+    return lookup_text(lex_.text(), lex_.quote(), mode);
+}
+
+// A name or literal (with the quote it was written with) as lookup()
+// finds it: an alias first, then the symbol tables.
+int GrammarReader::lookup_text(const char *text, int quote, DefineMode mode) {
     if (!grammar_.aliases.empty()) {
         int symbol = 0;
         if (text[0] != ' ')
             symbol = grammar_.find_alias(text);
-        else if (lex_.quote() == '"')
+        else if (quote == '"')
             symbol = grammar_.find_alias(std::string("\"") + (text + 1));
         if (symbol != 0)
             return symbol;
@@ -545,19 +550,32 @@ int GrammarReader::read_alternative(int token) {
 // One symbol of a right side, the lexer on its name; returns the token after
 // it.  "name[alias]" gives the symbol a name for the actions; followed by
 // ':' it is the next rule's left side, left pending.
-int GrammarReader::read_symbol(int &k) {
-    int symbol = lookup(DefineMode::nonterminal);
-    Named named{lex_.text(), ""};
+int GrammarReader::read_symbol(int &k, bool after_action) {
+    const std::string text = lex_.text();
+    const int quote = lex_.quote();
+    int line = diag_.line; // a report about the name stands on its line
+    auto look_up = [&] {
+        std::swap(line, diag_.line);
+        int found = lookup_text(text.c_str(), quote, DefineMode::nonterminal);
+        std::swap(line, diag_.line);
+        return found;
+    };
+    Named named{text, ""};
     int token = lex_.next();
     if (token == '[') {
         named.alias = read_bracketed_name();
         token = lex_.next();
         if (token == ':') {
             pending_lhs_ = named;
-            pending_lhs_symbol_ = symbol;
+            pending_lhs_symbol_ = look_up();
             return kTokenIdentColon;
         }
     }
+    // An action followed by a symbol is embedded; its $$n is defined
+    // before the symbol, as the symbols stand in the rule.
+    if (after_action)
+        embed_action(k);
+    int symbol = look_up();
     push(symbol);
     named_.push_back(named);
     ++k;
@@ -572,7 +590,7 @@ int GrammarReader::read_right_side(int token, int &k) {
     for (;;) {
         for (;;) {
             if (token == kTokenIdentifier)
-                token = read_symbol(k);
+                token = read_symbol(k, false);
             else if (token == kTokenEmpty)
                 token = lex_.next();
             else
@@ -601,7 +619,7 @@ int GrammarReader::read_right_side(int token, int &k) {
         token = lex_.next();
         if (token != kTokenIdentifier)
             return token;
-        embed_action(k);
+        token = read_symbol(k, true);
     }
 }
 

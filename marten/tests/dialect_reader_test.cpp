@@ -52,6 +52,8 @@ TEST(DialectReader, DirectivesIntoTheModel) {
         {"%name-prefix = \"jq_\"\n%%\ns : ;", "name-prefix \"jq_\"\nuse \"%name-prefix\" 1\n"},
         {"%define api.value.type {struct value}\n%%\ns : ;",
          "value-type \"struct value\"\nuse \"%define api.value.type\" 1\n"},
+        {"%define api.location.type {struct span}\n%%\ns : ;",
+         "location-type \"struct span\"\nuse \"%define api.location.type\" 1\n"},
         {"%code top {\n#include <x.h>\n}\n%code requires { typedef int T; }\n"
          "%code provides {int f(void);}\n%code {int g;}\n%%\ns : ;",
          "code top 1 \"\\n#include <x.h>\\n\"\ncode requires 4 \" typedef int T; \"\n"
@@ -156,6 +158,12 @@ TEST(DialectReader, RuleForms) {
          "rule 4 u : 'c' prec 0x0000\n"},
         {"%%\ns : 'a' { f(); }\nt : 'b'\n%%\nint x;",
          "rule 1 s : 'a' prec 0x0000 action\nrule 2 t : 'b' prec 0x0000\n"},
+        // An action then "name[alias] :" ends the rule; it is not embedded.
+        {"%%\ns : 'a' { f(); }\nt[x] : 'b' { $x = 1; }",
+         "rule 1 s : 'a' prec 0x0000 action\nrule 2 t : 'b' prec 0x0000 action\n"},
+        {"%%\ns : 'a' { f(); } t[x] 'c' ;\nt : 'b' ;",
+         "rule 1 $$1 : prec 0x0000 action\nrule 2 s : 'a' $$1 t 'c' prec 0x0000\n"
+         "rule 3 t : 'b' prec 0x0000\n"},
         // %precedence gives a level without associativity.
         {"%precedence 'a'\n%left 'b'\n%%\ns : 'a' | 'b' ;",
          "rule 1 s : 'a' prec 0x0004\nrule 2 s : 'b' prec 0x0009\n"},

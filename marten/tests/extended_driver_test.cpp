@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 
 namespace marten {
@@ -43,6 +44,18 @@ TEST(ExtendedDriver, PureParserWithLocationsParametersAndDestructorsRuns) {
             EXPECT_EQ(dir.run(std::string("./pure '") + run.input + "'").output, run.output)
                 << run.input;
     }
+    // Under LeakSanitizer every value the destructor does not free and no
+    // action frees would be reported in the output.
+    if (dir.run("printf 'int main(void) { return 0; }\\n' > probe.c && "
+                "cc -fsanitize=address -o probe probe.c && ./probe")
+            .status != 0) {
+        std::printf("no LeakSanitizer here: the frees are counted only\n");
+        return;
+    }
+    dir.build("cc", "-fsanitize=address -g", "pure.c", "pure");
+    for (const InputRun &run : kRuns)
+        EXPECT_EQ(dir.run(std::string("./pure '") + run.input + "'").output, run.output)
+            << run.input;
 }
 
 // A scanner in a file of its own, which knows the parser through its
@@ -142,6 +155,26 @@ TEST(ExtendedDriver, TheParseTreeFileHoldsTheReductionsOfTheClassicDriver) {
         EXPECT_NE(tree, "");
         EXPECT_EQ(testing_support::read_file(dir.file("extended.ast")), tree);
     }
+}
+
+// Two pure parsers at once in two threads, each on its own input with
+// errors, recovery and destructors, built with ThreadSanitizer where the
+// compiler has it: the counts of one thread each, and no report of a race
+// (a report would be in the output).
+TEST(ExtendedDriver, TwoPureParsersRunInTwoThreads) {
+    WorkDir dir;
+    dir.generate("-Cthreads.c", "threads.y");
+    const bool tsan = dir.run("printf 'int main(void) { return 0; }\\n' > probe.c && "
+                              "cc -fsanitize=thread -o probe probe.c && ./probe")
+                          .status == 0;
+    if (!tsan)
+        std::printf("no ThreadSanitizer here: the two threads run without it\n");
+    dir.build("cc", tsan ? "-pthread -fsanitize=thread -g -O1" : "-pthread -O1", "threads.c",
+              "threads");
+    // Per round: 1+2+3 and 5 with one error that frees a sum; 9 and 7+1
+    // with two errors, one of which frees a sum.
+    EXPECT_EQ(dir.run("./threads").output,
+              "sum 22000 errors 2000 freed 2000\nsum 51000 errors 6000 freed 3000\n");
 }
 
 } // namespace

@@ -51,10 +51,21 @@ std::string nonterminal_name(int n) {
     return std::string(1, "SABC"[n]);
 }
 
-std::string grammar_text(const Grammar &grammar) {
+// The grammar as marten reads it, with a scanner of its lines.  A pure
+// parser gets the line through its parameters, so that it runs the
+// extended driver.
+std::string grammar_text(const Grammar &grammar, bool pure = false) {
     std::string text =
         "%{\n#include <stdio.h>\nint yylex(void);\nvoid yyerror(const char *s);\n%}\n"
         "%%\n";
+    if (pure)
+        text = "%define api.pure full\n"
+               "%code requires {\nstruct input { char line[64]; int next; };\n}\n"
+               "%param {struct input *in}\n"
+               "%code {\n#include <stdio.h>\n"
+               "int yylex(YYSTYPE *value, struct input *in);\n"
+               "void yyerror(struct input *in, const char *s);\n}\n"
+               "%%\n";
     for (int n = 0; n < kNonterminals; ++n) {
         text += nonterminal_name(n) + " :";
         for (std::size_t a = 0; a < grammar[n].size(); ++a) {
@@ -66,6 +77,22 @@ std::string grammar_text(const Grammar &grammar) {
         }
         text += " ;\n";
     }
+    if (pure)
+        return text + "%%\n"
+                      "int yylex(YYSTYPE *value, struct input *in) {\n"
+                      "    (void)value;\n"
+                      "    return in->line[in->next] && in->line[in->next] != '\\n'\n"
+                      "               ? in->line[in->next++] : 0;\n"
+                      "}\n"
+                      "void yyerror(struct input *in, const char *s) { (void)in, (void)s; }\n"
+                      "int main(void) {\n"
+                      "    struct input in;\n"
+                      "    while (fgets(in.line, sizeof in.line, stdin)) {\n"
+                      "        in.next = 0;\n"
+                      "        putchar(yyparse(&in) == 0 ? '1' : '0');\n"
+                      "    }\n"
+                      "    return 0;\n"
+                      "}\n";
     text += "%%\n"
             "static char line[64];\n"
             "static int next;\n"
@@ -136,11 +163,15 @@ std::vector<std::string> all_strings() {
     return strings;
 }
 
-// With the classic capacities and under --large.
-class RandomGrammars : public testing::TestWithParam<bool> {};
+// With the classic capacities, under --large, and as pure parsers with a
+// parameter (the extended driver).
+enum class Variant { classic, large, pure };
+
+class RandomGrammars : public testing::TestWithParam<Variant> {};
 
 TEST_P(RandomGrammars, AcceptExactlyTheirSentences) {
-    const std::string options = GetParam() ? " --large" : "";
+    const std::string options = GetParam() == Variant::large ? " --large" : "";
+    const bool pure = GetParam() == Variant::pure;
     WorkDir dir;
     std::mt19937 random(4242);
     const std::vector<std::string> strings = all_strings();
@@ -150,7 +181,7 @@ TEST_P(RandomGrammars, AcceptExactlyTheirSentences) {
     int checked = 0, accepted_somewhere = 0;
     for (int attempt = 0; attempt < 400 && checked < 25; ++attempt) {
         Grammar g = random_grammar(random);
-        testing_support::write_file(dir.file("g.y"), grammar_text(g));
+        testing_support::write_file(dir.file("g.y"), grammar_text(g, pure));
         auto generated = dir.run(testing_support::marten_program() + options + " g.y");
         // Grammars with useless symbols are refused, those with conflicts
         // recognise another language than they describe: skip both.
@@ -161,7 +192,7 @@ TEST_P(RandomGrammars, AcceptExactlyTheirSentences) {
         for (const std::string &s : strings)
             expected += Recognizer(g, s).accepts() ? '1' : '0';
         std::string got = dir.run("./g", input).output;
-        ASSERT_EQ(got, expected) << grammar_text(g);
+        ASSERT_EQ(got, expected) << grammar_text(g, pure);
         ++checked;
         if (expected.find('1') != std::string::npos)
             ++accepted_somewhere;
@@ -170,9 +201,12 @@ TEST_P(RandomGrammars, AcceptExactlyTheirSentences) {
     EXPECT_GE(accepted_somewhere, 15);
 }
 
-INSTANTIATE_TEST_SUITE_P(ParserReference, RandomGrammars, testing::Values(false, true),
-                         [](const testing::TestParamInfo<bool> &which) {
-                             return which.param ? "Large" : "Classic";
+INSTANTIATE_TEST_SUITE_P(ParserReference, RandomGrammars,
+                         testing::Values(Variant::classic, Variant::large, Variant::pure),
+                         [](const testing::TestParamInfo<Variant> &which) {
+                             return which.param == Variant::large  ? "Large"
+                                    : which.param == Variant::pure ? "Pure"
+                                                                   : "Classic";
                          });
 
 } // namespace

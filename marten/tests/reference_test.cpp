@@ -351,28 +351,36 @@ TEST_P(GeneratedGrammars, WithPrecedenceRunThroughEveryPass) {
 }
 
 // The same sentences through parsers that marten writes and cc compiles:
-// the tables after packing, with the generated driver.
-TEST_P(GeneratedGrammars, CompiledParsersAcceptExactlyTheLanguage) {
-    const std::string options = GetParam() ? " --large" : "";
+// the tables after packing, with the generated driver (the classic one, or
+// the extended one of a pure parser with a parameter).
+void check_compiled_parsers(bool large, bool pure) {
+    const std::string options = large ? " --large" : "";
     using marten::testing_support::Result;
     using marten::testing_support::WorkDir;
     std::mt19937 rng(7);
     int grammars = 0;
     for (int round = 0; round < 400 && grammars < 8; ++round) {
         const std::string text = random_grammar(rng, 2 + round % 4, 2 + round % 4);
-        auto run = run_lalr(std::move(GrammarBuilder(text).grammar),
-                            {.listing = false, .large = GetParam()});
+        auto run =
+            run_lalr(std::move(GrammarBuilder(text).grammar), {.listing = false, .large = large});
         if (run->status != 0 || run->tables.sr_conflicts + run->tables.rr_conflicts != 0 ||
             run->automaton->state_count < 8)
             continue;
         ++grammars;
         WorkDir dir;
-        marten::testing_support::write_file(
-            dir.path() / "g.y",
-            text + "%%\n#include <stdio.h>\nint yyparse(void);\n"
+        const std::string code =
+            pure ? "%%\n#include <stdio.h>\n"
+                   "int yylex(YYSTYPE *v) { int t; (void)v; return scanf(\"%d\", &t) == 1 ? t : 0; "
+                   "}\n"
+                   "void yyerror(int *errors, const char *s) { (void)s; ++*errors; }\n"
+                   "int main(void) { int errors = 0; return yyparse(&errors) + 2 * errors; }\n"
+                 : "%%\n#include <stdio.h>\nint yyparse(void);\n"
                    "int yylex(void) { int t; return scanf(\"%d\", &t) == 1 ? t : 0; }\n"
                    "void yyerror(const char *s) { (void)s; }\n"
-                   "int main(void) { return yyparse(); }\n");
+                   "int main(void) { return yyparse(); }\n";
+        marten::testing_support::write_file(
+            dir.path() / "g.y",
+            (pure ? "%define api.pure full\n%parse-param {int *errors}\n" : "") + text + code);
         Result made =
             dir.run(marten::testing_support::marten_program() + options + " g.y && cc -o p g.c");
         ASSERT_EQ(made.status, 0) << made.output;
@@ -386,10 +394,19 @@ TEST_P(GeneratedGrammars, CompiledParsersAcceptExactlyTheLanguage) {
             for (int t : tokens)
                 input += std::to_string(t) + "\n";
             const bool member = in_language(rules, tokens);
-            EXPECT_EQ(dir.run("./p", input).status, member ? 0 : 1) << text << input;
+            // A pure parser reports its one error through its parameter.
+            EXPECT_EQ(dir.run("./p", input).status, member ? 0 : pure ? 3 : 1) << text << input;
         }
     }
     EXPECT_EQ(grammars, 8);
+}
+
+TEST_P(GeneratedGrammars, CompiledParsersAcceptExactlyTheLanguage) {
+    check_compiled_parsers(GetParam(), false);
+}
+
+TEST(Reference, CompiledPureParsersAcceptExactlyTheLanguage) {
+    check_compiled_parsers(false, true);
 }
 
 INSTANTIATE_TEST_SUITE_P(Reference, GeneratedGrammars, testing::Values(false, true),

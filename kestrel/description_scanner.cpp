@@ -738,7 +738,7 @@ int DescriptionScanner::name_substitution() {
     std::string_view name = std::string_view(token_text_).substr(1, token_text_.size() - 2);
     const std::string *found = lookup_definition(tables_, name);
     if (!found) {
-        diag_.syntax_error(msg::kUndefinedName);
+        diag_.syntax_error(msg::kUndefinedName, "undefined name {" + std::string(name) + "}");
         return kNoToken;
     }
     std::string_view definition = *found;

@@ -33,11 +33,14 @@ void split_code(const std::string &text, std::string &code, std::string &rest) {
     rest = coded ? text.substr(digits + 2) : text;
 }
 
-// The compilers' form of a report.
-std::string gnu_report(const char *text, bool internal) {
+// The compilers' form of a report; `told`, when not empty, replaces the
+// stored text after its code.
+std::string gnu_report(const char *text, bool internal, const std::string &told = "") {
     const MessageSetting &setting = message_setting();
     std::string code, rest;
     split_code(text, code, rest);
+    if (!told.empty())
+        rest = told;
     if (internal)
         rest = kit::internal_message(code.empty() ? "kestrel" : code, rest);
     kit::Position at{setting.file, setting.line ? *setting.line : 0};
@@ -57,6 +60,10 @@ std::string gnu_report(const char *text, bool internal) {
 
 void use_message_form(kit::MessageForm form) {
     message_setting().form = form;
+}
+
+kit::MessageForm message_form() {
+    return message_setting().form;
 }
 
 void point_messages_at(const std::string &file) {
@@ -85,6 +92,13 @@ void fatal_numbers(const char *format, int first, int second) {
     fatal(kit::format(format, first, second).c_str());
 }
 
+void fatal_told(const char *text, const std::string &told) {
+    if (message_setting().form == kit::MessageForm::kProgram)
+        fatal(text);
+    kit::write_message(stderr, gnu_report(text, false, told));
+    throw RunExit{1, told};
+}
+
 void fatal_internal(const char *text) {
     end_with("KESTREL: fatal internal error ", text, true);
 }
@@ -94,6 +108,10 @@ void scanner_fatal(const char *text) {
 }
 
 void Diagnostics::syntax_error(const char *text) {
+    syntax_error(text, "");
+}
+
+void Diagnostics::syntax_error(const char *text, const std::string &told) {
     syntax_errors = true;
     if (message_setting().form == kit::MessageForm::kProgram) {
         std::fprintf(err, "Syntax error at line %d:  %s\n", line, text);
@@ -101,6 +119,8 @@ void Diagnostics::syntax_error(const char *text) {
     }
     std::string code, rest;
     split_code(text, code, rest);
+    if (!told.empty())
+        rest = told;
     const std::string &file = message_setting().file;
     kit::Position at{file.empty() ? std::string("<stdin>") : file, line};
     kit::write_message(err, kit::gnu_message("kestrel", at, kit::Severity::kError, rest, code));

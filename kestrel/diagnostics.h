@@ -144,6 +144,10 @@ struct RunExit {
 [[noreturn]] void fatal_number(const char *format, int value);
 [[noreturn]] void fatal_text(const char *format, const char *text);
 [[noreturn]] void fatal_numbers(const char *format, int first, int second);
+// Report fatal with the text that the compilers' form prints in place of
+// the stored one (the code is still taken from the stored text), where the
+// report can name more (the file and the reason).
+[[noreturn]] void fatal_told(const char *text, const std::string &told);
 // Report internal: "KESTREL: fatal internal error %s\n", then RunExit{1}.
 [[noreturn]] void fatal_internal(const char *text);
 // The description scanner's own fatal conditions: the text and a line end on
@@ -159,6 +163,7 @@ struct RunExit {
 // the head of the text, the file is the description once it is opened, and
 // the line is the description line while it is being read.
 void use_message_form(kit::MessageForm form);
+kit::MessageForm message_form();
 void point_messages_at(const std::string &file);
 // The line counter of the description being read (nullptr: none).
 void point_messages_at_line(const int *line);
@@ -174,6 +179,9 @@ struct Diagnostics {
 
     // "Syntax error at line %d:  %s\n" (two blanks after the colon); returns.
     void syntax_error(const char *text);
+    // The same; the compilers' form prints `told` in place of the stored
+    // text, with the stored text's code.
+    void syntax_error(const char *text, const std::string &told);
 };
 
 } // namespace kestrel

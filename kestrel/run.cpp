@@ -130,9 +130,12 @@ void read_option_letters(Run &run, int &i, int argc, const char *const *argv) {
 // file protected against writing) is L0042 and a line that says why.
 void open_output(Run &run, kit::OutputFile &output, const std::string &name) {
     if (!output.open(name)) {
+        const std::string reason = kit::describe_error(output.error());
+        if (message_form() == kit::MessageForm::kGnu)
+            fatal_told(msg::kCannotCreateOutput,
+                       "could not create scanner output file " + name + ": " + reason);
         std::fprintf(stderr, "KESTREL: %s\n", msg::kCannotCreateOutput);
-        fatal(kit::format("%s: %s", name.c_str(), kit::describe_error(output.error()).c_str())
-                  .c_str());
+        fatal(kit::format("%s: %s", name.c_str(), reason.c_str()).c_str());
     }
     run.files.out = output.get();
 }
@@ -371,10 +374,14 @@ void read_whole_description(Run &run) {
 // before any output is opened.
 void refuse_input_as_output(const Settings &settings, const std::string &output,
                             const char *input) {
+    auto refuse = [&output](const char *what) {
+        fatal_told(msg::kCannotCreateOutput, "could not create scanner output file " + output +
+                                                 ": it is the " + what + " itself");
+    };
     if (input && kit::same_file(output, input))
-        fatal(msg::kCannotCreateOutput);
+        refuse("description");
     if (settings.skeleton_given && kit::same_file(output, settings.skeleton_name))
-        fatal(msg::kCannotCreateOutput);
+        refuse("skeleton");
 }
 
 // The output name when no option chose one (an input ending in ".c" derives

@@ -30,7 +30,8 @@ int decode_octal(std::string_view digits, Diagnostics &diag) {
     std::size_t read = 0;
     int value = kit::read_octal(digits, read);
     if (read == 0) { // "\0" alone, or a run starting with 8 or 9: no octal digit
-        diag.syntax_error(msg::kNullEscapeWithout8Bit);
+        diag.syntax_error(msg::kNullEscapeWithout8Bit,
+                          "the escape \\0 stands for the null character, which no pattern holds");
         return 1;
     }
     return value;
@@ -40,7 +41,7 @@ bool is_digit(char c) {
     return c >= '0' && c <= '9';
 }
 
-constexpr int kAlert = 7;       // \a
+constexpr int kAlert = 7;        // \a
 constexpr int kVerticalTab = 11; // \v
 
 // The hexadecimal digits of an escape token after its x (one or two).

@@ -196,6 +196,22 @@ void Diagnostics::fatal_name(YCode code, const char *name) {
     end_run(1);
 }
 
+void Diagnostics::fatal_told(YCode code, const std::string &told) {
+    if (form == kit::MessageForm::kProgram)
+        fatal(code);
+    write(code, told, true);
+    after_report();
+    end_run(1);
+}
+
+void Diagnostics::fatal_name_told(YCode code, const char *name, const std::string &told) {
+    if (form == kit::MessageForm::kProgram)
+        fatal_name(code, name);
+    write(code, told, true);
+    after_report();
+    end_run(1);
+}
+
 void Diagnostics::tell_large_lifts(bool liftable) {
     if (!liftable)
         return;

@@ -152,6 +152,11 @@ class Diagnostics {
     [[noreturn]] void fatal_capacity(YCode code, bool liftable);
     [[noreturn]] void fatal_capacity_number(YCode code, int limit, bool liftable);
 
+    // The same, with the text that the compilers' form prints in place of the
+    // stored one, where the report can name more (the rule, the types).
+    [[noreturn]] void fatal_told(YCode code, const std::string &told);
+    [[noreturn]] void fatal_name_told(YCode code, const char *name, const std::string &told);
+
     // "Multiple Type Definintion" for a name; never counts, never stops.
     void warn_multiple_type(const char *name);
 

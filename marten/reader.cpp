@@ -16,6 +16,7 @@
 #include "output.h"
 #include "parser_interface.h"
 #include "prefix.h"
+#include "states.h"
 #include "symbols.h"
 
 #include <algorithm>
@@ -668,8 +669,16 @@ void GrammarReader::check_default_value(int rule, int k) {
         return;
     if (k == 0)
         diag_.fatal(YCode::kLeftSideNeedsValue);
-    if (grammar_.symbol_type(grammar_.store[grammar_.rule_start[rule] + 1]) != lhs_type)
-        diag_.fatal(YCode::kTypeClash);
+    int first = grammar_.store[grammar_.rule_start[rule] + 1];
+    int first_type = grammar_.symbol_type(first);
+    if (first_type != lhs_type)
+        diag_.fatal_told(YCode::kTypeClash,
+                         std::string("type clash in a rule without an action: \"") +
+                             display_name(grammar_, grammar_.lhs(rule)) + "\" is <" +
+                             grammar_.type_name[lhs_type] + ">, its first symbol \"" +
+                             display_name(grammar_, first) + "\" is " +
+                             (first_type ? std::string("<") + grammar_.type_name[first_type] + ">"
+                                         : std::string("untyped")));
 }
 
 void GrammarReader::finish_rule() {

@@ -134,10 +134,11 @@ int lookup_or_define(Grammar &grammar, Diagnostics &diag, const char *name, Defi
         return define_terminal(grammar, diag, name);
     case DefineMode::nonterminal:
         return define_nonterminal(grammar, diag, name);
-    case DefineMode::lookup_only:
+    case DefineMode::lookup_only: // after %prec
         break;
     }
-    diag.fatal_name(YCode::kMisplacedDefinition, name);
+    diag.fatal_name_told(YCode::kMisplacedDefinition, name,
+                         std::string("\"") + name + "\" after \"%prec\" is no declared token");
 }
 
 int type_of_symbol(const Grammar &grammar, Diagnostics &diag, int symbol) {

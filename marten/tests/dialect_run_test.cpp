@@ -54,5 +54,38 @@ TEST(DialectParser, AliasesGiveTheTablesOfTheNames) {
     EXPECT_EQ(r.status, 0) << r.output;
 }
 
+// Named references, @ locations and %initial-action as translated by the
+// reader, run by the driver that locations and destructors ask for.
+TEST(DialectParser, NamedReferencesAndLocationsRun) {
+    WorkDir dir;
+    dir.generate("-Cnamed.c", "named_locations.y");
+    struct Case {
+        const char *input, *output;
+    } cases[] = {
+        {"12, abc, (1, 2)", "item 3 at 4-7\nitem 2 at 13-14\nparen at 9-15\nitem 300 at 9-15\n"
+                            "list 315 at 10.0-10.15\nresult 0 freed 0 words 0 others\n"},
+        // The look-ahead "word" is discarded: its own destructor frees it.
+        {"1 ab", "list 1 at 10.0-10.1\n10.2: syntax error, unexpected word, expecting end of file\n"
+                 "result 1 freed 1 words 0 others\n"},
+        // A discarded number and a list left on the stack: the <*> destructor.
+        {"abc, de 3", "item 2 at 5-7\nlist 5 at 10.0-10.7\n"
+                      "10.8: syntax error, unexpected number, expecting end of file\n"
+                      "result 1 freed 0 words 1 others\n"},
+        {"(1, xy",
+         "item 2 at 4-6\n10.6: syntax error, unexpected end of file, expecting ',' or ')'\n"
+         "result 1 freed 0 words 1 others\n"},
+    };
+    for (const char *compiler :
+         {"cc -std=c89", "cc -std=c99", "cc -std=c11", "c++ -x c++ -std=c++17"}) {
+        SCOPED_TRACE(compiler);
+        dir.build(compiler, "-pedantic", "named.c", "named");
+        for (const Case &c : cases) {
+            Result r = dir.run(std::string("./named '") + c.input + "'");
+            EXPECT_EQ(r.output, c.output) << c.input;
+            EXPECT_EQ(r.status, 0) << c.input;
+        }
+    }
+}
+
 } // namespace
 } // namespace marten

@@ -490,7 +490,12 @@ void write_parser(const RuleStateArrays &arrays, const Grammar &grammar, const S
                   RunFiles &files, const ActionReturns &returns, Diagnostics &diag) {
     std::FILE *out = files.parser_body.stream();
     write_rule_state_arrays(out, settings.short_arrays, arrays);
-    if (uses_extended_driver(grammar.declarations) && !settings.use_skeleton) {
+    if (uses_extended_driver(grammar.declarations) && settings.use_skeleton)
+        // A skeleton is written for the classic driver's names and globals.
+        diag.fatal_name(YCode::kNotSupported,
+                        "-p with a pure parser, parameters, locations, %destructor, %printer, "
+                        "parse.error, the trace or %initial-action");
+    if (uses_extended_driver(grammar.declarations)) {
         write_driver_interface(out, grammar, settings.input_name, returns.directives);
         write_extended_driver(out, grammar, settings.input_name, files.actions, returns, diag);
         write_parser_file(files, settings, grammar);

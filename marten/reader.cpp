@@ -720,7 +720,8 @@ void refuse_unwritten(const Grammar &grammar, Diagnostics &diag, bool files_appl
                                                       "%destructor",
                                                       "%printer",
                                                       "@ in an action",
-                                                      "%initial-action"};
+                                                      "%initial-action",
+                                                      "%define api.value.type"};
     static const std::vector<std::string> kFiles = {"%defines", "%output", "%file-prefix",
                                                     "%verbose"};
     for (const Declarations::Use &use : grammar.declarations.uses) {

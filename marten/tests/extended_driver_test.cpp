@@ -177,5 +177,33 @@ TEST(ExtendedDriver, TwoPureParsersRunInTwoThreads) {
               "sum 22000 errors 2000 freed 2000\nsum 51000 errors 6000 freed 3000\n");
 }
 
+// %define api.value.type {double} is the value type of both files; the
+// initial action gives yylval its first value ($$ in it).
+TEST(ExtendedDriver, TheValueTypeAndTheInitialActionAreTheGrammars) {
+    WorkDir dir;
+    dir.generate("-Cvalue.c -Dvalue.h", "value_type.y");
+    EXPECT_NE(testing_support::read_file(dir.file("value.h")).find("typedef double YYSTYPE;"),
+              std::string::npos);
+    for (const char *compiler : {"gcc -std=c89", "g++ -x c++ -std=c++17"}) {
+        SCOPED_TRACE(compiler);
+        dir.build(compiler, "-pedantic -Wshadow", "value.c", "value");
+        EXPECT_EQ(dir.run("./value '1+3*5'").output, "4.25\n");
+        EXPECT_EQ(dir.run("./value 'x+1'").output, "0.75\n");
+        EXPECT_EQ(dir.run("./value '1+'").output, "syntax error\n");
+    }
+}
+
+// A -p skeleton is written for the classic driver: with the declarations
+// of the extended one the run stops, naming what is not supported.
+TEST(ExtendedDriver, ASkeletonWithTheExtendedDeclarationsIsRefused) {
+    WorkDir dir;
+    testing_support::write_file(dir.file("skeleton.c"), "int yyparse(void) { return 0; }\n$A\n");
+    Result r = dir.run(testing_support::marten_program() + " -pskeleton.c -Cvalue.c " +
+                       testing_support::grammar_path("value_type.y"));
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.output.find("\"-p with a pure parser"), std::string::npos) << r.output;
+    EXPECT_FALSE(std::filesystem::exists(dir.file("value.c")));
+}
+
 } // namespace
 } // namespace marten

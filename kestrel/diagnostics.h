@@ -111,6 +111,10 @@ inline constexpr const char *kOptionNeedsValue = "L0082: %%option %s needs a val
 inline constexpr const char *kOptionTakesNoValue = "L0083: %%option %s takes no value";
 inline constexpr const char *kMissingScopeEnd = "L0084: missing } of a start condition scope";
 inline constexpr const char *kMissingTopEnd = "L0085: missing } of a %top block";
+inline constexpr const char *kUnclosedOptionValue =
+    "L0090: the quoted value of %%option %s has no closing quote";
+inline constexpr const char *kEmptyDescription =
+    "L0091: the description is empty: a scanner needs at least the %% line before its rules";
 // Description errors found beyond the rule tables.
 inline constexpr const char *kMissingClassEnd = "L0052: missing ] of a character class";
 inline constexpr const char *kMissingConditionListEnd =

@@ -81,6 +81,8 @@ int parse_rules(Run &run, Description &description, DescriptionScanner &scanner)
 }
 
 void read_description(Run &run, Description &description, DescriptionScanner &scanner) {
+    if (run.files.description.empty())
+        fatal(msg::kEmptyDescription);
     begin_output(run);
     // Reports while reading point at the description line.
     point_messages_at(run.settings.input_named ? run.settings.input_name : "<stdin>");

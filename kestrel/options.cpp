@@ -43,7 +43,8 @@ OptionWord read_word(std::string_view line, std::size_t &at) {
         while (at < line.size() && line[at] != '"' && !is_line_end(line[at]))
             ++at;
         word.value = std::string(line.substr(start_quoted, at - start_quoted));
-        if (at < line.size() && line[at] == '"')
+        word.unclosed = at >= line.size() || line[at] != '"';
+        if (!word.unclosed)
             ++at;
         return word;
     }
@@ -307,6 +308,10 @@ bool apply_option_line(std::string_view line, Settings &settings, std::FILE *out
                        Diagnostics &diag) {
     std::vector<OptionWord> words = split_option_line(line);
     for (const OptionWord &word : words) {
+        if (word.unclosed) { // the value is not what the user meant: not taken
+            report_word(diag, msg::kUnclosedOptionValue, word.name);
+            continue;
+        }
         switch (apply_option(settings, word)) {
         case OptionEffect::Applied:
             break;
@@ -379,7 +384,8 @@ void read_section1_settings(std::string_view description, Settings &settings) {
             }
         } else if (is_option_line(line)) {
             for (const OptionWord &word : split_option_line(line))
-                apply_option(settings, word);
+                if (!word.unclosed) // reported when the line is read
+                    apply_option(settings, word);
         }
     }
 }

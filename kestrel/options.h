@@ -56,6 +56,7 @@ struct Settings;
 struct OptionWord {
     std::string name;
     std::optional<std::string> value; // after '=', without its quotes
+    bool unclosed = false;            // a quoted value that the line ends
 };
 
 // True for a section 1 line "%option" followed by blanks or its end.

@@ -134,7 +134,7 @@ void GrammarReader::translate_dollar(int rule, int k) {
     }
     std::string name;
     bool bracketed = c == '[';
-    int n = read_reference(c, name);
+    int n = read_reference('$', c, name);
     if (!name.empty())
         n = resolve_reference(name, k, bracketed);
     if (n == kNoReference) { // copied as it stands
@@ -191,7 +191,7 @@ void GrammarReader::translate_location(int k) {
     int n = kSelf;
     if (c != '$') {
         bool bracketed = c == '[';
-        n = read_reference(c, name);
+        n = read_reference('@', c, name);
         if (!name.empty())
             n = resolve_reference(name, k, bracketed);
         if (n == kNoReference) { // copied as it stands
@@ -217,10 +217,10 @@ void GrammarReader::translate_location(int k) {
     emit(text);
 }
 
-// The reference after '$' or '@', whose first character c is read: a
-// number (returned), or a name ($name, $[name]) left in `name`; anything
-// else is given back and kNoReference returned.
-int GrammarReader::read_reference(int c, std::string &name) {
+// The reference after `sign` ('$' or '@'), whose first character c is
+// read: a number (returned; one of kNumberCeiling or more is Y5070), or a name ($name, $[name])
+// left in `name`; anything else is given back and kNoReference returned.
+int GrammarReader::read_reference(char sign, int c, std::string &name) {
     if (c == '[') {
         for (c = lex_.get(); c != ']'; c = lex_.get()) {
             if (c == EOF || c == '\n')
@@ -246,12 +246,20 @@ int GrammarReader::read_reference(int c, std::string &name) {
             lex_.unget('-'); // copied as it stands, after the '$' or '@'
         return kNoReference;
     }
-    int n = 0;
-    for (; is_digit(c); c = lex_.get())
-        if (n < 100000)
+    // A number that reaches the ceiling is refused whole (its text in the
+    // message), never cut short into a smaller one that names another value.
+    std::string digits;
+    long long n = 0;
+    for (; is_digit(c); c = lex_.get()) {
+        digits += static_cast<char>(c);
+        if (n < kNumberCeiling)
             n = n * 10 + (c - '0');
+    }
     lex_.unget(c);
-    return minus ? -n : n;
+    if (n >= kNumberCeiling)
+        diag_.fatal_name(YCode::kReferenceNumberTooLarge,
+                         (std::string(1, sign) + (minus ? "-" : "") + digits).c_str());
+    return static_cast<int>(minus ? -n : n);
 }
 
 // The position that a name stands for in the current rule: the symbol

@@ -92,9 +92,10 @@ enum class YCode : int {
     kAliasClash = 5067,
     kUnexpectedRrConflictCount = 5068,
     kShortTableEntry = 5069,
+    kReferenceNumberTooLarge = 5070,
 };
 inline constexpr int kFirstYCode = 5000;
-inline constexpr int kMessageCount = 70;
+inline constexpr int kMessageCount = 71;
 
 // The text of a message as stored (a format for the forms with arguments).
 const char *message_text(YCode code);

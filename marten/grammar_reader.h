@@ -121,7 +121,7 @@ class GrammarReader {
     void translate_dollar(int rule, int k);
     void translate_value(int rule, int k, int n, int explicit_type);
     void translate_location(int k);
-    int read_reference(int c, std::string &name);
+    int read_reference(char sign, int c, std::string &name);
     int resolve_reference(const std::string &name, int k, bool bracketed);
     const char *member(int type) const { return grammar_.type_name[type]; }
     void emit(const char *text) {

@@ -83,7 +83,7 @@ const char *const kMessages[kMessageCount] = {
     "alias \"%s\" names another token",              // Y5067 kAliasClash
     "expected %d reduce/reduce conflicts, found %d", // Y5068 kUnexpectedRrConflictCount
     "short table entry %d, limits -32768, 32767",    // Y5069 kShortTableEntry
-    "number too large in \"%s\" ",                  // Y5070 kReferenceNumberTooLarge
+    "number too large in \"%s\" ",                   // Y5070 kReferenceNumberTooLarge
 };
 
 const char *const kMultipleType = "Multiple Type Definintion";

@@ -130,6 +130,16 @@ struct Builder {
         if (rows_dump)
             *rows_dump += dump_row(d, target, n, transitions, common, freq);
         packer.pack_state(target, d, transitions, common, freq);
+        check_table_size();
+    }
+
+    // The packed tables so far: next states and checks per slot, bases and
+    // defaults per state and template.
+    void check_table_size() const {
+        const PackedTables &p = packer.tables();
+        const long entries = 2L * p.highest_used + 2L * (dfa.last_state() + p.template_count);
+        if (entries > kMaxTableEntries)
+            fatal_number(msg::kTablesTooLarge, kMaxTableEntries);
     }
 
     void run() {
@@ -138,6 +148,7 @@ struct Builder {
         while (queue_head < queue.size())
             process(queue[queue_head++]);
         packer.finish(dfa.last_state());
+        check_table_size();
     }
 };
 

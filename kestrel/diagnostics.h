@@ -66,7 +66,7 @@ inline constexpr const char *kNameDefinedTwice = "L0023: name defined twice";
 inline constexpr const char *kConditionDeclaredTwice = "L0024: start condition %s declared twice";
 // NFA.
 inline constexpr const char *kTooManyNfaStates =
-    "L0025: input rules are too complicated (>= %d NFA states)";
+    "L0025: input rules are too complicated (more than %d NFA states)";
 inline constexpr const char *kTooManyTransitions = "L0026: found too many transitions";
 // Utilities.
 inline constexpr const char *kIntArrayMemory =
@@ -89,6 +89,8 @@ inline constexpr const char *kTooManyDfaStates =
     "L0070: input rules are too complicated (> %d DFA states)";
 inline constexpr const char *kTooManySetEntries =
     "L0071: input rules are too complicated (> %d NFA states in all DFA states together)";
+inline constexpr const char *kTablesTooLarge =
+    "L0072: the scanner's tables would hold more than %d entries (64 MB of long entries)";
 // The run.
 inline constexpr const char *kSeparateFlagC = "L0040: -C flag must be given separately";
 inline constexpr const char *kSeparateFlagP = "L0040: -p flag must be given separately";

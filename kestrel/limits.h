@@ -17,14 +17,15 @@ inline constexpr int kCharsetSize = 256;
 // ---- Limits of the automaton ---------------------------------------------
 
 // NFA states: the state after the last of these is refused with L0025,
-// which names kNfaReportedLimit.
-inline constexpr int kNfaMaxStates = 30999;
-inline constexpr int kNfaReportedLimit = 32000;
+// which names the limit.  50,000 keyword rules take about 400,000; the
+// limit keeps a repetition such as a{99999999} from filling the memory.
+inline constexpr int kNfaMaxStates = 2000000;
 // The most DFA states a scanner may have.  A description whose automaton
 // grows past it (such as (a|b)*a(a|b){17}, whose DFA has 2^18 states) ends
 // with L0070 while the construction is still quick, instead of running for
-// minutes into a scanner file of hundreds of megabytes.
-inline constexpr int kMaxDfaStates = 100000;
+// minutes into a scanner file of hundreds of megabytes; 50,000 keyword
+// rules of 3 to 10 letters with an identifier rule take about 195,000.
+inline constexpr int kMaxDfaStates = 250000;
 // The most NFA states that the sets of all DFA states may hold together.  A
 // description whose DFA states each stand for thousands of NFA states (such
 // as (a{1,100}){1,100}) ends with L0071 before the sets fill hundreds of
@@ -32,6 +33,14 @@ inline constexpr int kMaxDfaStates = 100000;
 inline constexpr int kMaxDfaSetEntries = 8000000;
 
 // ---- Table compression ---------------------------------------------------
+
+// The most entries that the packed transition tables (bases, defaults, next
+// states and checks) may hold together: 64 MB of the scanner's long
+// entries.  A description whose rows do not compress (such as
+// (.|\n)*a(.|\n){15}, whose 65,536 states each need nearly all 256 slots)
+// ends with L0072 as soon as the packed rows pass it, instead of writing a
+// scanner of hundreds of megabytes.
+inline constexpr int kMaxTableEntries = 8 * 1024 * 1024;
 
 // Markers of the packed arrays: a base or default meaning "no default row,
 // every transition not stored leads to the jam state"; the jam state's own

@@ -31,7 +31,7 @@ Nfa::Nfa() {
 int nfa_new_state(Nfa &nfa, int symbol) {
     int s = ++nfa.last_state;
     if (s > kNfaMaxStates)
-        fatal_number(msg::kTooManyNfaStates, kNfaReportedLimit);
+        fatal_number(msg::kTooManyNfaStates, kNfaMaxStates);
     growing([&] { nfa.state.push_back(NfaState{symbol, 0, 0, 0, s, s, s}); });
     return s;
 }

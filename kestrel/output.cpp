@@ -56,8 +56,11 @@ void declare(std::FILE *out, const char *format, const char *name, int size) {
 void write_accepts(std::FILE *out, const ScannerTables &t, std::vector<int> &index) {
     const DfaTable &dfa = t.dfa;
     const int states = dfa.last_state();
-    declare(out, t.rule_count < kCharRuleLimit ? kCharArray : kShortArray, kAcceptList,
-            std::max(dfa.accept_total, 1) + 1);
+    // Rule numbers past a short's range need long entries.
+    const char *format = t.rule_count < kCharRuleLimit ? kCharArray
+                         : t.rule_count > kShortLimit  ? kLongArray
+                                                       : kShortArray;
+    declare(out, format, kAcceptList, std::max(dfa.accept_total, 1) + 1);
     ArrayWriter writer(out);
     int written = 0;
     for (int s = 1; s <= states; ++s) {

@@ -216,12 +216,14 @@ TEST(NfaTest, TableGrowsUpToTheStateLimit) {
     for (int i = 1; i < 2000; ++i)
         nfa_new_state(nfa, 'a');
     EXPECT_EQ(nfa_new_state(nfa, 'b'), 2000);
-    while (nfa.last_state < 30999)
+    while (nfa.last_state < kNfaMaxStates - 1)
         nfa_new_state(nfa, 'a');
+    EXPECT_EQ(nfa_new_state(nfa, 'c'), 2000000); // the last one there is room for
     EXPECT_EQ(dump(nfa, 2000, 2000), "2000: 'b'\n");
-    EXPECT_EQ(dump(nfa, 30999, 30999), "30999: 'a'\n");
-    EXPECT_FATAL(nfa_new_state(nfa, 'a'),
-                 "KESTREL: L0025: input rules are too complicated (>= 32000 NFA states)\n");
+    EXPECT_EQ(dump(nfa, 2000000, 2000000), "2000000: 'c'\n");
+    EXPECT_FATAL(
+        nfa_new_state(nfa, 'a'),
+        "KESTREL: L0025: input rules are too complicated (more than 2000000 NFA states)\n");
 }
 
 TEST(NfaTest, CloseRuleAcceptsAtAnEpsilonEndOrAddsOne) {

@@ -293,14 +293,14 @@ TEST(Tables, CopyTextKeepsBytesAndRefusesANullText) {
 TEST(Reports, FatalFormsPrintAndThrowStatusOne) {
     ::testing::internal::CaptureStderr();
     EXPECT_THROW(fatal(msg::kExtraArguments), RunExit);
-    EXPECT_THROW(fatal_number(msg::kTooManyNfaStates, 32000), RunExit);
+    EXPECT_THROW(fatal_number(msg::kTooManyNfaStates, kNfaMaxStates), RunExit);
     EXPECT_THROW(fatal_number(msg::kUnknownFlag, 'q'), RunExit);
     EXPECT_THROW(fatal_text(msg::kConditionDeclaredTwice, "INITIAL"), RunExit);
     EXPECT_THROW(fatal_internal(msg::kTooManyTransitions), RunExit);
     EXPECT_THROW(scanner_fatal("wisp scanner jammed"), RunExit);
     EXPECT_EQ(::testing::internal::GetCapturedStderr(),
               "KESTREL: L0043: extraneous argument(s) given\n"
-              "KESTREL: L0025: input rules are too complicated (>= 32000 NFA states)\n"
+              "KESTREL: L0025: input rules are too complicated (more than 2000000 NFA states)\n"
               "KESTREL: L0041: unknown flag q\n"
               "KESTREL: L0024: start condition INITIAL declared twice\n"
               "KESTREL: fatal internal error L0026: found too many transitions\n"

@@ -9,35 +9,30 @@
 
 namespace marten {
 
-namespace {
-
-struct CloseFile {
-    void operator()(std::FILE *f) const { std::fclose(f); }
-};
-
-} // namespace
+bool can_read_ahead(std::FILE *in) {
+    const long start = std::ftell(in);
+    return start >= 0 && std::fseek(in, start, SEEK_SET) == 0;
+}
 
 bool read_declarations_ahead(std::FILE *in, const Settings &settings, Declarations &out) {
+    if (!can_read_ahead(in))
+        return false;
     const long start = std::ftell(in);
-    if (start < 0 || std::fseek(in, start, SEEK_SET) != 0)
-        return false;
-    std::unique_ptr<std::FILE, CloseFile> sink(std::fopen("/dev/null", "w"));
-    if (!sink)
-        return false;
-    bool read = true;
+    bool read = false;
     {
         const Capacities caps = settings.large ? Capacities::lifted() : Capacities::classic();
         auto grammar = std::make_unique<Grammar>(caps);
         // Errors go nowhere: the full reading meets them again and reports them.
-        Diagnostics quiet(settings.input_name, sink.get());
-        ReaderStreams streams{in, sink.get(), nullptr, sink.get(), nullptr};
-        ReaderOptions options;
-        options.no_lines = true;
-        try {
-            read_declarations_only(streams, options, quiet, *grammar);
-            out = grammar->declarations;
-        } catch (const RunFailure &) {
-            read = false;
+        std::FILE *quiet_err = std::fopen("/dev/null", "w");
+        if (quiet_err) {
+            Diagnostics quiet(settings.input_name, quiet_err);
+            try {
+                read = read_without_output(in, ReadExtent::declarations, quiet, *grammar);
+                out = grammar->declarations;
+            } catch (const RunFailure &) {
+                read = false;
+            }
+            std::fclose(quiet_err);
         }
     }
     std::clearerr(in);

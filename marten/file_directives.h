@@ -21,6 +21,9 @@
 
 namespace marten {
 
+// Whether `in` can be read twice (a file, not a pipe).
+bool can_read_ahead(std::FILE *in);
+
 // The declarations of the grammar on `in`, which is left where it was;
 // false when the input cannot be rewound or the declarations do not read
 // (the full reading then reports the error in its place).

@@ -7,6 +7,7 @@
 // that the writers cannot honour yet are refused as in a full run.
 #include "quick_check.h"
 
+#include "file_directives.h"
 #include "grammar.h"
 #include "reader.h"
 
@@ -15,27 +16,15 @@
 
 namespace marten {
 
-namespace {
-
-struct CloseFile {
-    void operator()(std::FILE *f) const { std::fclose(f); }
-};
-
-} // namespace
-
 int quick_check(std::FILE *in, Diagnostics &diag, const Capacities &capacities) {
-    // Written text is thrown away; nothing is created on the way.
-    std::unique_ptr<std::FILE, CloseFile> sink(std::fopen("/dev/null", "w"));
-    if (!sink) {
+    auto grammar = std::make_unique<Grammar>(capacities);
+    if (!read_without_output(in, ReadExtent::whole, diag, *grammar)) {
         std::perror("MARTEN: /dev/null");
         end_run(1);
     }
-    auto grammar = std::make_unique<Grammar>(capacities);
-    ReaderStreams streams{in, sink.get(), nullptr, sink.get(), nullptr};
-    ReaderOptions options;
-    options.no_lines = true;
-    read_grammar(streams, options, diag, *grammar);
-    refuse_unwritten(*grammar, diag, true);
+    // The grammar's file directives are honoured where the input can be
+    // read ahead, as in a full run.
+    refuse_unwritten(*grammar, diag, can_read_ahead(in));
     return 0;
 }
 

@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 
 #include "support/escape.h"
 
@@ -695,9 +696,22 @@ void read_grammar(const ReaderStreams &streams, const ReaderOptions &options, Di
     reading::GrammarReader(streams, options, diag, grammar).read();
 }
 
-void read_declarations_only(const ReaderStreams &streams, const ReaderOptions &options,
-                            Diagnostics &diag, Grammar &grammar) {
-    reading::GrammarReader(streams, options, diag, grammar).read_declarations_section();
+bool read_without_output(std::FILE *in, ReadExtent extent, Diagnostics &diag, Grammar &grammar) {
+    struct CloseFile {
+        void operator()(std::FILE *f) const { std::fclose(f); }
+    };
+    std::unique_ptr<std::FILE, CloseFile> sink(std::fopen("/dev/null", "w"));
+    if (!sink)
+        return false;
+    ReaderStreams streams{in, sink.get(), nullptr, sink.get(), nullptr};
+    ReaderOptions options;
+    options.no_lines = true;
+    reading::GrammarReader reader(streams, options, diag, grammar);
+    if (extent == ReadExtent::declarations)
+        reader.read_declarations_section();
+    else
+        reader.read();
+    return true;
 }
 
 void refuse_unwritten(const Grammar &grammar, Diagnostics &diag, bool files_applied) {

@@ -43,10 +43,15 @@ struct ReaderOptions {
 void read_grammar(const ReaderStreams &streams, const ReaderOptions &options, Diagnostics &diag,
                   Grammar &grammar);
 
-// The declarations section alone (up to the first mark), on explicit
-// streams: for reading the grammar's choices before the run opens its files.
-void read_declarations_only(const ReaderStreams &streams, const ReaderOptions &options,
-                            Diagnostics &diag, Grammar &grammar);
+// How much of the grammar a reading with nothing written covers.
+enum class ReadExtent { whole, declarations };
+
+// The reader on `in` with everything it would write thrown away (to the
+// null device; nothing is created): the whole grammar for the quick check,
+// or the declarations section alone (up to the first mark) for the
+// grammar's choice of its files before the run opens them.  Returns false
+// when the null device cannot be opened.
+bool read_without_output(std::FILE *in, ReadExtent extent, Diagnostics &diag, Grammar &grammar);
 
 // Ends the run with a report naming the first directive of the grammar
 // that the writers do not put into the outputs yet.

@@ -64,18 +64,8 @@ void read_letters(Run &run, int &i, int argc, const char *const *argv) {
 } // namespace
 
 std::vector<std::string> read_posix_options(Run &run, int argc, const char *const *argv) {
-    std::vector<std::string> operands;
-    bool options_ended = false;
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        if (options_ended || arg == "-" || arg[0] != '-')
-            operands.push_back(arg);
-        else if (arg == "--")
-            options_ended = true;
-        else
-            read_letters(run, i, argc, argv);
-    }
-    return operands;
+    return kit::read_utility_arguments(argc, argv,
+                                       [&](int &i) { read_letters(run, i, argc, argv); });
 }
 
 } // namespace kestrel

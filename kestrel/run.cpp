@@ -63,8 +63,7 @@ void write_usage(std::FILE *out) {
         "-pf: use skeleton f as scanner driver\n",
         "-s : suppress scanner output\n",
     };
-    for (const char *line : lines)
-        std::fputs(line, out);
+    kit::write_lines(lines, out);
 }
 
 namespace {
@@ -240,8 +239,7 @@ void write_long_help(std::FILE *out) {
         "-V  : display the program name and the kit's version\n",
         "No file, or \"-\", is standard input; several files are read as one description.\n",
     };
-    for (const char *line : posix_lines)
-        std::fputs(line, out);
+    kit::write_lines(posix_lines, out);
 }
 
 void write_version(std::FILE *out) {

@@ -15,8 +15,6 @@
 #include "prefix.h"
 #include "run.h"
 
-#include <vector>
-
 namespace marten {
 
 namespace {
@@ -104,21 +102,12 @@ void read_posix_arguments(Settings &settings, int argc, const char *const *argv)
     settings.posix = true;
     settings.quiet = true;
     settings.diagnostics = kit::MessageForm::kGnu;
-    std::vector<std::string> operands;
-    bool options_ended = false;
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        if (options_ended || arg == "-" || arg[0] != '-') {
-            operands.push_back(arg);
-        } else if (arg == "--") {
-            options_ended = true;
-        } else if (kit::is_long_option(arg)) {
-            if (!apply_marten_long_option(settings, arg))
-                refuse_option(arg);
-        } else {
+    std::vector<std::string> operands = kit::read_utility_arguments(argc, argv, [&](int &i) {
+        if (!kit::is_long_option(argv[i]))
             read_letters(settings, i, argc, argv);
-        }
-    }
+        else if (!apply_marten_long_option(settings, argv[i]))
+            refuse_option(argv[i]);
+    });
     take_grammar(settings, operands);
 }
 

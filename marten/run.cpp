@@ -370,8 +370,7 @@ void write_usage(std::FILE *out) {
         "-v : produce a parsing table for the parser using \"yy.lrt\"\n",
         "-Vf: produce a parsing table for the parser using f or grm.lrt\n",
     };
-    for (const char *line : lines)
-        std::fputs(line, out);
+    kit::write_lines(lines, out);
 }
 
 void write_long_help(std::FILE *out) {
@@ -390,8 +389,7 @@ void write_long_help(std::FILE *out) {
         "-y  : accepted; the standard file names are the default\n",
         "The grammar \"-\" is standard input; messages read file:line: error: text [code].\n",
     };
-    for (const char *line : posix_lines)
-        std::fputs(line, out);
+    kit::write_lines(posix_lines, out);
 }
 
 void write_version(std::FILE *out) {

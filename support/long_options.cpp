@@ -26,6 +26,11 @@ bool has_argument(int argc, const char *const *argv, std::string_view arg) {
     return false;
 }
 
+void write_lines(std::span<const char *const> lines, std::FILE *out) {
+    for (const char *line : lines)
+        std::fputs(line, out);
+}
+
 int answer_info_request(int argc, const char *const *argv, void (*write_help)(std::FILE *),
                         void (*write_version)(std::FILE *)) {
     switch (find_info_request(argc, argv)) {

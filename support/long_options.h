@@ -13,6 +13,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace kit {
 
@@ -41,6 +42,29 @@ InfoRequest find_info_request(int argc, const char *const *argv);
 // True when one argument is exactly `arg` ("--posix"): a switch that
 // changes how the other arguments are read is looked for before them.
 bool has_argument(int argc, const char *const *argv, std::string_view arg);
+
+// The standard utilities' argument syntax: "--" ends the options; "-" and
+// every argument that does not begin with '-' are operands, returned in
+// order; every other argument is handed to `option` with its index, which
+// it moves past a value it takes from the next argument.
+template <class Option>
+std::vector<std::string> read_utility_arguments(int argc, const char *const *argv, Option option) {
+    std::vector<std::string> operands;
+    bool options_ended = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        if (options_ended || arg == "-" || arg[0] != '-')
+            operands.emplace_back(arg);
+        else if (arg == "--")
+            options_ended = true;
+        else
+            option(i);
+    }
+    return operands;
+}
+
+// Writes the lines of a text, each with its line end.
+void write_lines(std::span<const char *const> lines, std::FILE *out);
 
 // Answers --help or --version on standard output and returns the exit
 // status (1 when the text could not be written); -1 when neither was asked.

@@ -85,3 +85,15 @@ TEST(LongOptions, HelpTextListsEveryRowInOrder) {
     EXPECT_EQ(out.text(),
               "Long options, in any position:\n--help\n--flag\n--maybe[=v]\n--must=v\n");
 }
+
+TEST(UtilityArguments, OperandsOptionsAndTheEndOfOptions) {
+    const char *const argv[] = {"prog", "-d", "a.y", "-o", "out.c", "-", "--", "-v", "b.y"};
+    std::vector<std::string> options;
+    std::vector<std::string> operands = kit::read_utility_arguments(9, argv, [&](int &i) {
+        options.push_back(argv[i]);
+        if (options.back() == "-o")
+            options.back() += argv[++i]; // takes its value from the next argument
+    });
+    EXPECT_EQ(options, (std::vector<std::string>{"-d", "-oout.c"}));
+    EXPECT_EQ(operands, (std::vector<std::string>{"a.y", "-", "-v", "b.y"}));
+}

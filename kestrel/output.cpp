@@ -343,6 +343,10 @@ std::vector<std::string> skeleton_features(const ScannerFeatures &features, cons
         on.push_back("noyywrap");
     if (eof.count > 0)
         on.push_back("eof");
+    if (features.user_restart)
+        on.push_back("yyrestart");
+    if (features.debug)
+        on.push_back("debug");
     if (features.user_action)
         on.push_back("YY_USER_ACTION");
     return on;
@@ -390,7 +394,7 @@ void write_prefix_names(std::FILE *out, const ScannerFeatures &features) {
         write_prefixed(out, kClassicNames, prefix);
     write_prefixed(out, kBufferNames, prefix);
     for (const char *name : kUnderscoreBufferNames)
-        std::fprintf(out, "#define yy_%s %s%s\n", name, prefix, name);
+        std::fprintf(out, "#define yy_%s %s_%s\n", name, prefix, name);
     if (bridge)
         write_prefixed(out, kBridgeNames, prefix);
     if (locations)
@@ -430,7 +434,8 @@ void write_scanner(Run &run, const ScannerTables &tables, int line, std::string_
     std::FILE *actions = run.files.actions.file();
     const std::string action_text = read_actions(actions);
     const char *engine = engine_feature(run, user_code, action_text);
-    if (std::string_view(engine) == "fast")
+    // The trace shows every token: no rule is passed over as quiet.
+    if (std::string_view(engine) == "fast" && !run.settings.features.debug)
         write_quiet_rules(out, quiet_rules(action_text));
     run.skeleton.features.push_back(engine);
     add_named_features(run.skeleton.features, user_code, action_text);
@@ -444,6 +449,8 @@ void write_scanner(Run &run, const ScannerTables &tables, int line, std::string_
     copy_skeleton_section(run.skeleton, out);
     write_line_directive(out, line, run.settings);
     copy_section3();
+    if (!run.settings.features.header_file.empty())
+        write_header_file(run);
 }
 
 // ---- pieces written while the description is read ---------------------------

@@ -14,6 +14,7 @@
 #include <sys/stat.h>
 #include <vector>
 
+#include "header.h"
 #include "options.h"
 #include "support/file_identity.h"
 #include "support/message.h"
@@ -365,6 +366,9 @@ void read_whole_description(Run &run) {
     features.user_restart = mentions_word(f.description, "yyrestart");
     features.user_lval = mentions_word(f.description, "yylval");
     read_section1_settings(f.description, run.settings);
+    // A program that includes the header may restart the scanner.
+    if (!features.header_file.empty())
+        features.user_restart = true;
 }
 
 // An output that is the description or the skeleton under any spelling
@@ -380,6 +384,20 @@ void refuse_input_as_output(const Settings &settings, const std::string &output,
         refuse("description");
     if (settings.skeleton_given && kit::same_file(output, settings.skeleton_name))
         refuse("skeleton");
+}
+
+// %option outfile="f" names the scanner file where the command line named
+// none (nor standard output).
+void apply_outfile_option(Run &run) {
+    Settings &settings = run.settings;
+    const std::string &name = settings.features.outfile;
+    if (name.empty() || settings.output_named || settings.to_stdout || settings.help_seen)
+        return;
+    settings.output_named = true;
+    settings.output_name = name;
+    refuse_input_as_output(settings, name,
+                           settings.input_named ? settings.input_name.c_str() : nullptr);
+    open_output(run, run.files.named, name);
 }
 
 // The output name when no option chose one (an input ending in ".c" derives
@@ -453,13 +471,14 @@ bool start_run(Run &run, int all_argc, const char *const *all_argv) {
     open_input(run, operands);
     if (run.settings.input_named)
         point_messages_at(run.settings.input_name);
+    if (!run.settings.help_seen)
+        read_whole_description(run);
+    apply_outfile_option(run);
     choose_output(run);
     open_skeleton(run);
     count_output_lines(run);
-    if (!run.settings.help_seen) {
-        read_whole_description(run);
+    if (!run.settings.help_seen)
         run.files.actions.create();
-    }
     run.diag.line = 1;
     return !run.settings.help_seen;
 }
@@ -469,15 +488,26 @@ void close_outputs(Run &run) {
         fatal_text(msg::kOutputWriteFailed, run.settings.output_name.c_str());
     if (std::fflush(stdout) != 0 || std::ferror(stdout))
         fatal(msg::kStdoutWriteFailed);
-    for (kit::OutputFile *output : {&run.files.named, &run.files.chosen})
+    for (kit::OutputFile *output : {&run.files.named, &run.files.chosen, &run.files.header})
         if (output->is_open() && !output->close())
             fatal_text(msg::kOutputWriteFailed, output->name().c_str());
 }
 
 // Both outputs are put in place together (support/output_file.h).
+void write_header_file(Run &run) {
+    const std::string &name = run.settings.features.header_file;
+    kit::OutputFile &header = run.files.header;
+    if (!header.open(name)) {
+        std::fprintf(stderr, "KESTREL: %s\n", msg::kCannotCreateOutput);
+        fatal(kit::format("%s: %s", name.c_str(), kit::describe_error(header.error()).c_str())
+                  .c_str());
+    }
+    write_header(header.get(), run.settings.features, name);
+}
+
 void finish_output(Run &run) {
     close_outputs(run);
-    kit::OutputFile *const outputs[] = {&run.files.named, &run.files.chosen};
+    kit::OutputFile *const outputs[] = {&run.files.named, &run.files.chosen, &run.files.header};
     if (kit::OutputFile *failed = kit::commit_together(outputs))
         fatal_text(msg::kOutputWriteFailed, failed->name().c_str());
 }

@@ -149,6 +149,7 @@ struct Files {
     // empty and `chosen` ("tmp") receives it.
     kit::OutputFile named;
     kit::OutputFile chosen;  // the output when no option named one
+    kit::OutputFile header;  // %option header-file: the scanner's header
     std::FILE *out = stdout; // the scanner output: one of the two above, or `lines`
     // With line directives, the output's lines are counted through a stream
     // in front of it (closed before the files above).
@@ -210,6 +211,10 @@ std::string derive_output_name(const std::string &input_name);
 // output name, skeleton, temporary action file, line number.  Returns false
 // when the run ends after start-up (no argument at all, or -h).
 bool start_run(Run &run, int argc, const char *const *argv);
+
+// %option header-file="f": the header (header.h) is written to f, put in
+// place with the scanner file when the run ends well.
+void write_header_file(Run &run);
 
 // Standard output (the usage text) and every output must have been written
 // completely (else fatal, status 1); nothing is put in place.

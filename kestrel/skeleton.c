@@ -340,6 +340,7 @@ struct yy_scanner_s
 %endif
     int *yy_state_stack; /* the start-condition stack */
     int yy_state_depth, yy_state_room;
+    int yy_debug_r;      /* the trace of %option debug is on */
 %if fast
     /*
      * What the scan of a token keeps besides its state and position.  They
@@ -356,7 +357,6 @@ struct yy_scanner_s
     FILE *yyin_r, *yyout_r;
     int yylineno_r, yycolumn_r;
     YY_EXTRA_TYPE yyextra_r;
-    int yy_debug_r;
 %if bison-bridge
     YYSTYPE *yylval_r;
 %endif
@@ -464,6 +464,9 @@ static void yy_set_up(YY_PROTO_ONLY)
     yy_saw_eof = 1;
     yy_interactive = YY_INTERACTIVE_UNKNOWN;
     yy_ch_buf = yy_no_text;
+%if debug
+    YY_G->yy_debug_r = 1;
+%endif
 %if reentrant
     yytext = (char *) yy_no_text;
     yylineno = 1;
@@ -1292,8 +1295,8 @@ int yylex_destroy(yyscan_t yyscanner)
         return ( 0 );
     if ( yy_state_stack != 0 )
         YY_FREE( yy_state_stack );
-    while ( yy_buffers > 0 )
-        yypop_buffer_state( yyscanner );
+    for ( ; yy_buffers > 0; --yy_buffers )
+        yy_delete_buffer( YY_CURRENT_BUFFER, yyscanner );
     if ( yy_buffer_stack != 0 )
         YY_FREE( yy_buffer_stack );
 %if noyyfree
@@ -1709,6 +1712,23 @@ static void yy_build_tables_once(void)
 #endif
 
 %endif
+%if debug
+
+/*
+ * %option debug: the rule of each token with its text, the <<EOF>>
+ * actions and the end of the input, on standard error while the trace is
+ * on (yyset_debug in the reentrant scanner).
+ */
+static void yy_trace(int yy_act YY_PROTO_LAST)
+{
+    if ( yy_act > 0 )
+        fprintf( stderr, "--rule %d (\"%s\")\n", yy_act, yytext );
+    else if ( yy_act == YY_END_TOK )
+        fputs( "--end of input\n", stderr );
+    else if ( yy_act < YY_DO_DEFAULT )
+        fputs( "--<<EOF>> action\n", stderr );
+}
+%endif
 YY_DECL
 {
 %if fast
@@ -1787,6 +1807,10 @@ do_action:
 yy_action:
 %endif
 
+%if debug
+    if ( YY_G->yy_debug_r )
+        yy_trace( yy_act YY_CALL_LAST );
+%endif
     switch ( yy_act )
     {
 %% actions go here

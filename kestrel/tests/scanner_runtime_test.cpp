@@ -529,5 +529,86 @@ TEST(ScannerRuntime, LineStartsAndFlushing) {
     shell("rm -rf '" + dir + "'");
 }
 
+// ---- Files ---------------------------------------------------------------------
+
+// %option header-file and outfile: the scanner file and a header that
+// declares its interface under the prefix, both beginning with the %top
+// code.  The header goes beside a pure parser's header (which declares
+// yyscan_t under the same guard) into the program and into the scanner
+// file itself; C99 and C++17 under the strict warnings.
+TEST(ScannerRuntime, HeaderFileBesideTheParsersHeader) {
+    const std::string dir = scratch_dir("header");
+    write_file(dir + "/parse.h",
+               "#ifndef PARSE_H\n#define PARSE_H\n#ifndef YY_TYPEDEF_YY_SCANNER_T\n"
+               "#define YY_TYPEDEF_YY_SCANNER_T\ntypedef void *yyscan_t;\n#endif\n"
+               "typedef union { long number; } YYSTYPE;\n"
+               "int cfg_parse(yyscan_t scanner);\n#endif\n");
+    write_file(dir + "/scan.l",
+               "%top{\n/* the top of both */\n#include <stdint.h>\n}\n"
+               "%option reentrant bison-bridge noyywrap prefix=\"cfg_\"\n"
+               "%option header-file=\"lex.h\" outfile=\"lex.c\"\n"
+               "%{\n#include <stdio.h>\n#include <stdlib.h>\n#include \"parse.h\"\n"
+               "#include \"lex.h\"\n%}\n%%\n"
+               "[0-9]+\t{ yylval->number = atol(yytext); return 258; }\n"
+               ".|\\n\t;\n%%\n");
+    write_file(dir + "/main.c",
+               "#include <stdint.h>\n#include <stdio.h>\n#include \"parse.h\"\n#include \"lex.h\"\n"
+               "int cfg_parse(yyscan_t scanner)\n{\n    YYSTYPE v;\n    long sum = 0;\n"
+               "    while ( cfg_lex(&v, scanner) == 258 )\n        sum += v.number;\n"
+               "    return (int) sum;\n}\n"
+               "int main(void)\n{\n    yyscan_t s;\n    YY_BUFFER_STATE b;\n    int sum;\n"
+               "    if ( cfg_lex_init(&s) )\n        return 2;\n"
+               "    b = cfg__scan_string(\"1 20 300\", s);\n    sum = cfg_parse(s);\n"
+               "    cfg__delete_buffer(b, s);\n    cfg_restart(stdin, s);\n"
+               "    sum += cfg_parse(s);\n    printf(\"%d\\n\", sum);\n"
+               "    return cfg_lex_destroy(s);\n}\n");
+    ASSERT_EQ(shell("cd '" + dir + "' && '" KIT_BIN_DIR "/kestrel' scan.l 2> kestrel.err"), 0)
+        << read_file(dir + "/kestrel.err");
+    const std::string scanner = read_file(dir + "/lex.c"), header = read_file(dir + "/lex.h");
+    EXPECT_EQ(scanner.find("\n/* the top of both */\n#include <stdint.h>\n"), 0u);
+    EXPECT_EQ(header.find("\n/* the top of both */\n#include <stdint.h>\n"), 0u);
+    EXPECT_NE(header.find("#define yy_scan_string cfg__scan_string\n"), std::string::npos);
+    EXPECT_EQ(header.find("yytext"), std::string::npos); // no macro on the scanner's state
+    EXPECT_EQ(read_file(dir + "/scan.c"), "");           // outfile: no scan.c
+    int k = 0;
+    for (const char *compiler : kCompilers) {
+        SCOPED_TRACE(compiler);
+        const std::string exe = "p" + std::to_string(k++);
+        ASSERT_EQ(shell(std::string(compiler) + " -Wall -Wextra -Werror " + strict_flags(compiler) +
+                        " -o '" + dir + "/" + exe + "' '" + dir + "/lex.c' '" + dir +
+                        "/main.c' > '" + dir + "/cc.log' 2>&1"),
+                  0)
+            << read_file(dir + "/cc.log");
+        expect_clean_run(dir, exe, "4000 50000", "54321\n");
+    }
+    shell("rm -rf '" + dir + "'");
+}
+
+// %option debug: every token's rule and text, the <<EOF>> action and the
+// end, on standard error; yyset_debug switches the trace off.
+TEST(ScannerRuntime, DebugTraceOnStandardError) {
+    for (bool reentrant : {false, true}) {
+        TestScanner s;
+        s.options = std::string("%option debug") + (reentrant ? " reentrant" : "") + "\n";
+        s.section1 = "#include <stdio.h>\n";
+        s.rules = {
+            {"[a-z]+", "return 1;"}, {"\" \"", ";"}, {"\"!\"", "yyset_debug(0, yyscanner);"}};
+        if (!reentrant)
+            s.rules.pop_back();
+        s.section3 = reentrant ? kReentrantMain : kPrintTokensMain;
+        const std::string dir = scratch_dir("debug");
+        ASSERT_EQ(build_with_kestrel(s, dir), "");
+        ASSERT_EQ(compile("cc", dir + "/scan.c", kStrict, dir + "/scan"), "");
+        const Outcome o = run_program(dir, "scan", reentrant ? "ab c!de" : "ab c");
+        EXPECT_EQ(o.out, reentrant ? "" : "1\n1\n");
+        EXPECT_EQ(o.err, reentrant ? "--rule 1 (\"ab\")\n--rule 2 (\" \")\n--rule 1 (\"c\")\n"
+                                     "--rule 3 (\"!\")\n"
+                                   : "--rule 1 (\"ab\")\n--rule 2 (\" \")\n--rule 1 (\"c\")\n"
+                                     "--end of input\n");
+        EXPECT_EQ(o.status, 0);
+        shell("rm -rf '" + dir + "'");
+    }
+}
+
 } // namespace
 } // namespace kestrel

@@ -48,8 +48,43 @@ t : s { x(); } s ;
 )",
 };
 
+// A description in today's dialect: every directive form the reader knows.
+const char *const kDialectSeed = R"(%define api.pure full
+%define api.prefix {p_}
+%define parse.error verbose
+%locations
+%param {void *scanner}
+%parse-param {struct s *st}
+%code requires { struct s; }
+%code top { #include <stdio.h> }
+%code { int n = '}'; /* { */ }
+%initial-action { @$.first_line = 1; $$ = 0; }
+%union { int num; char *text; }
+%token END 0 "end of file"
+%token <num> NUM 300 "number"
+%token <text> NAME "name"
+%precedence "name"
+%left '+'
+%nterm <num> expr top
+%destructor { free($$); } <text>
+%destructor { (void)$$; } <*> <> "number"
+%printer { fprintf(yyo, "%d", $$); } <num>
+%defines "p.h"
+%require "3.2"
+%expect-rr 0
+%%
+top[t] : expr[e] { $t = $e + @e.first_line; }
+expr : expr[l] '+' expr[r] { $$ = $l + $[r]; @$ = @1; }
+     | "number"
+     | %empty { $$ = 0; }
+     | "name" { $$ = 1; } "number" { $$ = $3 + @2.last_line; }
+;;
+%%
+int main(void) { return 0; }
+)";
+
 // The characters that steer the reader most.
-const char kSpecials[] = "%{}<>$'\"/*\\:;|=\n0123456789-_.,";
+const char kSpecials[] = "%{}<>$'\"/*\\:;|=\n0123456789-_.,@[]";
 
 std::string mutate(std::string text, std::mt19937 &random) {
     std::uniform_int_distribution<int> edits(1, 4);
@@ -119,6 +154,20 @@ TEST(ReaderMutation, MutatedDescriptions) {
     }
     // The mutations must leave some descriptions readable, or the test
     // would only ever exercise the first error.
+    EXPECT_GT(accepted, 100);
+}
+
+TEST(ReaderMutation, MutatedDialectDescriptions) {
+    std::string seed = kDialectSeed;
+    for (std::size_t n = 0; n <= seed.size(); n += 2)
+        sound_end(seed.substr(0, n));
+    std::mt19937 random(2027);
+    int accepted = 0;
+    for (int i = 0; i < 3000; ++i) {
+        accepted += sound_end(mutate(seed, random));
+        if (::testing::Test::HasFailure())
+            break;
+    }
     EXPECT_GT(accepted, 100);
 }
 

@@ -5,6 +5,7 @@
 // added (the rule parser sorts a class when it is used).
 #include "classes.h"
 
+#include <bitset>
 #include <cstdio>
 
 #include "util.h"
@@ -85,6 +86,81 @@ const PosixClass *find_posix_class(std::string_view written) {
         if (written == c.written)
             return &c;
     return nullptr;
+}
+
+namespace {
+
+// One member of a table text: a character or an escape (\t, \r, octal
+// digits, or a backslash and the character itself).
+int table_member(std::string_view text, std::size_t &at) {
+    char c = text[at++];
+    if (c != '\\')
+        return static_cast<unsigned char>(c);
+    c = text[at++];
+    if (c == 't')
+        return '\t';
+    if (c == 'r')
+        return '\r';
+    if (c < '0' || c > '7')
+        return static_cast<unsigned char>(c);
+    int value = c - '0';
+    for (int k = 0; k < 2 && at < text.size() && text[at] >= '0' && text[at] <= '7'; ++k)
+        value = value * 8 + (text[at++] - '0');
+    return value;
+}
+
+// The characters of a table text of members and ranges.
+std::bitset<256> table_members(std::string_view text) {
+    std::bitset<256> set;
+    for (std::size_t at = 0; at < text.size();) {
+        int first = table_member(text, at);
+        int last = first;
+        if (at + 1 < text.size() && text[at] == '-') {
+            ++at;
+            last = table_member(text, at);
+        }
+        for (int c = first; c <= last; ++c)
+            set.set(c);
+    }
+    return set;
+}
+
+void append_octal(std::string &out, int c) {
+    char digits[8];
+    std::snprintf(digits, sizeof digits, "\\%03o", c);
+    out += digits;
+}
+
+} // namespace
+
+std::string posix_class_members(std::string_view written) {
+    const bool complement = written.size() > 2 && written[2] == '^';
+    std::string plain(written);
+    if (complement)
+        plain.erase(2, 1);
+    const PosixClass *found = find_posix_class(plain);
+    if (!found)
+        return "";
+    if (!complement)
+        return found->members;
+    const std::bitset<256> in = table_members(found->members);
+    std::string out;
+    for (int c = 1; c < 256;) {
+        if (in.test(c)) {
+            ++c;
+            continue;
+        }
+        int last = c;
+        while (last + 1 < 256 && !in.test(last + 1))
+            ++last;
+        append_octal(out, c);
+        if (last > c) {
+            out += '-';
+            append_octal(out, last);
+        }
+        c = last + 1;
+    }
+    return out;
 }
 
 } // namespace kestrel

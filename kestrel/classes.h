@@ -50,6 +50,11 @@ extern const PosixClass kPosixClasses[12];
 // The class of a written name, or null when the text names none.
 const PosixClass *find_posix_class(std::string_view written);
 
+// The members of a class name as written in a class, "[:alpha:]" or its
+// complement "[:^alpha:]" (every character from 1 to 255 but the class's,
+// as octal ranges), in the class syntax; "" when the text names no class.
+std::string posix_class_members(std::string_view written);
+
 // Text dump, one line per class: "1: a b c", "2: ^ \n" (negated); members
 // printed as characters when printable, else as \n, \t or \ooo.
 std::string dump(const CharClasses &classes);

@@ -34,6 +34,14 @@ constexpr const char *kOldStyleCommand = "old-style scanner command at line %d i
 constexpr const char *kEndOfPrologue = "%% end of prolog\n";
 constexpr const char *kBreakLine = "\tYY_BREAK\n";
 
+// A section 1 line of the command word alone (blanks may follow).
+bool is_command(std::string_view line, std::string_view word) {
+    if (line.substr(0, word.size()) != word)
+        return false;
+    line.remove_prefix(word.size());
+    return line.find_first_not_of(" \t\r\n") == std::string_view::npos;
+}
+
 // A "$" at the end of a definition's text that no backslash escapes.
 bool ends_with_anchor(std::string_view text) {
     if (text.empty() || text.back() != '$')
@@ -286,6 +294,10 @@ void DescriptionScanner::command_line() {
         top_block_ = TopBlock();
         if (!top_block_.feed_first(token_text_))
             state_ = ScanState::TopCode;
+    } else if (is_command(token_text_, "%array")) {
+        diag_.syntax_error(msg::kUnsupportedArray);
+    } else if (is_command(token_text_, "%pointer")) {
+        // yytext is a pointer: the command asks for what the scanner does
     } else
         std::fprintf(diag_.err, kOldStyleCommand, diag_.line, token_text_.c_str());
     count_line();
@@ -515,6 +527,12 @@ int DescriptionScanner::apply_pattern(LexRule rule) {
         return pattern_char(decode_escape(token_text_, diag_));
     case LexRule::EndOfInputRule:
         return T_EOF_RULE;
+    case LexRule::ClassOperator:
+        diag_.syntax_error_naming(msg::kUnsupportedClassOperator, token_text_);
+        return kNoToken;
+    case LexRule::PatternOptions:
+        diag_.syntax_error(msg::kUnsupportedPatternOptions);
+        return '('; // the rest is read as it stands
     default:
         return kNoToken;
     }
@@ -612,7 +630,7 @@ int DescriptionScanner::apply_class(LexRule rule) {
         return member_char(decode_escape(token_text_, diag_));
     case LexRule::ClassName:
         // Its members are read in its place, in the state it stands in.
-        put_back(find_posix_class(token_text_)->members);
+        put_back(posix_class_members(token_text_));
         return kNoToken;
     case LexRule::ClassClose:
         state_ = ScanState::Section2;

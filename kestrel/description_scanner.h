@@ -169,6 +169,8 @@ enum class LexRule : int {
     ScopeOpen = 103,          // line start: OPTWS < [^>\n]* > { OPTWS \n
     ScopeClose = 104,         // line start, in a scope: OPTWS } OPTWS \n
     ScopeIndent = 105,        // line start, in a scope: WS (rules may be indented)
+    ClassOperator = 107,      // {-} or {+}: not supported, reported by name
+    PatternOptions = 108,     // (? : not supported, reported
 
     // condition-list state: after <
     ConditionListUnclosed = 47, // \n as context only: the line end closes the list
@@ -200,7 +202,7 @@ enum class LexRule : int {
     ClassFirstMinus = 59,          // -
     ClassFirstChar = 60,           // any other character but newline
     ClassFirstEscape = 98,         // ESC
-    ClassName = 102,               // [:alpha:] or another class name (also in the class state)
+    ClassName = 102,               // [:alpha:], [:^alpha:] or another class name (also in the class state)
 
     // class state: inside the brackets after the first character (and Escape)
     ClassRange = 61, // - / [^]\n]

@@ -105,14 +105,17 @@ int DescriptionScanner::escape_end(int at) {
     return end;
 }
 
-// A class name such as [:alpha:] (one of the names kestrel knows) at `at`:
-// the offset after it, or -1.
+// A class name such as [:alpha:] or its complement [:^alpha:] (one of the
+// names kestrel knows) at `at`: the offset after it, or -1.
 int DescriptionScanner::class_name_end(int at) {
     if (peek(at) != '[' || peek(at + 1) != ':')
         return -1;
-    for (const PosixClass &c : kPosixClasses)
-        if (text_at(at, c.written))
-            return at + static_cast<int>(std::strlen(c.written));
+    const int name = peek(at + 2) == '^' ? at + 3 : at + 2;
+    for (const PosixClass &c : kPosixClasses) {
+        std::string_view word = std::string_view(c.written).substr(2); // "alpha:]"
+        if (text_at(name, word))
+            return name + static_cast<int>(word.size());
+    }
     return -1;
 }
 
@@ -420,6 +423,8 @@ DescriptionScanner::Match DescriptionScanner::match_section2() {
         offer_class_forms(best);
     if (one_of(c, "/*+?.()|"))
         offer(best, LexRule::Operator, 1);
+    if (c == '(' && peek(1) == '?')
+        offer(best, LexRule::PatternOptions, 2);
     offer(best, LexRule::PatternChar, 1);
     offer(best, LexRule::Escape, escape_end(0));
     return best;
@@ -465,6 +470,8 @@ void DescriptionScanner::offer_brace_forms(Match &best) {
     int name = name_end(1);
     if (name > 0 && peek(name) == '}')
         offer(best, LexRule::NameReference, name + 1);
+    if ((next == '-' || next == '+') && peek(2) == '}')
+        offer(best, LexRule::ClassOperator, 3);
 }
 
 // The end of a pattern, where its action starts: after blanks a braced

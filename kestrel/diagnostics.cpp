@@ -107,6 +107,10 @@ void scanner_fatal(const char *text) {
     end_with("", text);
 }
 
+void Diagnostics::syntax_error_naming(const char *format, const std::string &name) {
+    syntax_error(kit::format(format, name.c_str()).c_str());
+}
+
 void Diagnostics::syntax_error(const char *text) {
     syntax_error(text, "");
 }

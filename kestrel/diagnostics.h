@@ -117,6 +117,12 @@ inline constexpr const char *kUnclosedOptionValue =
     "L0090: the quoted value of %%option %s has no closing quote";
 inline constexpr const char *kEmptyDescription =
     "L0091: the description is empty: a scanner needs at least the %% line before its rules";
+inline constexpr const char *kUnsupportedClassOperator =
+    "L0086: the character class operator %s is not supported by kestrel";
+inline constexpr const char *kUnsupportedPatternOptions =
+    "L0087: pattern options (?...) are not supported by kestrel";
+inline constexpr const char *kUnsupportedArray =
+    "L0088: %array is not supported by kestrel: yytext is a pointer";
 // Description errors found beyond the rule tables.
 inline constexpr const char *kMissingClassEnd = "L0052: missing ] of a character class";
 inline constexpr const char *kMissingConditionListEnd =
@@ -188,6 +194,8 @@ struct Diagnostics {
     // The same; the compilers' form prints `told` in place of the stored
     // text, with the stored text's code.
     void syntax_error(const char *text, const std::string &told);
+    // The same with a format whose %s is `name` (a word of the description).
+    void syntax_error_naming(const char *format, const std::string &name);
 };
 
 } // namespace kestrel

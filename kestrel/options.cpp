@@ -2,7 +2,6 @@
 #include "options.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "diagnostics.h"
 #include "output.h"
@@ -292,18 +291,6 @@ OptionEffect apply_option(Settings &settings, const OptionWord &word) {
     return OptionEffect::Unknown;
 }
 
-namespace {
-
-// The syntax error of a word, its name filled into the message.
-void report_word(Diagnostics &diag, const char *format, const std::string &name) {
-    std::string text(std::strlen(format) + name.size(), '\0');
-    int n = std::snprintf(text.data(), text.size() + 1, format, name.c_str());
-    text.resize(static_cast<std::size_t>(n) < text.size() ? n : text.size());
-    diag.syntax_error(text.c_str());
-}
-
-} // namespace
-
 bool apply_option_line(std::string_view line, Settings &settings, std::FILE *out,
                        Diagnostics &diag) {
     std::vector<OptionWord> words = split_option_line(line);
@@ -330,16 +317,16 @@ bool apply_option_line(std::string_view line, Settings &settings, std::FILE *out
             diag.syntax_error(msg::kBadPrefix);
             break;
         case OptionEffect::NeedsValue:
-            report_word(diag, msg::kOptionNeedsValue, word.name);
+            diag.syntax_error_naming(msg::kOptionNeedsValue, word.name);
             break;
         case OptionEffect::TakesNoValue:
-            report_word(diag, msg::kOptionTakesNoValue, word.name);
+            diag.syntax_error_naming(msg::kOptionTakesNoValue, word.name);
             break;
         case OptionEffect::Unsupported:
-            report_word(diag, msg::kUnsupportedOption, word.name);
+            diag.syntax_error_naming(msg::kUnsupportedOption, word.name);
             break;
         case OptionEffect::Unknown:
-            report_word(diag, msg::kUnknownOption, word.name);
+            diag.syntax_error_naming(msg::kUnknownOption, word.name);
             break;
         }
     }

@@ -70,7 +70,7 @@ struct Rule {
 
 const char *const kName = "[A-Za-z_][A-Za-z0-9_]*";
 const char *const kClassName =
-    "\\[:(alnum|alpha|blank|cntrl|digit|graph|lower|print|punct|space|upper|xdigit):\\]";
+    "\\[:\\^?(alnum|alpha|blank|cntrl|digit|graph|lower|print|punct|space|upper|xdigit):\\]";
 // The elements of a class text: a character, an escape pair or a class name.
 const std::string kClassElement = std::string("([^\\\\\\]\\n]|\\\\[^\\n]|") + kClassName + ")";
 // The line of a start-condition scope; no indented code.  (The rules that
@@ -146,6 +146,8 @@ std::vector<StateRules> rule_tables() {
           {LexRule::UnclosedClass, "\\[", Plain, class_text_or_empty.c_str()},
           {LexRule::ClassText, class_text.c_str()},
           {LexRule::NameReference, brace_name.c_str()},
+          {LexRule::ClassOperator, "\\{[-+]\\}"},
+          {LexRule::PatternOptions, "\\(\\?"},
           {LexRule::Operator, "[/*+?.()|]"},
           {LexRule::PatternChar, "[\\s\\S]"},
           {LexRule::Escape, kEsc},
@@ -308,6 +310,12 @@ TEST(DescriptionRules, TrickyTextsAgree) {
         {ScanState::Section2, "<>{\n", true},
         {ScanState::Section2, "<A>{\n", false},
         {ScanState::Section2, "[[:alpha:]]x", false},
+        {ScanState::Section2, "[[:^alpha:]]x", false},
+        {ScanState::Section2, "[[:^^alpha:]]x", false},
+        {ScanState::Section2, "{-}x", false},
+        {ScanState::Section2, "{+}", false},
+        {ScanState::Section2, "{-x}", false},
+        {ScanState::Section2, "(?i:a)", false},
         {ScanState::Section2, "[[:alpha:]x", false},
         {ScanState::Section2, "[^\"[:space:]]", false},
         {ScanState::Section2, "[\\[:digit:]]", false},

@@ -3,9 +3,14 @@
 // classes, the action file and the reports are compared as text.
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <cstdio>
+#include <iterator>
+
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <random>
 #include <sstream>
 #include <string>
@@ -137,6 +142,31 @@ TEST(RulesTest, CaseInsensitiveDescriptionsHoldLowerCaseOnly) {
     EXPECT_EQ(dump(p.classes), "1: a b c\n2: ^\n");
     EXPECT_EQ(dump(p.nfa, 3, 7), "3: eps -> 4\n4: 'a' -> 5\n5: 'b' -> 6\n6: class 1 -> 7\n"
                                  "7: 'x' -> 8\n");
+}
+
+// A class name and its complement in a class hold exactly the characters
+// 1..255 that the C library's classification gives in the C locale: each
+// is parsed beside a class that lists those characters one by one.
+TEST(RulesTest, ClassNamesHoldTheCLocaleMembers) {
+    int (*const tests[])(int) = {isalnum, isalpha, isblank, iscntrl, isdigit, isgraph,
+                                 islower, isprint, ispunct, isspace, isupper, isxdigit};
+    ASSERT_EQ(std::size(tests), std::size(kPosixClasses));
+    for (std::size_t k = 0; k < std::size(kPosixClasses); ++k) {
+        std::string name = kPosixClasses[k].written, complement = name;
+        complement.insert(2, "^");
+        std::string listed[2];
+        for (int c = 1; c < 256; ++c) {
+            char octal[8];
+            std::snprintf(octal, sizeof octal, "\\%03o", c);
+            listed[tests[k](c) ? 0 : 1] += octal;
+        }
+        Parsed named("%%\n[" + name + "]\tx;\n[" + complement + "]\ty;\n");
+        Parsed plain("%%\n[" + listed[0] + "]\tx;\n[" + listed[1] + "]\ty;\n");
+        EXPECT_EQ(named.errors(), "") << name;
+        EXPECT_EQ(dump(named.classes), dump(plain.classes)) << name;
+    }
+    EXPECT_EQ(posix_class_members("[:alfa:]"), "");
+    EXPECT_EQ(posix_class_members("[:^digit:]"), "\\001-\\057\\072-\\377");
 }
 
 TEST(RulesTest, SyntaxErrorsNameTheirLines) {

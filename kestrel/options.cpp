@@ -296,7 +296,7 @@ bool apply_option_line(std::string_view line, Settings &settings, std::FILE *out
     std::vector<OptionWord> words = split_option_line(line);
     for (const OptionWord &word : words) {
         if (word.unclosed) { // the value is not what the user meant: not taken
-            report_word(diag, msg::kUnclosedOptionValue, word.name);
+            diag.syntax_error_naming(msg::kUnclosedOptionValue, word.name);
             continue;
         }
         switch (apply_option(settings, word)) {

@@ -3,7 +3,8 @@
 # full C token set (bench/kestrel_big_description.awk) must be turned into a
 # scanner in under half a second and in under 64 MB.  Prints the median of
 # five runs and the largest resident size; exits with 1 when a target is missed
-# or the scanner file does not compile.
+# or the scanner file does not compile.  Then the growth table from 1,000 to
+# 50,000 keyword rules with its fitted exponents.
 #
 #   sh bench/kestrel_generate.sh <build dir>
 set -eu
@@ -37,6 +38,33 @@ jam=$(sed -n 's/^#define YY_JAM \([0-9]*\)$/\1/p' "$work/big.c")
 
 printf 'kestrel generate: %s rules, %s DFA states, median %d.%03d s, max resident %d KB (targets 0.5 s, 65536 KB)\n' \
     "$rules" "$((jam - 1))" $((median_us / 1000000)) $((median_us / 1000 % 1000)) "$kb"
+# Growth: descriptions of 1,000 to 50,000 keyword rules with the same C token
+# set, the median of three runs and the peak memory of each, then the
+# exponents fitted over them (1.00 is linear).
+: > "$work/growth"
+for count in 1000 2000 5000 10000 20000 50000; do
+    awk -v count=$count -f "$here/kestrel_big_description.awk" > "$work/grow.l"
+    times=""
+    for run in 1 2 3; do
+        start=$(date +%s%N)
+        (cd "$work" && "$kestrel" -Cgrow.c grow.l 2> kestrel.err)
+        end=$(date +%s%N)
+        times="$times $(( (end - start) / 1000 ))"
+    done
+    us=$(printf '%s\n' $times | sort -n | sed -n 2p)
+    grow_kb=0
+    if [ -x /usr/bin/time ]; then
+        grow_kb=$(cd "$work" && /usr/bin/time -f '%M' "$kestrel" -Cgrow.c grow.l 2>&1 >/dev/null | tail -n 1)
+    fi
+    states=$(sed -n 's/^#define YY_JAM \([0-9]*\)$/\1/p' "$work/grow.c")
+    printf 'kestrel growth: %5d keyword rules, %6d DFA states: median %d.%03d s, max resident %d KB\n' \
+        "$count" "$((states - 1))" $((us / 1000000)) $((us / 1000 % 1000)) "$grow_kb"
+    echo "$count $us $grow_kb" >> "$work/growth"
+done
+printf 'kestrel growth over 1000...50000 keyword rules: time exponent %s, peak memory exponent %s\n' \
+    "$(awk '{ print $1, $2 }' "$work/growth" | awk -f "$here/fit_exponent.awk")" \
+    "$(awk '{ print $1, $3 }' "$work/growth" | awk -f "$here/fit_exponent.awk")"
+
 status=0
 [ "$median_us" -lt 500000 ] || { echo "kestrel generate: slower than 0.5 s" >&2; status=1; }
 [ "$kb" -lt 65536 ] || { echo "kestrel generate: more than 64 MB" >&2; status=1; }

@@ -65,9 +65,11 @@ inline constexpr int kWorkingSet = 600;     // working-set items
 // A capacity that nothing but memory bounds.
 inline constexpr int kUnbounded = 0x7FFFFFFF;
 // Under --large the symbol numbering still bounds the terminals: they are
-// numbered below kNonterminalBase.
+// numbered below kNonterminalBase; and the value types: a precedence word
+// holds the type's index in six bits.
 inline constexpr int kLargeMaxTerminals = kNonterminalBase;
 inline constexpr int kLargeMaxNonterminals = kUnbounded;
+inline constexpr int kLargeMaxTypes = kTypeMask >> kTypeShift;
 
 // The capacities that a run checks its tables against.  The classic ones
 // are the default and give every grammar its classic messages; a grammar
@@ -78,6 +80,7 @@ struct Capacities {
     bool large = false; // the limits of --large: a report tells no way to lift them
     int terminals = kMaxTerminals;
     int nonterminals = kMaxNonterminals;
+    int types = kMaxTypes;
     int pool_bytes = kPoolBytes;
     int store_words = kStoreWords;
     int action_words = kActionWords;
@@ -88,10 +91,10 @@ struct Capacities {
 
     static constexpr Capacities classic() { return Capacities{}; }
     static constexpr Capacities lifted() {
-        return Capacities{true,       kLargeMaxTerminals, kLargeMaxNonterminals,
-                          kUnbounded, kUnbounded,         kUnbounded,
-                          kUnbounded, kUnbounded,         kUnbounded,
-                          kUnbounded};
+        return Capacities{true,           kLargeMaxTerminals, kLargeMaxNonterminals,
+                          kLargeMaxTypes, kUnbounded,         kUnbounded,
+                          kUnbounded,     kUnbounded,         kUnbounded,
+                          kUnbounded,     kUnbounded};
     }
 };
 

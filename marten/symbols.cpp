@@ -158,8 +158,9 @@ int find_type(const Grammar &grammar, const char *name) {
 int intern_type(Grammar &grammar, Diagnostics &diag, const char *name) {
     if (int t = find_type(grammar, name))
         return t;
-    if (grammar.type_count >= kMaxTypes)
-        diag.fatal(YCode::kTooManyTypes);
+    if (grammar.type_count >= grammar.caps.types)
+        diag.fatal_capacity(YCode::kTooManyTypes, !grammar.caps.large);
+    grow_to_hold(grammar.type_name, grammar.type_count + 1);
     const char *stored = copy_to_pool(grammar, diag, name);
     grammar.type_name[++grammar.type_count] = stored;
     return grammar.type_count;

@@ -8,11 +8,13 @@
 // switch and the part that closes it.
 #include "output.h"
 
+#include "driver_check.h"
 #include "pack.h"
 #include "parser_interface.h"
 #include "prefix.h"
 
 #include <cstddef>
+#include <iterator>
 #include <string_view>
 #include <vector>
 
@@ -243,12 +245,14 @@ struct DriverPart {
     std::string_view name;
     bool DriverParts::*wanted;
 };
+// The names are those that the build's check knows (driver_check.h).
 const DriverPart kDriverParts[] = {
-    {"YYERROR_VERBOSE", &DriverParts::error_verbose},
-    {"YYACCEPT", &DriverParts::yyaccept},
-    {"YYERROR", &DriverParts::yyerror},
-    {"MTYYDEBUGFLAG", &DriverParts::yydebug},
+    {kDriverPartNames[0], &DriverParts::error_verbose},
+    {kDriverPartNames[1], &DriverParts::yyaccept},
+    {kDriverPartNames[2], &DriverParts::yyerror},
+    {kDriverPartNames[3], &DriverParts::yydebug},
 };
+static_assert(std::size(kDriverParts) == std::size(kDriverPartNames));
 
 // The part that a line "<opening>NAME<closing>" opens, else-s or ends, or
 // nullptr.

@@ -70,14 +70,14 @@ void read_letters(Settings &settings, int &i, int argc, const char *const *argv)
         char letter = arg[k];
         if (!takes_value(letter)) {
             if (!apply_posix_switch(settings, letter))
-                refuse_option(std::string("-") + letter);
+                refuse_option(settings, std::string("-") + letter);
             continue;
         }
         std::string value = arg.substr(k + 1);
         if (value.empty() && i + 1 < argc)
             value = argv[++i];
         if (!apply_posix_value(settings, letter, value))
-            refuse_option(std::string("-") + letter + value);
+            refuse_option(settings, std::string("-") + letter + value);
         return;
     }
 }
@@ -106,7 +106,7 @@ void read_posix_arguments(Settings &settings, int argc, const char *const *argv)
         if (!kit::is_long_option(argv[i]))
             read_letters(settings, i, argc, argv);
         else if (!apply_marten_long_option(settings, argv[i]))
-            refuse_option(argv[i]);
+            refuse_option(settings, argv[i]);
     });
     take_grammar(settings, operands);
 }

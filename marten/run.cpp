@@ -217,7 +217,7 @@ void read_program_arguments(Settings &s, int argc, const char *const *argv) {
                          ? apply_marten_long_option(s, arg)
                          : arg.size() > 1 && apply_option(s, arg[1], arg.substr(2));
         if (!known)
-            refuse_option(arg);
+            refuse_option(s, arg);
     }
 }
 
@@ -248,8 +248,13 @@ bool apply_marten_long_option(Settings &settings, const std::string &arg) {
     return kit::apply_long_option<Settings>(kLongOptions, settings, arg);
 }
 
-void refuse_option(const std::string &arg) {
+void refuse_option(const Settings &settings, const std::string &arg) {
     std::fflush(stdout);
+    if (settings.diagnostics == kit::MessageForm::kGnu) {
+        kit::write_message(stderr, kit::gnu_message("marten", {}, kit::Severity::kError,
+                                                    "illegal option \"" + arg + "\"", ""));
+        end_run(1);
+    }
     std::fprintf(stderr, "illegal option: \"%s\"\n", arg.c_str());
     end_run(1);
 }
@@ -525,8 +530,21 @@ void RunFiles::commit_outputs() {
 
 namespace {
 
-// The message of the opening step, then a line with the system's reason.
-[[noreturn]] void cannot_open(const char *format, const std::string &name, int error) {
+// A report of the run about a file, in the compilers' form: "marten:
+// error: text".
+[[noreturn]] void run_error(const std::string &text) {
+    std::fflush(stdout);
+    kit::write_message(stderr, kit::gnu_message("marten", {}, kit::Severity::kError, text, ""));
+    end_run(1);
+}
+
+// The message of the opening step, then a line with the system's reason;
+// in the compilers' form one line naming what the file was for.
+[[noreturn]] void cannot_open(const Settings &settings, const char *format, const char *what,
+                              const std::string &name, int error) {
+    if (settings.diagnostics == kit::MessageForm::kGnu)
+        run_error(std::string("cannot open the ") + what + " \"" + name +
+                  "\": " + kit::describe_error(error));
     std::fflush(stdout);
     std::fprintf(stderr, format, name.c_str());
     std::fprintf(stderr, "MARTEN: %s: %s\n", name.c_str(), kit::describe_error(error).c_str());
@@ -546,7 +564,10 @@ std::FILE *open_for_reading(const std::string &name, int &error) {
     return f;
 }
 
-[[noreturn]] void refuse_overwrite(const std::string &name, const char *what) {
+[[noreturn]] void refuse_overwrite(const Settings &settings, const std::string &name,
+                                   const char *what) {
+    if (settings.diagnostics == kit::MessageForm::kGnu)
+        run_error("output file \"" + name + "\" would overwrite the " + what + " file");
     std::fflush(stdout);
     std::fprintf(stderr, "MARTEN: output file \"%s\" would overwrite the %s file\n", name.c_str(),
                  what);
@@ -564,9 +585,9 @@ void refuse_input_clash(const Settings &settings) {
         if (name->empty())
             continue;
         if (kit::same_file(*name, settings.input_name))
-            refuse_overwrite(*name, "input");
+            refuse_overwrite(settings, *name, "input");
         if (settings.use_skeleton && kit::same_file(*name, settings.skeleton_name))
-            refuse_overwrite(*name, "skeleton");
+            refuse_overwrite(settings, *name, "skeleton");
     }
 }
 
@@ -579,6 +600,8 @@ void refuse_shared_names(const Settings &settings) {
     for (std::size_t i = 0; i < std::size(names); ++i)
         for (std::size_t j = i + 1; j < std::size(names); ++j)
             if (!names[i]->empty() && !names[j]->empty() && kit::same_file(*names[j], *names[i])) {
+                if (settings.diagnostics == kit::MessageForm::kGnu)
+                    run_error("output file \"" + *names[j] + "\" is named for two outputs");
                 std::fflush(stdout);
                 std::fprintf(stderr, "MARTEN: output file \"%s\" is named for two outputs\n",
                              names[j]->c_str());
@@ -592,11 +615,13 @@ void open_inputs(const Settings &settings, RunFiles &files) {
     int error = 0;
     files.input = settings.input_is_stdin ? stdin : open_for_reading(settings.input_name, error);
     if (!files.input)
-        cannot_open("cannot open input file \"%s\"\n", settings.input_name, error);
+        cannot_open(settings, "cannot open input file \"%s\"\n", "grammar", settings.input_name,
+                    error);
     if (settings.use_skeleton) {
         files.skeleton = open_for_reading(settings.skeleton_name, error);
         if (!files.skeleton)
-            cannot_open("-pP: cannot open \"%s\"\n", settings.skeleton_name, error);
+            cannot_open(settings, "-pP: cannot open \"%s\"\n", "skeleton", settings.skeleton_name,
+                        error);
     }
 }
 
@@ -605,17 +630,23 @@ void open_outputs(Settings &settings, RunFiles &files) {
     refuse_input_clash(settings);
     refuse_shared_names(settings);
     if (settings.header_wanted() && !files.header.open(settings.header_name))
-        cannot_open("-dD: cannot open \"%s\"\n", settings.header_name, files.header.error());
+        cannot_open(settings, "-dD: cannot open \"%s\"\n", "header", settings.header_name,
+                    files.header.error());
     if (settings.listing_wanted() && !files.listing.open(settings.listing_name))
-        cannot_open("-vV: cannot open \"%s\"\n", settings.listing_name, files.listing.error());
+        cannot_open(settings, "-vV: cannot open \"%s\"\n", "listing", settings.listing_name,
+                    files.listing.error());
     if (!files.output.open(settings.output_name))
-        cannot_open("MARTEN: cannot open \"%s\"\n", settings.output_name, files.output.error());
+        cannot_open(settings, "MARTEN: cannot open \"%s\"\n", "C output", settings.output_name,
+                    files.output.error());
     if (!files.parser_body.open() || (settings.header_wanted() && !files.header_body.open()))
-        cannot_open("MARTEN: cannot hold \"%s\" in memory\n", settings.output_name, errno);
+        cannot_open(settings, "MARTEN: cannot hold \"%s\" in memory\n", "C output in memory",
+                    settings.output_name, errno);
     if (settings.graph_wanted() && !files.graph.open(settings.graph_name))
-        cannot_open("--graph: cannot open \"%s\"\n", settings.graph_name, files.graph.error());
+        cannot_open(settings, "--graph: cannot open \"%s\"\n", "graph", settings.graph_name,
+                    files.graph.error());
     if (!files.actions.create("mrtact", "marten.act"))
-        cannot_open("MARTEN: cannot open temp action file \"%s\"\n", files.actions.name(), errno);
+        cannot_open(settings, "MARTEN: cannot open temp action file \"%s\"\n",
+                    "temporary action file", files.actions.name(), errno);
 }
 
 } // namespace marten

@@ -100,8 +100,9 @@ void read_posix_arguments(Settings &settings, int argc, const char *const *argv)
 bool apply_common_letter(Settings &settings, char letter, const std::string &value);
 // "--name[=value]" by the long-option rows; false when it is none.
 bool apply_marten_long_option(Settings &settings, const std::string &arg);
-// "illegal option: \"<arg>\"" on standard error; the run ends with status 1.
-[[noreturn]] void refuse_option(const std::string &arg);
+// "illegal option: \"<arg>\"" on standard error (in the compilers' form
+// when the settings ask for it so far); the run ends with status 1.
+[[noreturn]] void refuse_option(const Settings &settings, const std::string &arg);
 
 // -q, --quiet or --posix on the command line: the banner is not printed
 // (it comes before the command line is read).

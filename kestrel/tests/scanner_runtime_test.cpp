@@ -610,5 +610,71 @@ TEST(ScannerRuntime, DebugTraceOnStandardError) {
     }
 }
 
+// A pure parser of marten's with the reentrant scanner through the parser
+// bridge: the parser passes its value and location to yylex with the
+// scanner (%param), the scanner's header goes beside the parser's, and
+// two threads parse with a scanner each.
+TEST(ScannerRuntime, ReentrantScannerWithAPureParserInTwoThreads) {
+    const std::string dir = scratch_dir("pure");
+    write_file(
+        dir + "/sum.y",
+        "%define api.pure full\n%locations\n"
+        "%code requires {\n#ifndef YY_TYPEDEF_YY_SCANNER_T\n#define YY_TYPEDEF_YY_SCANNER_T\n"
+        "typedef void *yyscan_t;\n#endif\n}\n"
+        "%param {yyscan_t scanner}\n"
+        "%code {\n#include <stdio.h>\n#include \"lex.h\"\n"
+        "void yyerror(YYLTYPE *at, yyscan_t scanner, const char *message);\n}\n"
+        "%union { long number; }\n%token <number> NUM\n%type <number> sum\n%%\n"
+        "all : sum { *(long *) yyget_extra(scanner) = $1; } ;\n"
+        "sum : NUM | sum '+' NUM { $$ = $1 + $3; } ;\n%%\n"
+        "void yyerror(YYLTYPE *at, yyscan_t scanner, const char *message)\n{\n"
+        "    (void) scanner;\n    fprintf(stderr, \"%d: %s\\n\", at->first_line, message);\n}\n");
+    write_file(dir + "/lex.l",
+               "%option reentrant bison-bridge bison-locations noyywrap yylineno\n"
+               "%option header-file=\"lex.h\" outfile=\"lex.c\"\n"
+               "%{\n#include <stdlib.h>\n#include \"sum.h\"\n%}\n%%\n"
+               "[0-9]+\t{ yylval->number = atol(yytext); yylloc->first_line = yylineno; "
+               "return NUM; }\n\"+\"\treturn '+';\n[ \\n]\t;\n%%\n");
+    write_file(
+        dir + "/main.c",
+        "#include <pthread.h>\n#include <stdio.h>\n#include <string.h>\n"
+        "#include \"sum.h\"\n#include \"lex.h\"\n"
+        "int yyparse(yyscan_t scanner);\n"
+        "struct job { char text[64000]; long sum; int status; };\n"
+        "static void *run(void *arg)\n{\n    struct job *j = (struct job *) arg;\n"
+        "    yyscan_t s;\n    YY_BUFFER_STATE b;\n    int round;\n"
+        "    for ( round = 0; round < 20; ++round )\n    {\n"
+        "        if ( yylex_init_extra(&j->sum, &s) )\n            return 0;\n"
+        "        b = yy_scan_string(j->text, s);\n        j->status |= yyparse(s);\n"
+        "        yy_delete_buffer(b, s);\n        yylex_destroy(s);\n    }\n"
+        "    return 0;\n}\n"
+        "int main(void)\n{\n    static struct job j[2];\n    pthread_t t[2];\n    int i, k;\n"
+        "    for ( i = 0; i < 2; ++i )\n    {\n        strcpy(j[i].text, \"1\");\n"
+        "        for ( k = 0; k < 5000; ++k )\n"
+        "            strcat(j[i].text, i == 0 ? \" + 2\" : \"+\\n3\");\n    }\n"
+        "    for ( i = 0; i < 2; ++i )\n        pthread_create(&t[i], 0, run, &j[i]);\n"
+        "    for ( i = 0; i < 2; ++i )\n        pthread_join(t[i], 0);\n"
+        "    printf(\"%ld %d %ld %d\\n\", j[0].sum, j[0].status, j[1].sum, j[1].status);\n"
+        "    return 0;\n}\n");
+    ASSERT_EQ(shell("cd '" + dir +
+                    "' && '" KIT_BIN_DIR "/marten' -Csum.c -Dsum.h sum.y > marten.log "
+                    "2>&1 && '" KIT_BIN_DIR "/kestrel' lex.l 2> kestrel.err"),
+              0)
+        << read_file(dir + "/marten.log") << read_file(dir + "/kestrel.err");
+    const bool tsan = shell("cd '" + dir +
+                            "' && printf 'int main(void) { return 0; }\\n' > "
+                            "probe.c && cc -fsanitize=thread -o probe probe.c > probe.log 2>&1 "
+                            "&& ./probe > /dev/null 2>&1") == 0;
+    if (!tsan)
+        std::printf("no ThreadSanitizer here: the two threads run without it\n");
+    const std::string flags = tsan ? " -fsanitize=thread -g -O1" : " -O1";
+    ASSERT_EQ(shell("cd '" + dir + "' && cc -std=c99 -pthread -Wall -Wextra -Werror " + kStrict +
+                    flags + " -o pure sum.c lex.c main.c > cc.log 2>&1"),
+              0)
+        << read_file(dir + "/cc.log");
+    expect_clean_run(dir, "pure", "", "10001 0 15001 0\n");
+    shell("rm -rf '" + dir + "'");
+}
+
 } // namespace
 } // namespace kestrel

@@ -132,17 +132,25 @@ void GrammarReader::translate_dollar(int rule, int k) {
         translate_value(rule, k, kSelf, explicit_type);
         return;
     }
+    int n = read_position('$', c, k);
+    if (n != kNoReference)
+        translate_value(rule, k, n, explicit_type);
+}
+
+// The position that the reference after `sigil` ('$' or '@') names, its
+// first character c read: kSelf, a number, or kNoReference once the text
+// that is no reference has been copied as it stands.
+int GrammarReader::read_position(int sigil, int c, int k) {
     std::string name;
     bool bracketed = c == '[';
-    int n = read_reference('$', c, name);
+    int n = read_reference(sigil, c, name);
     if (!name.empty())
         n = resolve_reference(name, k, bracketed);
-    if (n == kNoReference) { // copied as it stands
-        put('$');
+    if (n == kNoReference) {
+        put(sigil);
         emit(name.c_str());
-        return;
     }
-    translate_value(rule, k, n, explicit_type);
+    return n;
 }
 
 // The value of position n (0: the rule's own, $$) in the code being
@@ -187,19 +195,9 @@ void GrammarReader::translate_value(int rule, int k, int n, int explicit_type) {
 // an action asks for locations.
 void GrammarReader::translate_location(int k) {
     int c = lex_.get();
-    std::string name;
-    int n = kSelf;
-    if (c != '$') {
-        bool bracketed = c == '[';
-        n = read_reference('@', c, name);
-        if (!name.empty())
-            n = resolve_reference(name, k, bracketed);
-        if (n == kNoReference) { // copied as it stands
-            put('@');
-            emit(name.c_str());
-            return;
-        }
-    }
+    const int n = c == '$' ? kSelf : read_position('@', c, k);
+    if (n == kNoReference)
+        return;
     if (!grammar_.declarations.locations) {
         use("@ in an action");
         grammar_.declarations.locations = true;

@@ -23,18 +23,10 @@ int GrammarReader::read_directive() {
     switch (directive) {
     case Directive::define:
         return read_define();
-    case Directive::pure_parser:
-        use("%pure-parser");
-        d.pure = PureMode::plain;
-        break;
     case Directive::parse_param:
     case Directive::lex_param:
     case Directive::param:
         return read_parameters(directive);
-    case Directive::locations:
-        use("%locations");
-        d.locations = true;
-        break;
     case Directive::code:
         return read_code();
     case Directive::initial_action:
@@ -42,17 +34,38 @@ int GrammarReader::read_directive() {
         if (!at_brace(lex_.next()))
             diag_.fatal_name(YCode::kBadDirectiveValue, "%initial-action");
         d.initial_action = read_braced(CodeKind::initial_action);
-        break;
+        return lex_.next();
     case Directive::destructor:
     case Directive::printer:
         return read_symbol_code(directive);
+    case Directive::expect_rr:
+        if (lex_.next() != kTokenNumber)
+            diag_.fatal_name(YCode::kBadDirectiveValue, "%expect-rr");
+        grammar_.expected_rr_conflicts = lex_.number();
+        grammar_.expect_rr_line = diag_.line;
+        return lex_.next();
+    default:
+        return read_named_directive(directive);
+    }
+}
+
+// The directives that are a word alone or a word with a name or a file:
+// each sets its field of the declarations.
+int GrammarReader::read_named_directive(Directive directive) {
+    Declarations &d = grammar_.declarations;
+    switch (directive) {
+    case Directive::pure_parser:
+        use("%pure-parser");
+        d.pure = PureMode::plain;
+        break;
+    case Directive::locations:
+        use("%locations");
+        d.locations = true;
+        break;
     case Directive::error_verbose:
         use("%error-verbose");
         d.error_report = ErrorReport::verbose;
         break;
-    case Directive::name_prefix:
-        use("%name-prefix");
-        return read_string_directive("%name-prefix", d.name_prefix, false);
     case Directive::debug:
         use("%debug");
         d.trace = true;
@@ -61,6 +74,13 @@ int GrammarReader::read_directive() {
         use("%verbose");
         d.verbose = true;
         break;
+    case Directive::token_table:
+        use("%token-table");
+        d.token_table = true;
+        break;
+    case Directive::name_prefix:
+        use("%name-prefix");
+        return read_string_directive("%name-prefix", d.name_prefix, false);
     case Directive::defines:
         use("%defines");
         d.header = true;
@@ -71,18 +91,9 @@ int GrammarReader::read_directive() {
     case Directive::file_prefix:
         use("%file-prefix");
         return read_string_directive("%file-prefix", d.file_prefix, false);
-    case Directive::token_table:
-        use("%token-table");
-        d.token_table = true;
-        break;
-    case Directive::require:
-        // Any version is accepted: the kit reads the dialect as it stands.
+    case Directive::require: // any version is accepted: the dialect is read as it stands
         return read_string_directive("%require", d.required_version, false);
-    case Directive::expect_rr:
-        if (lex_.next() != kTokenNumber)
-            diag_.fatal_name(YCode::kBadDirectiveValue, "%expect-rr");
-        grammar_.expected_rr_conflicts = lex_.number();
-        grammar_.expect_rr_line = diag_.line;
+    default: // read_directive has read the others
         break;
     }
     return lex_.next();

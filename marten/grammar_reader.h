@@ -91,6 +91,7 @@ class GrammarReader {
     std::string read_user_code();
     // directives of today's dialect
     int read_directive();
+    int read_named_directive(Directive directive);
     int read_define();
     void define_value(const std::string &name, const std::string &value);
     int read_parameters(Directive directive);
@@ -122,6 +123,7 @@ class GrammarReader {
     void translate_value(int rule, int k, int n, int explicit_type);
     void translate_location(int k);
     int read_reference(char sign, int c, std::string &name);
+    int read_position(int sigil, int c, int k);
     int resolve_reference(const std::string &name, int k, bool bracketed);
     const char *member(int type) const { return grammar_.type_name[type]; }
     void emit(const char *text) {

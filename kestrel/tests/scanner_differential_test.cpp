@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iterator>
 #include <random>
 #include <regex>
 #include <string>
@@ -380,6 +381,128 @@ TEST(ScannerDifferential, LargeDfaAgreesWithTheReference) {
         const Outcome o = run_program(dir, "scan", input);
         EXPECT_EQ(o.out, reference(rules, input));
         EXPECT_EQ(o.status, 0);
+    }
+    if (!HasFailure())
+        shell("rm -rf '" + dir + "'");
+}
+
+// ---- Today's syntax --------------------------------------------------------
+
+// A pattern in today's syntax (escapes, POSIX class names, repetitions
+// from 0) beside the same pattern in the reference's syntax.
+struct DialectPattern {
+    std::string text;  // as the description writes it
+    std::string posix; // as the reference reads it
+    bool nullable;
+};
+
+DialectPattern random_dialect_pattern(std::mt19937 &rng, int depth) {
+    auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
+    static const std::pair<const char *, const char *> atoms[] = {
+        {"a", "a"},
+        {"\\141", "a"},
+        {"\\x62", "b"},
+        {"\\143", "c"},
+        {"[\\x61-\\142]", "[a-b]"},
+        {"[[:alpha:]]", "[[:alpha:]]"},
+        {"[^[:space:]]", "[^[:space:]]"},
+        {"[[:^alpha:]]", "[^[:alpha:]]"},
+        {"[c[:space:]]", "[c[:space:]]"},
+        {"\\n", "\n"},
+    };
+    constexpr int kAtoms = static_cast<int>(std::size(atoms));
+    auto atom = [&]() -> DialectPattern {
+        const auto &a = atoms[pick(kAtoms)];
+        return {a.first, a.second, false};
+    };
+    if (depth == 0)
+        return atom();
+    DialectPattern x = random_dialect_pattern(rng, depth - 1);
+    if (x.nullable)
+        x = atom(); // no repetition of a pattern that matches the empty text
+    static const char *const counts[] = {"{0,2}", "{1,2}", "{2}", "{0,}", "{0}", "{2,}"};
+    const int form = pick(4);
+    if (form == 0) {
+        const DialectPattern y = random_dialect_pattern(rng, depth - 1);
+        return {x.text + y.text, x.posix + y.posix, x.nullable && y.nullable};
+    }
+    if (form == 1) {
+        const DialectPattern y = random_dialect_pattern(rng, depth - 1);
+        return {"(" + x.text + "|" + y.text + ")", "(" + x.posix + "|" + y.posix + ")",
+                x.nullable || y.nullable};
+    }
+    if (form == 2) {
+        const std::string count = counts[pick(static_cast<int>(std::size(counts)))];
+        const bool from_zero = count[1] == '0';
+        return {"(" + x.text + ")" + count, "(" + x.posix + ")" + count, from_zero};
+    }
+    const DialectPattern y = atom();
+    return {x.text + y.text, x.posix + y.posix, false};
+}
+
+// A round of rules in today's syntax: every rule inside a scope of INITIAL
+// (which changes nothing), indented or not, some nested in a second one;
+// line-start rules and rules anchored at the line end written through
+// definitions that carry their ^ and $.
+Round dialect_round(std::mt19937 &rng, int round) {
+    Round d;
+    TestScanner &s = d.scanner;
+    s.section1 = "#include <stdio.h>\n";
+    s.section3 = "int main(void) { while ( yylex() ) { }\nreturn 0; }\n";
+    s.case_insensitive = round % 3 == 2;
+    const bool nested = round % 2 == 1;
+    s.rules.push_back({"<INITIAL>{", ""});
+    if (nested)
+        s.rules.push_back({"  <INITIAL>{", ""});
+    const int count = 1 + static_cast<int>(rng() % 5);
+    for (int r = 1; r <= count; ++r) {
+        const DialectPattern head = random_dialect_pattern(rng, static_cast<int>(rng() % 4));
+        ReferenceRule ref;
+        // 0: ^ by a definition, 1: $ by one (never after a head that matches
+        // the empty text: its token would be empty).
+        int anchor = static_cast<int>(rng() % 5);
+        if (anchor == 1 && head.nullable)
+            anchor = 2;
+        ref.line_start = anchor == 0;
+        ref.trail = anchor == 1 ? 1 : 0;
+        ref.whole = std::regex("(" + head.posix + ")" + (anchor == 1 ? "\n" : ""),
+                               reference_flags(s.case_insensitive));
+        std::string pattern = head.text;
+        if (anchor <= 1) {
+            const std::string name = "D" + std::to_string(r);
+            s.options += name + "\t" + (anchor == 0 ? "^" : "") + head.text +
+                         (anchor == 1 ? "$" : "") + "\n";
+            pattern = "{" + name + "}";
+        }
+        const std::string indent = r % 2 == 0 ? "    " : "";
+        s.rules.push_back({indent + pattern,
+                           "printf(\"" + std::to_string(r) + ":%d|\", yyleng);"});
+        d.rules.push_back(ref);
+    }
+    if (nested)
+        s.rules.push_back({"  }", ""});
+    s.rules.push_back({"}", ""});
+    std::string alphabet = s.case_insensitive ? "aAbBc \n" : "aabbc \n";
+    if (round % 4 == 1)
+        alphabet += '\0';
+    const int reads[] = {0, 1, 2, 7};
+    if (reads[round % 4] != 0)
+        d.flags = "-DYY_MAX_LINE=" + std::to_string(reads[round % 4]);
+    for (int i = 0; i < 300; ++i)
+        d.input += alphabet[rng() % alphabet.size()];
+    return d;
+}
+
+// Today's syntax on both engines, every other round on the reentrant
+// runtime.
+TEST(ScannerDifferential, TodaysSyntaxAgreesWithTheReference) {
+    std::mt19937 rng(20270104);
+    const std::string dir = scratch_dir("differential_dialect");
+    for (int round = 0; round < 40 && !HasFailure(); ++round) {
+        const Round d = dialect_round(rng, round);
+        const std::string expected = reference(d.rules, d.input);
+        run_round(d, false, expected, dir, round % 2 == 1);
+        run_round(d, true, expected, dir, round % 2 == 0);
     }
     if (!HasFailure())
         shell("rm -rf '" + dir + "'");

@@ -35,6 +35,7 @@ namespace {
 constexpr int kKernelSlots = 4096; // power of two, above twice kMaxStates
 constexpr int kSymbolKeys = kMaxTerminals + kMaxNonterminals;
 constexpr std::size_t kItemTextLimit = 994; // characters of an item's listing text
+constexpr int kPendingSet = -2;             // record_set of the first pending set
 
 unsigned hash_items(const int *items, int count) {
     unsigned h = 2166136261u;
@@ -65,6 +66,11 @@ struct StateWork {
     std::vector<std::pair<int, int>> goto_row;
     std::vector<std::pair<int, int>> goto_entries;
     FirstFitIndex area_fit;
+
+    // Under --large the lookahead sets of a candidate kernel, which point
+    // into the working set, are interned only when it becomes a new state;
+    // its records refer to them as kPendingSet - i.
+    std::vector<const SetWord *> pending;
 
     // Indexes that answer the searches of the construction in constant time.
     std::vector<int> item_entry = std::vector<int>(kStoreWords, 0); // store position -> entry
@@ -184,7 +190,15 @@ void add_item(Lalr &lalr, int item, const SetWord *set) {
     grow_to_hold(automaton.record_item, k);
     grow_to_hold(automaton.record_set, k);
     automaton.record_item[k] = item;
-    automaton.record_set[k] = work.no_lookahead ? -1 : automaton.sets.intern(set, lalr.diag);
+    if (work.no_lookahead) {
+        automaton.record_set[k] = -1;
+    } else if (automaton.caps.large) {
+        // Interned only if the candidate becomes a state of its own.
+        automaton.record_set[k] = kPendingSet - int(work.pending.size());
+        work.pending.push_back(set);
+    } else {
+        automaton.record_set[k] = automaton.sets.intern(set, lalr.diag);
+    }
     int position = work.record_base + kRecordWords * k;
     if (position > automaton.store_high)
         automaton.store_high = position;
@@ -229,6 +243,22 @@ void mark_to_do(Automaton &automaton, int s) {
         work.todo_low = s;
 }
 
+// The lookahead set of a candidate's record, interned or pending.
+const SetWord *candidate_set(const Automaton &automaton, int k) {
+    const int ref = automaton.record_set[k];
+    return ref <= kPendingSet ? work_of(automaton).pending[std::size_t(kPendingSet - ref)]
+                              : automaton.sets.set(ref);
+}
+
+// The pending sets of records begin..end are interned; none is pending after.
+void intern_pending(Lalr &lalr, int begin, int end) {
+    Automaton &automaton = lalr.automaton;
+    for (int k = begin; k < end; ++k)
+        if (automaton.record_set[k] <= kPendingSet)
+            automaton.record_set[k] = automaton.sets.intern(candidate_set(automaton, k), lalr.diag);
+    work_of(automaton).pending.clear();
+}
+
 void merge_lookaheads(Lalr &lalr, int s, int begin) {
     Automaton &automaton = lalr.automaton;
     StateWork &work = work_of(automaton);
@@ -237,8 +267,7 @@ void merge_lookaheads(Lalr &lalr, int s, int begin) {
         int existing = automaton.state_start[s] + i;
         std::memcpy(work.scratch.data(), automaton.sets.set(automaton.record_set[existing]),
                     sizeof(SetWord) * width);
-        if (set_union(work.scratch.data(), automaton.sets.set(automaton.record_set[begin + i]),
-                      width)) {
+        if (set_union(work.scratch.data(), candidate_set(automaton, begin + i), width)) {
             mark_to_do(automaton, s);
             automaton.record_set[existing] = automaton.sets.intern(work.scratch.data(), lalr.diag);
         }
@@ -263,8 +292,10 @@ int find_or_add_state(Lalr &lalr, int symbol) {
         automaton.state_start[automaton.state_count + 1] = begin; // discard the candidate
         if (!work.no_lookahead)
             merge_lookaheads(lalr, s, begin);
+        work.pending.clear();
         return s;
     }
+    intern_pending(lalr, begin, end);
     if (work.no_lookahead)
         lalr.diag.fatal(YCode::kStateWithoutLookahead);
     const int fresh = automaton.state_count;
@@ -581,7 +612,9 @@ void generate_states(Lalr &lalr, bool progress, std::FILE *out) {
     automaton.state_count = 0;
     automaton.state_start[0] = automaton.state_start[1] = 0;
     fill_words(work.scratch.data(), work.stride, 0);
+    work.pending.clear();
     add_item(lalr, grammar.rule_start[0] + 1, work.scratch.data());
+    intern_pending(lalr, 0, 1);
     automaton.status[0] = kStatusToDo;
     automaton.state_count = 1;
     automaton.state_start[2] = automaton.state_start[1];

@@ -90,6 +90,9 @@ void read_description(Run &run, Description &description, DescriptionScanner &sc
     if (parse_rules(run, description, scanner) != 0)
         fatal_number(msg::kFatalParseError, run.diag.line);
     point_messages_at_line(nullptr);
+    // --header-file wins over the %option lines just read.
+    if (!run.settings.header_file.empty())
+        run.settings.features.header_file = run.settings.header_file;
 }
 
 // Automaton and output: build_dfa (with the packing of the transition

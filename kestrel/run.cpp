@@ -184,6 +184,12 @@ const LongOption kLongOptions[] = {
          return !value.empty();
      },
      "--outfile=f, -o f: use file f for C output\n"},
+    {"header-file", LongValue::kRequired,
+     [](Settings &settings, const std::string &value) {
+         settings.header_file = value;
+         return !value.empty();
+     },
+     "--header-file=f: write a header declaring the scanner's interface to f\n"},
     {"stdout", LongValue::kNone,
      [](Settings &settings, const std::string &) {
          settings.output_named = false;
@@ -366,6 +372,8 @@ void read_whole_description(Run &run) {
     features.user_restart = mentions_word(f.description, "yyrestart");
     features.user_lval = mentions_word(f.description, "yylval");
     read_section1_settings(f.description, run.settings);
+    if (!run.settings.header_file.empty()) // the command line wins
+        features.header_file = run.settings.header_file;
     // A program that includes the header may restart the scanner.
     if (!features.header_file.empty())
         features.user_restart = true;

@@ -104,6 +104,7 @@ struct Settings {
     bool quiet = false;                   // -q/--quiet: no banner
     bool to_stdout = false;               // -t/--stdout: the scanner goes to standard output
     std::vector<std::string> more_inputs; // --posix: files read after the first
+    std::string header_file;              // --header-file=f: wins over %option header-file
     kit::MessageForm diagnostics = kit::MessageForm::kProgram; // --diagnostics=gnu
 };
 

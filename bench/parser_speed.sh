@@ -3,7 +3,13 @@
 # grammar (assignments, if/else, while, blocks, calls, five binary operators
 # with precedence, unary minus) fed a few million tokens from memory.  Every
 # rule has an action that computes a value and counts the reduction, as a
-# real front end's actions would.  Prints the median of five runs.
+# real front end's actions would.  The parser is written twice, on the packed
+# tables (the classic driver) and with --full-tables, and each is compiled by
+# gcc and clang (where installed) with -O2; the reductions must agree, the
+# programs run alternately (seven rounds) and the medians give the time
+# ratio of the full tables to the packed ones (below 1 is faster).  With
+# MARTEN_BASELINE=<another marten program> its default parser is timed in the
+# same rounds too, and the ratios are also given against it.
 #
 #   sh bench/parser_speed.sh [build-dir]
 set -e
@@ -95,14 +101,61 @@ int main(int argc, char **argv)
 }
 EOF
 
-(cd "$work" && "$build/bin/marten" stmt.y > marten.out) || { cat "$work/marten.out"; exit 1; }
-${CC:-cc} -O2 -o "$work/stmt" "$work/stmt.c"
+generate() { # marten output options...
+    program=$1
+    output=$2
+    shift 2
+    (cd "$work" && "$program" "$@" -C"$output" stmt.y > marten.out) || { cat "$work/marten.out"; exit 1; }
+}
+generate "$build/bin/marten" packed.c
+generate "$build/bin/marten" full.c --full-tables
+variants="packed full"
+if [ -n "${MARTEN_BASELINE:-}" ]; then
+    generate "$MARTEN_BASELINE" baseline.c
+    variants="baseline packed full"
+fi
+tokens=${PARSER_SPEED_TOKENS:-20000000}
+rounds=7
 
-runs=""
-for i in 1 2 3 4 5; do
-    runs="$runs$("$work/stmt" 5000000)
-"
+median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
+
+for compiler in gcc clang; do
+    if ! command -v $compiler > /dev/null; then
+        echo "parser speed: $compiler skipped, not installed"
+        continue
+    fi
+    for v in $variants; do
+        $compiler -O2 -o "$work/$v" "$work/$v.c"
+        : > "$work/$v.times"
+    done
+    round=0
+    while [ $round -lt $rounds ]; do
+        for v in $variants; do
+            "$work/$v" "$tokens" > "$work/$v.run"
+            cut -d' ' -f3 "$work/$v.run" >> "$work/$v.times"
+            cut -d' ' -f1,2 "$work/$v.run" > "$work/$v.counts"
+        done
+        round=$((round + 1))
+    done
+    for v in $variants; do
+        if ! cmp -s "$work/$v.counts" "$work/packed.counts"; then
+            echo "parser speed: the $v parser and the packed one disagree: $(cat "$work/$v.counts") $(cat "$work/packed.counts")" >&2
+            exit 1
+        fi
+    done
+    set -- $(cat "$work/packed.counts")
+    echo "parser speed, $compiler -O2 ($1 tokens, $2 reductions, the same from every parser; medians of $rounds rounds):"
+    tp=$(median < "$work/packed.times")
+    tb=$tp
+    [ -n "${MARTEN_BASELINE:-}" ] && tb=$(median < "$work/baseline.times")
+    for v in $variants; do
+        t=$(median < "$work/$v.times")
+        awk -v v="$v" -v t="$t" -v tp="$tp" -v tb="$tb" -v n="$1" -v base="${MARTEN_BASELINE:+1}" 'BEGIN {
+            label = v == "full" ? "--full-tables  " : v == "packed" ? "packed tables  " : "baseline marten"
+            printf "  %s %.3f s  %6.1f M tokens/s  time ratio to the packed tables %.3f", label, t, n / t / 1e6, t / tp
+            if (base)
+                printf "  to the baseline %.3f", t / tb
+            printf "\n"
+        }'
+    done
 done
-printf '%s' "$runs" | sort -k3 -n | sed -n 3p | awk '{
-    printf "parser speed (generated parser, %d tokens, %d reductions, median of 5): %.3f s, %.1f M tokens/s, %.1f M reductions/s\n",
-        $1, $2, $3, $1 / $3 / 1e6, $2 / $3 / 1e6 }'

@@ -166,6 +166,170 @@ static void mtyysyntax_error(int state, int token)
     yyerror(message);
 }
 #endif /* YYERROR_VERBOSE */
+#ifdef MTYYFULLTABLES
+
+/*
+ * Full tables (marten --full-tables): at the first call the packed tables
+ * are expanded into one action row per state and one goto row per state
+ * over the nonterminals.  A step then costs one load where the packed
+ * tables walk yypact, yyact, yychk, yydef and yyexca; each entry is what
+ * that walk gives, so the reductions, the tokens read and the errors stay
+ * the same.  Error recovery and the messages keep the packed tables: they
+ * are the rare paths.
+ *
+ * The columns of an action row: 0 while no look-ahead token has been read,
+ * 1 for every token value that no state names, then one per value that a
+ * state shifts or the exception table names (the terminals the grammar
+ * uses), in order of value.  An entry is a shift (above 0), minus the rule
+ * to reduce by (below 0), 0 for an error, MTYYACCEPTED, or, in column 0 of
+ * a state that needs its look-ahead, MTYYREADS.  A reduction carries the
+ * rule's length in its low bits (MTYYLENGTHMASK there: look in yyr2), so
+ * that the stacks are popped without a load.  A state that decides
+ * without a look-ahead has its action in every column.  A shift is twice
+ * the next state plus two, plus one when that state reads its look-ahead:
+ * the driver then reads the token at once, without first looking at
+ * column 0.  The row length is rounded up to a power of two, so that a row
+ * is found by a shift.
+ */
+#define MTYYACCEPTED (-0x7fffffff)
+#define MTYYLENGTHBITS 6
+#define MTYYLENGTHMASK ((1 << MTYYLENGTHBITS) - 1)
+#define MTYYREADS (-0x7ffffffe)
+#define MTYYNSTATES ((int)(sizeof yypact / sizeof yypact[0]))
+#define MTYYNNONTERMS ((int)(sizeof yypgo / sizeof yypgo[0]))
+#define MTYYNEXCA ((int)(sizeof yyexca / sizeof yyexca[0]))
+
+static int *mtyyfullact;  /* [(state << mtyyfullshift) + column] */
+static int *mtyyfullgoto; /* [state * MTYYNNONTERMS + nonterminal] */
+static int *mtyyfullcol;  /* [token value]: its column, 1 for a value no state names */
+static int mtyyfullshift; /* log2 of the row length */
+static int mtyyfullmax;   /* the largest token value that a state names */
+
+/* Whether a state decides without a look-ahead token, as the packed walk
+ * does when yypact sends it to a default that is not in the exception
+ * table. */
+static int mtyyfulldecides(int state)
+{
+    return yypact[state] <= MTYYFLAG && yydef[state] != -2;
+}
+
+/* The action of a state that does not shift the token: its default or its
+ * entry in the exception table, as the packed walk finds it. */
+static int mtyyfulldefault(int state, int token)
+{
+#ifdef YYSHORT
+    const short *x;
+#else
+    const int *x;
+#endif
+    int n = yydef[state];
+    if (n == -2) {
+        for (x = yyexca; x[0] != -1 || x[1] != state; x += 2)
+            ;
+        for (x += 2; x[0] >= 0 && x[0] != token; x += 2)
+            ;
+        n = x[1];
+        if (n < 0)
+            return MTYYACCEPTED;
+    }
+    if (n <= 0)
+        return 0;
+    return -(n << MTYYLENGTHBITS | (yyr2[n] < MTYYLENGTHMASK ? yyr2[n] : MTYYLENGTHMASK));
+}
+
+/* The action of a state on a token: a shift where yypact lets the state
+ * look at the token, else the default. */
+static int mtyyfullentry(int state, int token)
+{
+    int n = yypact[state] + token;
+    if (yypact[state] > MTYYFLAG && n >= 0 && n < YYLAST && yyact[n] >= 0 &&
+        yychk[yyact[n]] == token)
+        return 2 * yyact[n] + 2 + !mtyyfulldecides(yyact[n]);
+    return mtyyfulldefault(state, token);
+}
+
+/* The state after a reduction to nonterminal n in state, as the packed
+ * tables give it; -1 where they have none. */
+static int mtyyfullgotoof(int state, int n)
+{
+    int j = yypgo[n] + state + 1;
+    if (yypgo[n] < 0 || yypgo[n] >= YYLAST)
+        return -1;
+    if (j >= YYLAST || yyact[j] < 0 || yyact[j] >= MTYYNSTATES || yychk[yyact[j]] != -n)
+        return yyact[yypgo[n]];
+    return yyact[j];
+}
+
+/* The columns of the token values (see above); the number of columns. */
+static int mtyyfullcolumns(void)
+{
+    int s, i, v, columns = 2;
+    mtyyfullmax = YYERRCODE;
+    for (s = 0; s < MTYYNSTATES; ++s)
+        if (yychk[s] > mtyyfullmax)
+            mtyyfullmax = yychk[s];
+    for (i = 0; i + 1 < MTYYNEXCA; i += 2)
+        if (yyexca[i] > mtyyfullmax)
+            mtyyfullmax = yyexca[i];
+    mtyyfullcol = (int *)calloc((size_t)mtyyfullmax + 1, sizeof *mtyyfullcol);
+    if (mtyyfullcol == NULL)
+        return 0;
+    mtyyfullcol[YYERRCODE] = 1;
+    for (s = 0; s < MTYYNSTATES; ++s)
+        if (yychk[s] >= 0)
+            mtyyfullcol[yychk[s]] = 1;
+    for (i = 0; i + 1 < MTYYNEXCA; i += 2)
+        if (yyexca[i] >= 0)
+            mtyyfullcol[yyexca[i]] = 1;
+    for (v = 0; v <= mtyyfullmax; ++v)
+        mtyyfullcol[v] = mtyyfullcol[v] ? columns++ : 1;
+    return columns;
+}
+
+/* The action row of a state; a value above every named one stands for the
+ * values that no state names. */
+static void mtyyfullrow(int state, int *row, int columns)
+{
+    int v, c;
+    if (mtyyfulldecides(state)) {
+        for (c = 0; c < columns; ++c)
+            row[c] = mtyyfulldefault(state, 0); /* decided without a look-ahead */
+        return;
+    }
+    row[0] = MTYYREADS;
+    row[1] = mtyyfullentry(state, mtyyfullmax + 1);
+    for (v = 0; v <= mtyyfullmax; ++v)
+        if (mtyyfullcol[v] > 1)
+            row[mtyyfullcol[v]] = mtyyfullentry(state, v);
+}
+
+/* Builds the full tables once; 0 when memory runs out. */
+static int mtyyfullbuild(void)
+{
+    int s, n, columns;
+    if (mtyyfullact != NULL)
+        return 1;
+    if ((columns = mtyyfullcolumns()) == 0)
+        return 0;
+    for (mtyyfullshift = 1; (1 << mtyyfullshift) < columns; ++mtyyfullshift)
+        ;
+    mtyyfullgoto = (int *)malloc((size_t)MTYYNSTATES * (size_t)MTYYNNONTERMS * sizeof *mtyyfullgoto);
+    mtyyfullact = (int *)calloc((size_t)MTYYNSTATES << mtyyfullshift, sizeof *mtyyfullact);
+    if (mtyyfullgoto == NULL || mtyyfullact == NULL) {
+        free(mtyyfullcol);
+        free(mtyyfullgoto);
+        free(mtyyfullact);
+        mtyyfullcol = mtyyfullgoto = mtyyfullact = NULL;
+        return 0;
+    }
+    for (s = 0; s < MTYYNSTATES; ++s) {
+        mtyyfullrow(s, &mtyyfullact[s << mtyyfullshift], columns);
+        for (n = 0; n < MTYYNNONTERMS; ++n)
+            mtyyfullgoto[s * MTYYNNONTERMS + n] = mtyyfullgotoof(s, n);
+    }
+    return 1;
+}
+#endif /* MTYYFULLTABLES */
 
 int yyparse(void)
 {
@@ -190,7 +354,26 @@ int yyparse(void)
     int yydepth;                    /* their depth: the last index of yyss */
     int *yysslast;                  /* &yyss[yydepth] */
     int yyresult;
+#ifdef MTYYFULLTABLES
+    const int *yyfullact, *yyfullgoto, *yyfullcol; /* the tables in registers */
+    int yyfullshift, yyfullmax;
+    int yyfullread = 0;    /* the state shifted to reads its look-ahead */
+    int yyfulltoken = -1;  /* the token value whose column is yyfullcolumn */
+    int yyfullcolumn = 0;
+    int yyfulllength;      /* the length of the rule to reduce by */
+#endif /* MTYYFULLTABLES */
 
+#ifdef MTYYFULLTABLES
+    if (!mtyyfullbuild()) {
+        yyerror("marten: no memory for the full parsing tables");
+        return 1;
+    }
+    yyfullact = mtyyfullact;
+    yyfullgoto = mtyyfullgoto;
+    yyfullshift = mtyyfullshift;
+    yyfullcol = mtyyfullcol;
+    yyfullmax = mtyyfullmax;
+#endif /* MTYYFULLTABLES */
     tmpstate = 0;
     mtyytoken = -1;
 #ifdef YYDEBUG
@@ -247,6 +430,47 @@ enstack:
     *++yypv = yyval;
 
 newstate:
+#ifdef MTYYFULLTABLES
+    if (yyfullread) {
+        yyfullread = 0;
+        if ((mtyytoken = yylex()) < 0)
+            mtyytoken = 0;
+    }
+    if (mtyytoken != yyfulltoken) { /* a read, yyclearin or the recovery changed it */
+        yyfulltoken = mtyytoken;
+        yyfullcolumn = yyfulltoken < 0 ? 0 : yyfulltoken <= yyfullmax ? yyfullcol[yyfulltoken] : 1;
+    }
+    n = yyfullact[(tmpstate << yyfullshift) + yyfullcolumn];
+    if (n == MTYYREADS) {
+        if ((mtyytoken = yylex()) < 0)
+            mtyytoken = 0;
+        yyfulltoken = mtyytoken;
+        yyfullcolumn = yyfulltoken <= yyfullmax ? yyfullcol[yyfulltoken] : 1;
+        n = yyfullact[(tmpstate << yyfullshift) + yyfullcolumn];
+    }
+    if (n > 0) { /* shift */
+#ifdef YYDEBUG
+        tmptoken = mtyytoken;
+#endif
+        mtyytoken = -1;
+        yyval = yylval;
+        tmpstate = (n >> 1) - 1;
+        yyfullread = n & 1;
+        if (mtyyerrfl > 0)
+            --mtyyerrfl;
+        goto enstack;
+    }
+    if (n == MTYYACCEPTED) {
+        n = -1;
+        goto mtyydecided;
+    }
+    n = -n;
+    yyfulllength = n & MTYYLENGTHMASK;
+    n >>= MTYYLENGTHBITS;
+    if (yyfulllength == MTYYLENGTHMASK)
+        yyfulllength = yyr2[n];
+    goto mtyydecided;
+#endif /* MTYYFULLTABLES */
     n = yypact[tmpstate];
     if (n <= MTYYFLAG)
         goto defaultact;         /* decided without a look-ahead token */
@@ -280,6 +504,9 @@ defaultact:
         while (yyxi[0] >= 0 && yyxi[0] != mtyytoken)
             yyxi += 2;
         n = yyxi[1];
+#ifdef MTYYFULLTABLES
+mtyydecided: /* the full tables' action: -1 accept, 0 error, else a rule */
+#endif /* MTYYFULLTABLES */
         if (n < 0) {             /* accept */
 #ifdef YYACCEPT
 mtyyaccept: /* YYACCEPT in an action: the input is taken as it is */
@@ -360,18 +587,30 @@ mtyyerrlab: /* YYERROR in an action, the rule's right side off the stacks: no me
     if (redcnt < YYREDMAX)
         redseq[redcnt++] = n;
 #endif
+#ifdef MTYYFULLTABLES
+    yyps -= yyfulllength;
+    yypvt = yypv;
+    (void)yypvt;
+    yypv -= yyfulllength;
+#else /* MTYYFULLTABLES */
     yyps -= yyr2[n];
     yypvt = yypv;
     (void)yypvt;
     yypv -= yyr2[n];
+#endif /* MTYYFULLTABLES */
     yyval = yypv[1];
     m = n;
     n = yyr1[n];
+#ifdef MTYYFULLTABLES
+    j = *yyps * MTYYNNONTERMS + n;
+    tmpstate = yyfullgoto[j];
+#else /* MTYYFULLTABLES */
     j = yypgo[n] + *yyps + 1;
     if (j >= YYLAST || yyact[j] < 0 || yychk[yyact[j]] != -n)
         tmpstate = yyact[yypgo[n]];
     else
         tmpstate = yyact[j];
+#endif /* MTYYFULLTABLES */
     switch (m) { /* actions associated with grammar rules */
 $A
 

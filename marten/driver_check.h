@@ -19,7 +19,7 @@ namespace marten {
 
 // The optional parts of the classic driver, by the macro that names them.
 inline constexpr std::string_view kDriverPartNames[] = {"YYERROR_VERBOSE", "YYACCEPT", "YYERROR",
-                                                        "MTYYDEBUGFLAG"};
+                                                        "MTYYDEBUGFLAG", "MTYYFULLTABLES"};
 
 // The problems of a template, one line each ("driver.c:12: ..."), empty
 // when there are none.  `marks` holds the letters of the "$" lines the

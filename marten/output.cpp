@@ -251,6 +251,7 @@ const DriverPart kDriverParts[] = {
     {kDriverPartNames[1], &DriverParts::yyaccept},
     {kDriverPartNames[2], &DriverParts::yyerror},
     {kDriverPartNames[3], &DriverParts::yydebug},
+    {kDriverPartNames[4], &DriverParts::full_tables},
 };
 static_assert(std::size(kDriverParts) == std::size(kDriverPartNames));
 
@@ -506,9 +507,12 @@ void write_parser(const RuleStateArrays &arrays, const Grammar &grammar, const S
         files.output.close_checked();
         return;
     }
-    const DriverParts parts = driver_parts(grammar.user_declarations);
+    DriverParts parts = driver_parts(grammar.user_declarations);
+    parts.full_tables = settings.full_tables;
     if (parts.error_verbose)
         write_token_names(out, grammar);
+    if (parts.full_tables)
+        std::fputs("#define MTYYFULLTABLES 1\n", out);
     write_driver(out, settings.use_skeleton ? files.skeleton : nullptr, files.actions, diag,
                  returns, parts);
     write_parser_file(files, settings, grammar);

@@ -122,6 +122,7 @@ struct DriverParts {
     bool yyaccept = false;      // the label that YYACCEPT jumps to
     bool yyerror = false;       // the label that YYERROR jumps to
     bool yydebug = false;       // the debug prints only while yydebug is nonzero
+    bool full_tables = false;   // --full-tables: the tables expanded at the first call
 };
 DriverParts driver_parts(const UserDeclarations &code);
 

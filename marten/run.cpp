@@ -161,6 +161,9 @@ const LongOption kLongOptions[] = {
     {"large", LongValue::kNone,
      [](Settings &settings, const std::string &) { return settings.large = true; },
      "--large  : let every table grow with the grammar, past the classic capacities\n"},
+    {"full-tables", LongValue::kNone,
+     [](Settings &settings, const std::string &) { return settings.full_tables = true; },
+     "--full-tables: the parser expands its tables at the first call, for speed\n"},
     {"name-prefix", LongValue::kRequired, set_prefix, "--name-prefix=p: the same as --prefix=p\n"},
     {"output", LongValue::kRequired,
      [](Settings &settings, const std::string &value) {

@@ -63,6 +63,7 @@ struct Settings {
     std::string graph_name;
     std::string prefix; // --prefix=p: external names p... instead of yy...
     bool large = false; // --large: every table grows with the grammar
+    bool full_tables = false; // --full-tables: the driver expands the tables at its first call
 
     // The standard utility interface (--posix): its option letters, the
     // files y.tab.c, y.tab.h and y.output, "-" for standard input, no banner

@@ -1,5 +1,5 @@
 // The compile matrix of generated parsers: every grammar of the fixtures,
-// generated with and without -s, -t, -n and --prefix, compiles without a single
+// generated with and without -s, -t, -n, --prefix and --full-tables, compiles without a single
 // warning under gcc and clang as C89 to C2x and as C++11, C++17 and C++20,
 // with and without YYDEBUG (verbose.y with the detailed syntax-error
 // messages of YYERROR_VERBOSE, macros.y with every optional part of the
@@ -45,7 +45,8 @@ const Compiler kCompilers[] = {
 
 const char *const kGrammars[] = {"sample.y",  "calc.y",   "plain.y",          "nonassoc.y",
                                  "verbose.y", "macros.y", "pure_locations.y", "trace.y"};
-const char *const kOptions[] = {"", "-s -t", "-t -n", "--prefix=pfx -t"};
+const char *const kOptions[] = {"",      "-s -t", "-t -n", "--prefix=pfx -t", "--full-tables -t",
+                                "--full-tables -s --prefix=pfx"};
 
 class CompileMatrix : public ::testing::TestWithParam<std::tuple<const char *, const char *>> {};
 

@@ -163,14 +163,16 @@ std::vector<std::string> all_strings() {
     return strings;
 }
 
-// With the classic capacities, under --large, and as pure parsers with a
-// parameter (the extended driver).
-enum class Variant { classic, large, pure };
+// With the classic capacities, under --large, as pure parsers with a
+// parameter (the extended driver), and on the full tables.
+enum class Variant { classic, large, pure, full_tables };
 
 class RandomGrammars : public testing::TestWithParam<Variant> {};
 
 TEST_P(RandomGrammars, AcceptExactlyTheirSentences) {
-    const std::string options = GetParam() == Variant::large ? " --large" : "";
+    const std::string options = GetParam() == Variant::large         ? " --large"
+                                : GetParam() == Variant::full_tables ? " --full-tables"
+                                                                     : "";
     const bool pure = GetParam() == Variant::pure;
     WorkDir dir;
     std::mt19937 random(4242);
@@ -192,7 +194,7 @@ TEST_P(RandomGrammars, AcceptExactlyTheirSentences) {
         for (const std::string &s : strings)
             expected += Recognizer(g, s).accepts() ? '1' : '0';
         std::string got = dir.run("./g", input).output;
-        ASSERT_EQ(got, expected) << grammar_text(g, pure);
+        ASSERT_EQ(got, expected) << options << "\n" << grammar_text(g, pure);
         ++checked;
         if (expected.find('1') != std::string::npos)
             ++accepted_somewhere;
@@ -202,11 +204,13 @@ TEST_P(RandomGrammars, AcceptExactlyTheirSentences) {
 }
 
 INSTANTIATE_TEST_SUITE_P(ParserReference, RandomGrammars,
-                         testing::Values(Variant::classic, Variant::large, Variant::pure),
+                         testing::Values(Variant::classic, Variant::large, Variant::pure,
+                                         Variant::full_tables),
                          [](const testing::TestParamInfo<Variant> &which) {
-                             return which.param == Variant::large  ? "Large"
-                                    : which.param == Variant::pure ? "Pure"
-                                                                   : "Classic";
+                             return which.param == Variant::large         ? "Large"
+                                    : which.param == Variant::pure        ? "Pure"
+                                    : which.param == Variant::full_tables ? "FullTables"
+                                                                          : "Classic";
                          });
 
 } // namespace

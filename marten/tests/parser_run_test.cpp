@@ -430,15 +430,17 @@ TEST(GeneratedParser, SkeletonCopiedFromTheDriverGivesTheSameParser) {
         const char *grammar, *input;
         bool same_text;
     };
-    // The parser of macros.y has every optional part of the driver, so
-    // that the skeleton's text is the built-in driver's.
+    // The parser of macros.y has every optional part of the driver (the
+    // full tables with their option), so that the skeleton's text is the
+    // built-in driver's.
     for (const Case &c :
          {Case{"macros.y", "n,z,n,+n,n,q,n", true}, Case{"verbose.y", "(n,w", false},
           Case{"calc.y", "1+2*3\n1 2\n[4]\n", false}}) {
         WorkDir dir;
         dir.run("cp '" + testing_support::source_dir() + "/marten/driver.c' skeleton.c");
-        dir.generate("-Cbuiltin.c", c.grammar);
-        dir.generate("-pskeleton.c -Cfromskel.c", c.grammar);
+        const std::string options = c.same_text ? "--full-tables " : "";
+        dir.generate(options + "-Cbuiltin.c", c.grammar);
+        dir.generate(options + "-pskeleton.c -Cfromskel.c", c.grammar);
         std::string builtin = read_file(dir.file("builtin.c"));
         std::string fromskel = read_file(dir.file("fromskel.c"));
         // The directives back into the parser file name the file itself.

@@ -351,8 +351,9 @@ TEST_P(GeneratedGrammars, WithPrecedenceRunThroughEveryPass) {
 }
 
 // The same sentences through parsers that marten writes and cc compiles:
-// the tables after packing, with the generated driver (the classic one, or
-// the extended one of a pure parser with a parameter).
+// the tables after packing, with the generated driver (the classic one, on
+// the packed tables and with --full-tables, or the extended one of a pure
+// parser with a parameter).
 void check_compiled_parsers(bool large, bool pure) {
     const std::string options = large ? " --large" : "";
     using marten::testing_support::Result;
@@ -384,6 +385,9 @@ void check_compiled_parsers(bool large, bool pure) {
         Result made =
             dir.run(marten::testing_support::marten_program() + options + " g.y && cc -o p g.c");
         ASSERT_EQ(made.status, 0) << made.output;
+        made = dir.run(marten::testing_support::marten_program() + options +
+                       " --full-tables -Cfull.c g.y && cc -o full full.c");
+        ASSERT_EQ(made.status, 0) << made.output;
         const Rules rules(*run->grammar);
         for (int k = 0; k < 12; ++k) {
             std::vector<int> tokens;
@@ -396,6 +400,11 @@ void check_compiled_parsers(bool large, bool pure) {
             const bool member = in_language(rules, tokens);
             // A pure parser reports its one error through its parameter.
             EXPECT_EQ(dir.run("./p", input).status, member ? 0 : pure ? 3 : 1) << text << input;
+            EXPECT_EQ(dir.run("./full", input).status, member ? 0
+                                                       : pure ? 3
+                                                              : 1)
+                << "--full-tables\n"
+                << text << input;
         }
     }
     EXPECT_EQ(grammars, 8);

@@ -110,11 +110,15 @@ void write_body(CountingWriter &writer, TextBuffer &body, const Grammar &grammar
             break;
         case BodyMark::value_type_begin:
             if (extended)
-                writer.text("#ifndef YYSTYPE_IS_DECLARED\n#define YYSTYPE_IS_DECLARED 1\n");
+                writer.text("#ifndef " + how.value_type + "_IS_DECLARED\n#define " +
+                            how.value_type + "_IS_DECLARED 1\n");
             break;
         case BodyMark::value_type_end:
             if (extended)
                 writer.text("#endif\n");
+            break;
+        case BodyMark::value_type_name:
+            writer.text(how.value_type);
             break;
         case BodyMark::value_variable:
             writer.text(how.value_variable);
@@ -157,20 +161,23 @@ void write_header_file(RunFiles &files, const Settings &settings, const Grammar 
     if (!files.header.is_open())
         return;
     const std::string guard = header_guard(files.header.name());
+    const Naming naming = parser_naming(settings.prefix, grammar.declarations);
     CountingWriter writer(files.header.get(), files.header.name());
     CopiedCode how{settings.input_name, settings.no_lines, guard};
+    how.value_type = naming.value_type();
     if (grammar.declarations.pure == PureMode::none)
-        how.value_variable = "extern " + header_value_type(settings.prefix) + " " +
-                             prefixed_name(settings.prefix, "yylval") + ";\n";
+        how.value_variable = "extern " + how.value_type + " " + naming.name("yylval") + ";\n";
     writer.text("#ifndef " + guard + "\n#define " + guard + "\n");
     write_code_blocks(writer, grammar.declarations, CodePlace::required, how);
     write_body(writer, files.header_body, grammar, how);
-    writer.text(header_interface(grammar, settings.prefix));
+    writer.text(header_interface(grammar, naming));
     write_code_blocks(writer, grammar.declarations, CodePlace::provided, how);
     const UserDeclarations &code = grammar.user_declarations;
-    if (code.used.yydebug && code.wanted().yydebug)
-        writer.text("extern int " + prefixed_name(settings.prefix, "yydebug") + ";\n");
-    writer.text(yyparse_prototype(grammar, settings.prefix) + ";\n#endif\n");
+    if (uses_extended_driver(grammar.declarations))
+        writer.text("#if YYDEBUG\nextern int " + naming.name("yydebug") + ";\n#endif\n");
+    else if (code.used.yydebug && code.wanted().yydebug)
+        writer.text("extern int " + naming.name("yydebug") + ";\n");
+    writer.text(yyparse_prototype(grammar, naming) + ";\n#endif\n");
 }
 
 // ---- trace tables ------------------------------------------------------------
@@ -480,11 +487,17 @@ namespace {
 void write_parser_file(RunFiles &files, const Settings &settings, const Grammar &grammar) {
     CountingWriter writer(files.output.get(), files.output.name());
     const std::string guard = settings.header_wanted() ? header_guard(settings.header_name) : "";
-    const CopiedCode how{settings.input_name, settings.no_lines, guard};
-    write_code_blocks(writer, grammar.declarations, CodePlace::top,
-                      {settings.input_name, settings.no_lines, ""});
-    if (!settings.prefix.empty())
-        writer.text(prefix_macros(settings.prefix));
+    CopiedCode how{settings.input_name, settings.no_lines, guard};
+    const Naming naming = parser_naming(settings.prefix, grammar.declarations);
+    how.value_type = parser_value_type(naming, grammar);
+    write_code_blocks(writer, grammar.declarations, CodePlace::top, how);
+    if (!naming.prefix.empty())
+        writer.text(prefix_macros(naming.prefix));
+    if (!naming.prefix.empty() && uses_extended_driver(grammar.declarations))
+        writer.text(extended_prefix_macros(naming.prefix));
+    if (renames_types(naming, grammar))
+        writer.text("#define YYSTYPE " + naming.value_type() + "\n#define YYLTYPE " +
+                    naming.location_type() + "\n");
     write_code_blocks(writer, grammar.declarations, CodePlace::required, how);
     write_body(writer, files.parser_body, grammar, how);
 }

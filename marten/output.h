@@ -71,8 +71,9 @@ class CountingWriter {
 struct CopiedCode {
     const std::string &source; // the grammar's file name
     bool no_lines = false;
-    std::string guard;               // the header's include guard, empty without a header
-    std::string value_variable = {}; // the header's "extern YYSTYPE yylval;\n", or empty
+    std::string guard;                  // the header's include guard, empty without a header
+    std::string value_variable = {};    // the header's "extern YYSTYPE yylval;\n", or empty
+    std::string value_type = "YYSTYPE"; // the value type's name in the file
 };
 // The %code blocks of one place, in grammar order.
 void write_code_blocks(CountingWriter &writer, const Declarations &declarations, CodePlace place,

@@ -70,16 +70,23 @@ std::string yyerror_arguments(const Declarations &d) {
 
 // The default location type, shared by the header and the parser file:
 // whichever comes first defines it.
-constexpr const char *kLocationType = "#if !defined YYLTYPE && !defined YYLTYPE_IS_DECLARED\n"
-                                      "typedef struct YYLTYPE {\n"
-                                      "    int first_line;\n"
-                                      "    int first_column;\n"
-                                      "    int last_line;\n"
-                                      "    int last_column;\n"
-                                      "} YYLTYPE;\n"
-                                      "#define YYLTYPE_IS_DECLARED 1\n"
-                                      "#define MTYYLTYPE_DEFAULT 1\n"
-                                      "#endif\n";
+std::string location_type_text(const std::string &type) {
+    return "#if !defined " + type + " && !defined " + type + "_IS_DECLARED\n" + "typedef struct " +
+           type +
+           " {\n"
+           "    int first_line;\n"
+           "    int first_column;\n"
+           "    int last_line;\n"
+           "    int last_column;\n"
+           "} " +
+           type + ";\n#define " + type + "_IS_DECLARED 1\n#define MTYYLTYPE_DEFAULT 1\n#endif\n";
+}
+
+// A value type T under the guard that the header shares.
+std::string guarded_value_type(const std::string &type, const std::string &definition) {
+    return "#ifndef " + type + "_IS_DECLARED\n#define " + type + "_IS_DECLARED 1\ntypedef " +
+           definition + " " + type + ";\n#endif\n";
+}
 
 // The parser file's part: the first location, and @$ from @1 ... @N (an
 // empty rule's from the end of the symbol before it), each the user's own
@@ -256,27 +263,35 @@ void write_symbol_function(std::FILE *out, const Grammar &grammar,
 
 } // namespace
 
-// %define api.value.type {T}, under the guard that the header shares.
-std::string value_type_text(const Declarations &d) {
-    return "#ifndef YYSTYPE_IS_DECLARED\n#define YYSTYPE_IS_DECLARED 1\ntypedef " + d.value_type +
-           " YYSTYPE;\n#endif\n";
-}
-
 bool uses_extended_driver(const Declarations &d) {
     return d.pure != PureMode::none || !d.parse_params.empty() || !d.lex_params.empty() ||
            d.locations || !d.destructors.empty() || !d.printers.empty() ||
            d.error_report != ErrorReport::classic || d.trace || d.initial_action.present();
 }
 
+bool renames_types(const Naming &naming, const Grammar &grammar) {
+    return naming.rename_types && !naming.prefix.empty() &&
+           (uses_extended_driver(grammar.declarations) || !grammar.declarations.api_prefix.empty());
+}
+
+std::string parser_value_type(const Naming &naming, const Grammar &grammar) {
+    return renames_types(naming, grammar) ? naming.value_type() : "YYSTYPE";
+}
+
 void write_value_declarations(std::FILE *out, const Grammar &grammar, const ValueOptions &options) {
     const Declarations &d = grammar.declarations;
+    const Naming naming = parser_naming(options.prefix, d);
+    const bool no_type = !grammar.types_in_use() && !grammar.union_seen && d.value_type.empty();
+    if (renames_types(naming, grammar) && no_type)
+        std::fputs(guarded_value_type(naming.value_type(), "int").c_str(), out);
     if (!uses_extended_driver(d)) {
         write_classic_value_declarations(out, grammar, options);
         return;
     }
     if (!d.value_type.empty())
-        std::fputs(value_type_text(d).c_str(), out);
-    else if (!grammar.types_in_use() && !grammar.union_seen)
+        std::fputs(guarded_value_type(parser_value_type(naming, grammar), d.value_type).c_str(),
+                   out);
+    else if (no_type)
         std::fputs("#ifndef YYSTYPE\n#define YYSTYPE int\n#endif\n", out);
     if (options.short_arrays)
         std::fputs("#define YYSHORT 1\n", out);
@@ -284,8 +299,11 @@ void write_value_declarations(std::FILE *out, const Grammar &grammar, const Valu
         std::fputs("#define YYASTFLAG 1\n", out);
     if (d.trace)
         std::fputs("#ifndef YYDEBUG\n#define YYDEBUG 1\n#endif\n", out);
-    if (d.locations)
-        std::fprintf(out, "%s%s", kLocationType, kLocationDefaults);
+    if (d.locations) {
+        const std::string type =
+            renames_types(naming, grammar) ? naming.location_type() : "YYLTYPE";
+        std::fprintf(out, "%s%s", location_type_text(type).c_str(), kLocationDefaults);
+    }
     if (pure(d))
         return;
     std::fputs("YYSTYPE yylval;\nint yychar;\nint yynerrs;\n", out);
@@ -303,7 +321,7 @@ void write_parser_declarations(std::FILE *out, const Grammar &grammar, const std
             std::fputs("int yylex(void);\n", out);
         if (!code.yyerror)
             std::fputs("void yyerror(const char *s);\n", out);
-        write_driver_names(out, code, prefix);
+        write_driver_names(out, code, parser_naming(prefix, d).prefix);
         return;
     }
     if (marks)
@@ -317,22 +335,26 @@ void write_parser_declarations(std::FILE *out, const Grammar &grammar, const std
     std::fputs("#if YYDEBUG\nextern int yydebug;\n#endif\n", out);
 }
 
-std::string header_interface(const Grammar &grammar, const std::string &prefix) {
+std::string header_interface(const Grammar &grammar, const Naming &naming) {
     const Declarations &d = grammar.declarations;
     if (!uses_extended_driver(d))
         return "";
-    std::string text = d.value_type.empty() ? "" : value_type_text(d);
+    std::string text;
+    if (!d.value_type.empty())
+        text += guarded_value_type(naming.value_type(), d.value_type);
+    else if (!grammar.types_in_use() && !grammar.union_seen && renames_types(naming, grammar))
+        text += guarded_value_type(naming.value_type(), "int");
     if (!d.locations)
         return text;
-    text += kLocationType;
+    text += location_type_text(naming.location_type());
     if (!pure(d))
-        text += "extern YYLTYPE " + prefixed_name(prefix, "yylloc") + ";\n";
+        text += "extern " + naming.location_type() + " " + naming.name("yylloc") + ";\n";
     return text;
 }
 
-std::string yyparse_prototype(const Grammar &grammar, const std::string &prefix) {
+std::string yyparse_prototype(const Grammar &grammar, const Naming &naming) {
     const Declarations &d = grammar.declarations;
-    return "int " + prefixed_name(prefix, "yyparse") + "(" +
+    return "int " + naming.name("yyparse") + "(" +
            (uses_extended_driver(d) ? parameter_list(d.parse_params, "void") : "void") + ")";
 }
 

@@ -12,6 +12,7 @@
 
 #include "grammar.h"
 #include "output.h"
+#include "prefix.h"
 
 #include <cstdio>
 #include <string>
@@ -25,7 +26,15 @@ bool uses_extended_driver(const Declarations &declarations);
 struct ValueOptions {
     bool short_arrays = false; // -s: "#define YYSHORT 1"
     bool trace = false;        // -t: "#define YYASTFLAG 1"
+    std::string prefix = {};   // --prefix
 };
+
+// Whether the parser file maps YYSTYPE and YYLTYPE to the renamed types
+// of the header (PSTYPE, PLTYPE): with %define api.prefix, and with
+// --prefix for an extended grammar (a classic one keeps its own names).
+bool renames_types(const Naming &naming, const Grammar &grammar);
+// The value type as the parser file names it: "YYSTYPE" or "PSTYPE".
+std::string parser_value_type(const Naming &naming, const Grammar &grammar);
 
 // After the token defines: the default value type, YYSHORT and YYASTFLAG,
 // the location type and its default computation (with locations), and the
@@ -46,10 +55,10 @@ void write_parser_declarations(std::FILE *out, const Grammar &grammar, const std
 
 // The header's part of the interface after the value type: the location
 // type and yylloc with locations; nothing for a classic grammar.
-std::string header_interface(const Grammar &grammar, const std::string &prefix);
+std::string header_interface(const Grammar &grammar, const Naming &naming);
 
 // yyparse's prototype as the header declares it, without the ';'.
-std::string yyparse_prototype(const Grammar &grammar, const std::string &prefix);
+std::string yyparse_prototype(const Grammar &grammar, const Naming &naming);
 
 // Before the extended driver: the interface macros it expects (see
 // driver_extended.c), the token and symbol names for the messages and the

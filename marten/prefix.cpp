@@ -38,13 +38,46 @@ std::string prefixed_name(const std::string &prefix, const std::string &name) {
     return prefix + name;
 }
 
-std::string header_value_type(const std::string &prefix) {
+namespace {
+
+// "YY" + tail, or the prefix in upper case + tail.
+std::string type_name(const std::string &prefix, const char *tail) {
     if (prefix.empty())
-        return "YYSTYPE";
+        return std::string("YY") + tail;
     std::string type;
     for (char c : prefix)
         type += c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-    return type + "STYPE";
+    return type + tail;
+}
+
+} // namespace
+
+std::string header_value_type(const std::string &prefix) {
+    return type_name(prefix, "STYPE");
+}
+
+std::string Naming::value_type() const {
+    return type_name(rename_types ? prefix : "", "STYPE");
+}
+
+std::string Naming::location_type() const {
+    return type_name(rename_types ? prefix : "", "LTYPE");
+}
+
+Naming parser_naming(const std::string &command_line_prefix, const Declarations &d) {
+    if (!command_line_prefix.empty())
+        return {command_line_prefix, true};
+    if (!d.api_prefix.empty())
+        return {d.api_prefix, true};
+    return {d.name_prefix, false};
+}
+
+std::string extended_prefix_macros(const std::string &prefix) {
+    std::string text;
+    for (const char *name : {"yychar", "yynerrs", "yylloc", "yydebug"})
+        text.append("#define ").append(name).append(" ").append(prefixed_name(prefix, name)) +=
+            '\n';
+    return text;
 }
 
 std::string prefix_macros(const std::string &prefix) {

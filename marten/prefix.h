@@ -13,6 +13,8 @@
 // Without a prefix every name below is the plain one.
 #pragma once
 
+#include "declarations.h"
+
 #include <string>
 
 namespace marten {
@@ -27,6 +29,23 @@ std::string prefixed_name(const std::string &prefix, const std::string &name);
 
 // The header's value type: "YYSTYPE", or "PSTYPE".
 std::string header_value_type(const std::string &prefix);
+
+// The names of one run's parser: the prefix of --prefix, else that of
+// %define api.prefix, else that of %name-prefix.  With the first two the
+// header's types are renamed too (PSTYPE, PLTYPE); %name-prefix keeps
+// YYSTYPE and YYLTYPE, as code written for the classic -p option expects.
+struct Naming {
+    std::string prefix; // empty: the yy names
+    bool rename_types = false;
+    std::string name(const std::string &yy_name) const { return prefixed_name(prefix, yy_name); }
+    std::string value_type() const;    // "YYSTYPE" or "PSTYPE"
+    std::string location_type() const; // "YYLTYPE" or "PLTYPE"
+};
+Naming parser_naming(const std::string &command_line_prefix, const Declarations &declarations);
+
+// The extended driver's external names beyond those of prefix_macros:
+// yychar, yynerrs, yylloc and yydebug.
+std::string extended_prefix_macros(const std::string &prefix);
 
 // "#define yyparse pparse" ... for every external name of the parser file,
 // after a comment line that names the prefix.

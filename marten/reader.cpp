@@ -326,7 +326,8 @@ void GrammarReader::set_type(int symbol, int type) {
 
 void GrammarReader::finish_declarations() {
     write_token_defines();
-    write_value_declarations(io_.output, grammar_, {options_.short_arrays, options_.trace});
+    write_value_declarations(io_.output, grammar_,
+                             {options_.short_arrays, options_.trace, options_.prefix});
     // Rule 0: $accept : start $end, terminated by 0.
     grammar_.rule_start[0] = 0;
     push(kAcceptSymbol);
@@ -426,12 +427,17 @@ void GrammarReader::copy_union() {
     return_directive();
     if (io_.header) {
         const std::string type = header_value_type(options_.prefix);
-        std::fprintf(io_.header, " %s;\n", type.c_str());
         if (io_.header_marks) {
-            // The writer adds yylval's declaration unless the parser is pure.
+            // The writer names the type (which a prefix directive may
+            // rename) and adds yylval's declaration unless the parser is
+            // pure.
+            std::fputc(' ', io_.header);
+            io_.header_marks->mark(BodyMark::value_type_name);
+            std::fputs(";\n", io_.header);
             io_.header_marks->mark(BodyMark::value_type_end);
             io_.header_marks->mark(BodyMark::value_variable);
         } else {
+            std::fprintf(io_.header, " %s;\n", type.c_str());
             std::fprintf(io_.header, "extern %s %s;\n", type.c_str(),
                          prefixed_name(options_.prefix, "yylval").c_str());
         }
@@ -735,7 +741,9 @@ void refuse_unwritten(const Grammar &grammar, Diagnostics &diag, bool files_appl
                                                       "%printer",
                                                       "@ in an action",
                                                       "%initial-action",
-                                                      "%define api.value.type"};
+                                                      "%define api.value.type",
+                                                      "%define api.prefix",
+                                                      "%name-prefix"};
     static const std::vector<std::string> kFiles = {"%defines", "%output", "%file-prefix",
                                                     "%verbose"};
     for (const Declarations::Use &use : grammar.declarations.uses) {

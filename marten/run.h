@@ -182,13 +182,15 @@ class TempFile {
 // back into the file, the guard that lets the value type be defined once
 // in a parser file that includes its own header, and the place of the
 // %code blocks that follow the value type, and the header's declaration
-// of yylval, which a pure parser does not have.
+// of yylval, which a pure parser does not have, and the name of its value
+// type.
 enum class BodyMark {
     return_directive,
     value_type_begin,
     value_type_end,
     code_after_values,
-    value_variable
+    value_variable,
+    value_type_name
 };
 
 class TextBuffer {

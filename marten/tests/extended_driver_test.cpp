@@ -205,5 +205,44 @@ TEST(ExtendedDriver, ASkeletonWithTheExtendedDeclarationsIsRefused) {
     EXPECT_FALSE(std::filesystem::exists(dir.file("value.c")));
 }
 
+// A program with two parsers: one renamed by %define api.prefix (calc_parse,
+// CALC_STYPE, CALC_LTYPE), one by %name-prefix (cfg_parse, cfg_lval, and
+// YYSTYPE kept), both headers included in one file.
+const char *const kTwoParsersMain =
+    "#include <stdio.h>\n"
+    "#include \"calc.h\"\n"
+    "#include \"cfg.h\"\n"
+    "extern const char *cfg_input;\n"
+    "int main(int argc, char **argv)\n"
+    "{\n"
+    "    const char *input = argv[1];\n"
+    "    CALC_STYPE unused_value;\n"
+    "    YYSTYPE cfg_value;\n"
+    "    (void)argc;\n"
+    "    unused_value.number = 0;\n"
+    "    cfg_value.number = unused_value.number;\n"
+    "    cfg_input = argv[2];\n"
+    "    printf(\"%d %d\\n\", calc_parse(&input), cfg_parse() + cfg_value.number);\n"
+    "    return 0;\n"
+    "}\n";
+
+TEST(ExtendedDriver, PrefixDirectivesRenameTheParsersOfOneProgram) {
+    WorkDir dir;
+    dir.generate("-Ccalc.c -Dcalc.h", "prefix_api.y");
+    dir.generate("-Ccfg.c -Dcfg.h", "prefix_name.y");
+    testing_support::write_file(dir.file("main.c"), kTwoParsersMain);
+    for (const char *compiler : {"gcc -std=c99", "g++ -x c++ -std=c++17"}) {
+        SCOPED_TRACE(compiler);
+        dir.build(compiler, "-pedantic -Wshadow", "calc.c cfg.c main.c", "two");
+        EXPECT_EQ(dir.run("./two 1+2+3 1,2,3").output, "cfg 123 errors 0\ncalc 6 at 6\n0 0\n");
+        EXPECT_EQ(
+            dir.run("./two 1+ 1,,2").output,
+            "cfg: syntax error, unexpected ',', expecting number\ncalc 4: syntax error\n1 1\n");
+    }
+    const std::string calc = testing_support::read_file(dir.file("calc.c"));
+    EXPECT_NE(calc.find("#define yyparse calc_parse"), std::string::npos);
+    EXPECT_NE(calc.find("#define yychar calc_char"), std::string::npos);
+}
+
 } // namespace
 } // namespace marten

@@ -82,7 +82,11 @@ void resolve_by_precedence(Lalr &lalr, ParseTables &tables, StateRow &row, const
     const Grammar &grammar = lalr.grammar;
     const int rule_level = level_of(grammar.rule_info[r].prec);
     const int terminal_level = level_of(grammar.terminal_prec[k]);
-    if (rule_level == 0 || terminal_level == 0) {
+    // A level without associativity (%precedence) settles no conflict
+    // between equals: that one stays, and is counted, as unsettled.
+    const bool equal_without_assoc =
+        rule_level == terminal_level && assoc_of(grammar.terminal_prec[k]) == kAssocNone;
+    if (rule_level == 0 || terminal_level == 0 || equal_without_assoc) {
         if (sinks.listing)
             write_sr_conflict(sinks.listing, row.actions[k], r, display_name(grammar, k));
         tables.conflicts.push_back({row.state, k, false, row.actions[k], r});

@@ -115,6 +115,18 @@ void Diagnostics::syntax_error(const char *text) {
     syntax_error(text, "");
 }
 
+void Diagnostics::warning(const char *text) {
+    if (message_setting().form == kit::MessageForm::kProgram) {
+        std::fprintf(err, "Warning at line %d:  %s\n", line, text);
+        return;
+    }
+    std::string code, rest;
+    split_code(text, code, rest);
+    const std::string &file = message_setting().file;
+    kit::Position at{file.empty() ? std::string("<stdin>") : file, line};
+    kit::write_message(err, kit::gnu_message("kestrel", at, kit::Severity::kWarning, rest, code));
+}
+
 void Diagnostics::syntax_error(const char *text, const std::string &told) {
     syntax_errors = true;
     if (message_setting().form == kit::MessageForm::kProgram) {

@@ -55,7 +55,8 @@ inline constexpr const char *kUndeclaredCondition = "L0014: undeclared start con
 inline constexpr const char *kSection2BadConditionList =
     "L0015: bad start condition list in section 2 of the scanner description file";
 inline constexpr const char *kTrailingContextTwice = "L0016: trailing context used twice";
-inline constexpr const char *kIllegalTrailingContext = "L0017: illegal trailing context";
+inline constexpr const char *kIllegalTrailingContext =
+    "L0017: illegal trailing context: neither its head nor its context has a fixed length";
 inline constexpr const char *kBadIterationValues = "L0018: bad iteration values";
 inline constexpr const char *kIterationNotPositive = "L0019: iteration value must be positive";
 inline constexpr const char *kNullInRule = "L0020: null in rule";
@@ -115,6 +116,9 @@ inline constexpr const char *kMissingScopeEnd = "L0084: missing } of a start con
 inline constexpr const char *kMissingTopEnd = "L0085: missing } of a %top block";
 inline constexpr const char *kUnclosedOptionValue =
     "L0090: the quoted value of %%option %s has no closing quote";
+inline constexpr const char *kEmptyHeadContext =
+    "L0092: the head of this trailing context can match the empty text; where it does, the token "
+    "is the first character of the context";
 inline constexpr const char *kEmptyDescription =
     "L0091: the description is empty: a scanner needs at least the %% line before its rules";
 inline constexpr const char *kUnsupportedClassOperator =
@@ -196,6 +200,9 @@ struct Diagnostics {
     void syntax_error(const char *text, const std::string &told);
     // The same with a format whose %s is `name` (a word of the description).
     void syntax_error_naming(const char *format, const std::string &name);
+    // "Warning at line %d:  %s\n", or the compilers' form of a warning;
+    // the run goes on and its status stays.
+    void warning(const char *text);
 };
 
 } // namespace kestrel

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <deque>
 
 #include "diagnostics.h"
 #include "util.h"
@@ -44,6 +45,48 @@ void nfa_add_edge(Nfa &nfa, int from, int to) {
         from_state.out2 = to;
     else
         fatal_internal(msg::kTooManyTransitions);
+}
+
+// A walk over the machine's reachable states that gives each the number
+// of characters consumed to reach it: a state reached again with another
+// number makes the length vary (a loop that consumes, or alternatives of
+// different lengths).  The shortest length is found by a walk that visits
+// the states that consume nothing first.
+MachineLengths machine_lengths(const Nfa &nfa, int m) {
+    MachineLengths lengths;
+    if (m == 0)
+        return lengths;
+    const int final = nfa[m].final;
+    std::vector<int> reached(nfa.state.size(), -1);
+    std::vector<int> shortest(nfa.state.size(), -1);
+    std::deque<int> todo{m};
+    reached[m] = 0;
+    shortest[m] = 0;
+    while (!todo.empty()) {
+        int s = todo.front();
+        todo.pop_front();
+        const int step = nfa[s].symbol != 0 ? 1 : 0;
+        for (int next : {nfa[s].out1, nfa[s].out2}) {
+            if (next == 0)
+                continue;
+            if (reached[next] < 0)
+                reached[next] = reached[s] + step;
+            else if (reached[next] != reached[s] + step)
+                lengths.fixed = -1;
+            if (shortest[next] >= 0 && shortest[next] <= shortest[s] + step)
+                continue;
+            shortest[next] = shortest[s] + step;
+            if (step == 0)
+                todo.push_front(next);
+            else
+                todo.push_back(next);
+        }
+    }
+    const int last_step = nfa[final].symbol != 0 ? 1 : 0;
+    lengths.shortest = shortest[final] + last_step;
+    if (lengths.fixed == 0)
+        lengths.fixed = reached[final] + last_step;
+    return lengths;
 }
 
 int nfa_concat(Nfa &nfa, int first, int second) {

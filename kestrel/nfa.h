@@ -63,6 +63,16 @@ int nfa_optional(Nfa &nfa, int m);
 int nfa_repeat(Nfa &nfa, int m, int lo, int hi); // hi == kRepeatOpen: {lo,}
 int nfa_repeat_copies(Nfa &nfa, int m, int n);
 int nfa_clone(Nfa &nfa, int m);
+// The lengths of the texts a finished machine (one whose final state has
+// no transition yet) matches: the shortest, and the one length of all of
+// them when they have one (`fixed`, else -1).  Trailing context is moved
+// back by a fixed length, and a head that can match the empty text is
+// told.
+struct MachineLengths {
+    int shortest = 0;
+    int fixed = 0;
+};
+MachineLengths machine_lengths(const Nfa &nfa, int m);
 // Numbers the rule whose machine is `mach` and returns its number.
 int close_rule(Nfa &nfa, int mach);
 

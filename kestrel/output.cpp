@@ -463,7 +463,8 @@ namespace {
 
 // A fixed-length head wins: the position is counted from the token's first
 // character; otherwise it is moved back over the fixed-length trail.
-void write_trailing_context(std::FILE *actions, int head_count, int trail_count) {
+void write_trailing_context(std::FILE *actions, int head_count, int trail_count,
+                            bool never_empty) {
     std::fprintf(actions, "YY_DO_BEFORE_SCAN; /* undo effects of setting up yytext */\n");
     if (head_count > 0) {
         if (head_count - 1 > 0)
@@ -473,23 +474,26 @@ void write_trailing_context(std::FILE *actions, int head_count, int trail_count)
     }
     if (head_count <= 0)
         std::fprintf(actions, "yy_c_buf_p -= %d;\n", trail_count);
+    if (head_count <= 0 && never_empty)
+        std::fprintf(actions, "if ( yy_c_buf_p < yy_b_buf_p ) /* an empty head: the token is the "
+                              "context's first character */\n    yy_c_buf_p = yy_b_buf_p;\n");
     std::fprintf(actions, "YY_DO_BEFORE_ACTION; /* set up yytext again */\n");
 }
 
 } // namespace
 
 void RuleCaseWriter::write_case(std::FILE *actions, int rule, int head_count, int trail_count,
-                                bool shares_next_action, bool count_lines) {
+                                bool shares_next_action, bool count_lines, bool never_empty) {
     const bool context = head_count > 0 || trail_count > 0;
     if (case_runs_on_after_context_)
         std::fputs("/* FALLTHROUGH */\n", actions);
     std::fprintf(actions, "case %d:\n", rule);
     if (context && case_runs_on_) {
         std::fprintf(actions, "if ( yy_act == %d )\n{\n", rule);
-        write_trailing_context(actions, head_count, trail_count);
+        write_trailing_context(actions, head_count, trail_count, never_empty);
         std::fputs("}\n", actions);
     } else if (context) {
-        write_trailing_context(actions, head_count, trail_count);
+        write_trailing_context(actions, head_count, trail_count, never_empty);
     }
     case_runs_on_ = shares_next_action;
     case_runs_on_after_context_ = shares_next_action && context;

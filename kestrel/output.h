@@ -61,8 +61,10 @@ class RuleCaseWriter {
     // count_lines: the case adds the newlines of the token to yylineno
     // (YY_COUNT_LINES after the trailing-context code has set yytext), once
     // for a group of cases that share an action, in its last case.
+    // never_empty: the head can match the empty text, and a token moved
+    // back to nothing keeps the context's first character.
     void write_case(std::FILE *actions, int rule, int head_count, int trail_count,
-                    bool shares_next_action, bool count_lines = false);
+                    bool shares_next_action, bool count_lines = false, bool never_empty = false);
     // The case of the k-th <<EOF>> rule, "case YY_EOF_RULE(k):".
     void write_eof_case(std::FILE *actions, int rule, bool shares_next_action, bool count_lines);
 

@@ -68,6 +68,9 @@ void RuleBuilder::rule_setup() {
     part_length_ = 0;
     head_count_ = 0;
     trail_count_ = 0;
+    head_lengths_ = MachineLengths{};
+    trail_lengths_ = MachineLengths{};
+    slash_ = false;
 }
 
 void RuleBuilder::add_to_conditions(int machine, RuleConditions which, RulePosition where) {
@@ -132,10 +135,13 @@ bool RuleBuilder::count_lines(int machine, bool shares_next_action) {
 // scanner copies the action after them.
 void RuleBuilder::finish_rule(int expression, int end_anchor, RuleConditions which,
                               RulePosition where, bool shares_next_action) {
+    const bool empty_head = head_can_be_empty(expression);
+    if (empty_head)
+        diag_.warning(msg::kEmptyHeadContext);
     int machine = nfa_concat(nfa_, expression, end_anchor);
     int rule = close_rule(nfa_, machine);
     cases_.write_case(actions_, rule, head_count_, trail_count_, shares_next_action,
-                      count_lines(machine, shares_next_action));
+                      count_lines(machine, shares_next_action), empty_head);
     line_directive_(actions_);
     add_to_conditions(machine, which, where);
 }
@@ -231,12 +237,27 @@ int RuleBuilder::head_and_slash(int head) {
         diag_.syntax_error(msg::kTrailingContextTwice);
     else
         trailing_context_ = true;
+    head_lengths_ = machine_lengths(nfa_, head);
+    slash_ = true;
     if (variable_length_)
         variable_length_ = false; // the head has no fixed length: head count stays 0
     else
         head_count_ = part_length_;
     part_length_ = 0;
     return head;
+}
+
+// The head is moved back to only where the head's length varies (no head
+// count); `expression` is the whole head of a rule that ends in `$`.
+bool RuleBuilder::head_can_be_empty(int expression) const {
+    if (!trailing_context_ || head_count_ > 0 || (trail_count_ == 0 && head_count_ == 0))
+        return false;
+    return (slash_ ? head_lengths_ : machine_lengths(nfa_, expression)).shortest == 0;
+}
+
+int RuleBuilder::head_and_trail(int head, int trail) {
+    trail_lengths_ = machine_lengths(nfa_, trail);
+    return nfa_concat(nfa_, head, trail);
 }
 
 // An end `$` is trailing context of one character, the newline.
@@ -256,12 +277,16 @@ int RuleBuilder::end_anchor_dollar() {
 
 int RuleBuilder::end_anchor_none() {
     int m = nfa_new_state(nfa_, 0);
-    if (trailing_context_) {
-        if (variable_length_ && head_count_ == 0)
-            diag_.syntax_error(msg::kIllegalTrailingContext);
-        else
-            trail_count_ = part_length_;
-    }
+    if (!trailing_context_)
+        return m;
+    if (!variable_length_ || head_count_ > 0)
+        trail_count_ = part_length_;
+    else if (head_lengths_.fixed > 0)
+        head_count_ = head_lengths_.fixed;
+    else if (trail_lengths_.fixed >= 0)
+        trail_count_ = trail_lengths_.fixed;
+    else
+        diag_.syntax_error(msg::kIllegalTrailingContext);
     return m;
 }
 

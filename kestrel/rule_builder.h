@@ -16,7 +16,18 @@
 // part has a fixed length.  While a part is read, `part_length` counts its
 // characters and `variable_length` records any operator that makes its
 // length vary; at the `/` the head's length is kept as the head count, at
-// the end of the rule the trailing part's as the trail count.
+// the end of the rule the trailing part's as the trail count.  Where an
+// operator made both parts look variable, the lengths are measured on the
+// parts' machines (machine_lengths), so that `(a|b)/(a|b)` and `a{2}/b{2}`
+// have fixed parts too; only a rule whose head and trail both vary is
+// refused (L0093).
+//
+// A head that can match the empty text (`a*/b`, `x?$`) would give an empty
+// token before its context, and an action that neither returns nor changes
+// the start condition would then match it again at the same place for
+// ever.  Such a rule is warned of (L0092), and its token is never empty:
+// where the head matched nothing, the token is the first character of the
+// trailing context, so that the scanner always advances.
 //
 // Values are machines (NFA start states), class numbers, characters and
 // counts, as the parser passes them.
@@ -78,6 +89,7 @@ class RuleBuilder {
 
     // Trailing context.
     int head_and_slash(int head);
+    int head_and_trail(int head, int trail); // the head and its context joined
     int end_anchor_dollar();
     int end_anchor_none();
 
@@ -109,6 +121,7 @@ class RuleBuilder {
     void add_to_conditions(int machine, RuleConditions which, RulePosition where);
     int close_eof_rule(bool shares_next_action);
     bool matches_newline(int machine) const;
+    bool head_can_be_empty(int expression) const;
     bool count_lines(int machine, bool shares_next_action);
 
     Nfa &nfa_;
@@ -127,6 +140,9 @@ class RuleBuilder {
     int part_length_ = 0;
     int head_count_ = 0;
     int trail_count_ = 0;
+    MachineLengths head_lengths_;  // measured at the `/`
+    MachineLengths trail_lengths_; // measured when the context is joined
+    bool slash_ = false;           // the context follows a `/` (else a `$`)
 
     int exclusive_decl_ = 0;             // of the declaration line being read
     bool group_matches_newline_ = false; // a rule running on into the next case can

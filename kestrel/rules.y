@@ -136,7 +136,7 @@ end_anchor      : '$'
 expression      : expression '|' sequence
                         { $$ = builder->alternate($1, $3); }
                 | head_and_slash sequence
-                        { $$ = builder->concat($1, $2); }
+                        { $$ = builder->head_and_trail($1, $2); }
                 | sequence
                 ;
 head_and_slash  : expression '/'

@@ -62,7 +62,7 @@ struct Reading {
     // head/trail, reduced in the parser's order.
     int slash(const char *head, const char *trail) {
         int h = b.head_and_slash(str(head));
-        return b.concat(h, str(trail));
+        return b.head_and_trail(h, str(trail));
     }
     // A whole rule "expression end" in all inclusive conditions.
     void rule(const std::function<int()> &expression, bool dollar = false) {
@@ -113,7 +113,14 @@ TEST(RuleBuilderTest, TrailingContextCountsAndErrors) {
     const std::string undo = "YY_DO_BEFORE_SCAN; /* undo effects of setting up yytext */\n";
     const std::string again = "YY_DO_BEFORE_ACTION; /* set up yytext again */\n";
     const std::string l16 = "Syntax error at line 1:  L0016: trailing context used twice\n";
-    const std::string l17 = "Syntax error at line 1:  L0017: illegal trailing context\n";
+    const std::string l17 = "Syntax error at line 1:  L0017: illegal trailing context: neither "
+                            "its head nor its context has a fixed length\n";
+    const std::string l92 = "Warning at line 1:  L0092: the head of this trailing context can "
+                            "match the empty text; where it does, the token is the first "
+                            "character of the context\n";
+    const std::string never_empty = "if ( yy_c_buf_p < yy_b_buf_p ) /* an empty head: the token "
+                                    "is the context's first character */\n"
+                                    "    yy_c_buf_p = yy_b_buf_p;\n";
     struct Row {
         const char *pattern;
         std::function<int(Reading &)> expression;
@@ -146,7 +153,42 @@ TEST(RuleBuilderTest, TrailingContextCountsAndErrors) {
              int a = r.ch('a');
              return r.b.star(a);
          },
-         true, undo + "yy_c_buf_p -= 1;\n" + again, ""},
+         true, undo + "yy_c_buf_p -= 1;\n" + never_empty + again, l92},
+        {"a*/bc",
+         [](Reading &r) {
+             int head = r.b.head_and_slash(r.b.star(r.ch('a')));
+             return r.b.head_and_trail(head, r.str("bc"));
+         },
+         false, undo + "yy_c_buf_p -= 2;\n" + never_empty + again, l92},
+        // Alternatives and counted repetitions of one length are fixed parts.
+        {"(a|b)/(a|b)",
+         [](Reading &r) {
+             int a = r.ch('a');
+             int head = r.b.head_and_slash(r.b.alternate(a, r.ch('b')));
+             int c = r.ch('a');
+             return r.b.head_and_trail(head, r.b.alternate(c, r.ch('b')));
+         },
+         false, undo + "yy_c_buf_p = yy_b_buf_p;\n" + again, ""},
+        {"a{2}/b{2}",
+         [](Reading &r) {
+             int head = r.b.head_and_slash(r.b.repeat_exact(r.ch('a'), 2));
+             return r.b.head_and_trail(head, r.b.repeat_exact(r.ch('b'), 2));
+         },
+         false, undo + "yy_c_buf_p = yy_b_buf_p + 1;\n" + again, ""},
+        {"a+/(bc|cb)",
+         [](Reading &r) {
+             int head = r.b.head_and_slash(r.b.plus(r.ch('a')));
+             int bc = r.str("bc");
+             return r.b.head_and_trail(head, r.b.alternate(bc, r.str("cb")));
+         },
+         false, undo + "yy_c_buf_p -= 2;\n" + again, ""},
+        {"(a|bc)/b+",
+         [](Reading &r) {
+             int a = r.ch('a');
+             int head = r.b.head_and_slash(r.b.alternate(a, r.str("bc")));
+             return r.b.head_and_trail(head, r.b.plus(r.ch('b')));
+         },
+         false, "", l17},
         {"ab|c",
          [](Reading &r) {
              int ab = r.str("ab");

@@ -62,6 +62,10 @@ struct ReferenceRule {
     std::regex whole; // head and trailing context together
     bool line_start = false;
     int trail = 0; // length of the (fixed) trailing context
+    int head = 0;  // length of a fixed head, when the token is counted from it
+    // The head can match the empty text: such a token is the first
+    // character of its context instead.
+    bool never_empty = false;
 };
 
 // A pattern in the syntax of the reference matcher, a POSIX extended
@@ -111,7 +115,10 @@ std::string reference(const std::vector<ReferenceRule> &rules, const std::string
             out += *p++;
             continue;
         }
-        const long token = best - rules[rule - 1].trail;
+        const ReferenceRule &taken = rules[rule - 1];
+        long token = taken.head > 0 ? taken.head : best - taken.trail;
+        if (token == 0 && taken.never_empty)
+            token = 1;
         line += static_cast<int>(std::count(p, p + token, '\n'));
         out += std::to_string(rule) + ":" + std::to_string(token);
         out += lines ? ":" + std::to_string(line) + "|" : "|";
@@ -238,6 +245,116 @@ void run_round(const Round &d, bool general, const std::string &expected, const 
     const Outcome o = run_program(dir, "scan", d.input);
     EXPECT_EQ(o.out, expected);
     EXPECT_EQ(o.status, 0);
+}
+
+// A part of a fixed length written with the operators that make a length
+// look variable (an alternative, a counted repetition), and its length.
+struct FixedPart {
+    std::string text;
+    int length;
+};
+
+FixedPart random_fixed_part(std::mt19937 &rng) {
+    const FixedPart parts[] = {
+        {"(a|b)", 1},    {"(ab|ca)", 2}, {"a{2}", 2}, {"[bc]{2}", 2},
+        {"(a|b){2}", 2}, {"(a|.)c", 2},  {"c", 1},    {"\\n", 1},
+    };
+    return parts[rng() % (sizeof parts / sizeof parts[0])];
+}
+
+// A rule with trailing context of one of three forms: a head of any length
+// before a context of a fixed length (the token is moved back over the
+// context), a head of a fixed length before a context of any length (the
+// token is the head), and a head that can match the empty text before a
+// fixed context (where it does, the token is the context's first
+// character).
+TestRule random_context_rule(std::mt19937 &rng, int number, ReferenceRule &ref, bool &warned) {
+    std::string head, trail;
+    warned = false;
+    switch (rng() % 3) {
+    case 0: {
+        const FixedPart context = random_fixed_part(rng);
+        head = "[abc]" + random_pattern(rng, 2).text;
+        trail = context.text;
+        ref.trail = context.length;
+        break;
+    }
+    case 1: {
+        const FixedPart fixed = random_fixed_part(rng);
+        head = fixed.text;
+        trail = random_pattern(rng, 2).text;
+        ref.head = fixed.length;
+        break;
+    }
+    default: {
+        const FixedPart context = random_fixed_part(rng);
+        head = "(" + random_pattern(rng, 1).text + ")*";
+        trail = context.text;
+        ref.trail = context.length;
+        ref.never_empty = true;
+        warned = true;
+        break;
+    }
+    }
+    ref.whole =
+        std::regex("(" + posix_text(head) + ")(" + posix_text(trail) + ")", reference_flags(false));
+    return {head + "/" + trail, "printf(\"" + std::to_string(number) + ":%d|\", yyleng);"};
+}
+
+// What kestrel must say about the rounds' descriptions: nothing but the
+// banner, and a warning for each rule whose head can match the empty text.
+void expect_warnings(const std::string &built, int warned) {
+    if (warned == 0) {
+        EXPECT_EQ(built, "");
+        return;
+    }
+    int count = 0;
+    for (std::size_t at = built.find("L0092"); at != std::string::npos;
+         at = built.find("L0092", at + 1))
+        ++count;
+    EXPECT_EQ(count, warned) << built;
+    EXPECT_EQ(built.find("rror"), std::string::npos) << built;
+}
+
+// Rules with trailing context whose fixed part is written with
+// alternatives or counted repetitions, and heads that can match nothing,
+// among plain rules; both engines against the reference.
+TEST(ScannerDifferential, TrailingContextFormsAgreeWithTheReference) {
+    std::mt19937 rng(20270104);
+    const std::string dir = scratch_dir("differential_context");
+    for (int round = 0; round < 40 && !HasFailure(); ++round) {
+        Round d;
+        TestScanner &s = d.scanner;
+        s.section1 = "#include <stdio.h>\n";
+        s.section3 = "int main(void) { while ( yylex() ) { }\nreturn 0; }\n";
+        int warned = 0;
+        const int count = 1 + static_cast<int>(rng() % 4);
+        for (int r = 1; r <= count; ++r) {
+            d.rules.emplace_back();
+            bool warns = false;
+            if (rng() % 3 == 0) {
+                s.rules.push_back(random_rule(rng, r, false, d.rules.back()));
+            } else {
+                s.rules.push_back(random_context_rule(rng, r, d.rules.back(), warns));
+            }
+            warned += warns;
+        }
+        for (int i = 0; i < 200; ++i)
+            d.input += "aabbc\n"[rng() % 6];
+        const std::string expected = reference(d.rules, d.input);
+        for (const bool general : {false, true}) {
+            s.general_runtime = general;
+            SCOPED_TRACE(description_text(s) + (general ? "general engine" : "fast engine") +
+                         "\ninput: " + d.input);
+            expect_warnings(build_with_kestrel(s, dir), warned);
+            ASSERT_EQ(compile("cc", dir + "/scan.c", "-O1", dir + "/scan"), "");
+            const Outcome o = run_program(dir, "scan", d.input);
+            EXPECT_EQ(o.out, expected);
+            EXPECT_EQ(o.status, 0);
+        }
+    }
+    if (!HasFailure())
+        shell("rm -rf '" + dir + "'");
 }
 
 // Both engines on the same rounds: the fast one, which kestrel writes for

@@ -114,7 +114,8 @@ int yylex(void);
     YY_DO_BEFORE_SCAN; \
     yy_c_buf_p = yy_full_match; \
     ++yy_lp; \
-    goto find_rule; \
+    yy_act = yy_find_rule( YY_CALL_ONLY ); \
+    goto do_action; \
     }
 
 /* The register storage class is gone from C++. */
@@ -370,6 +371,9 @@ struct yy_scanner_s
     unsigned char yy_no_text[4]; /* read while no buffer is current: the end at once */
 %if general
     int yy_st_buf[YY_BUF_SIZE]; /* the state reached after the character yy_ch_buf[i] */
+    int yy_curst;      /* the state whose accept list yy_find_rule reads */
+    int yy_lp;         /* the entry of that list */
+    int yy_full_match; /* the last character of the token found first */
 %endif
 };
 
@@ -401,6 +405,9 @@ struct yy_scanner_s
 #define yy_no_text (YY_G->yy_no_text)
 %if general
 #define yy_st_buf (YY_G->yy_st_buf)
+#define yy_curst (YY_G->yy_curst)
+#define yy_lp (YY_G->yy_lp)
+#define yy_full_match (YY_G->yy_full_match)
 %endif
 %if fast
 #define yy_bp (YY_G->yy_bp)
@@ -659,7 +666,8 @@ static void yy_new_input(YY_PROTO_ONLY)
     YY_DO_BEFORE_SCAN; \
     yy_c_buf_p = yy_full_match; \
     ++yy_lp; \
-    goto find_rule; \
+    yy_act = yy_find_rule( YY_CALL_ONLY ); \
+    goto do_action; \
     }
 %endif
 %if eof
@@ -745,7 +753,8 @@ static void yy_new_input(YY_PROTO_ONLY)
     YY_DO_BEFORE_SCAN; \
     yy_c_buf_p = yy_full_match; \
     ++yy_lp; \
-    goto find_rule; \
+    yy_act = yy_find_rule( YY_CALL_ONLY ); \
+    goto do_action; \
     }
 %endif
 %endif
@@ -1729,19 +1738,275 @@ static void yy_trace(int yy_act YY_PROTO_LAST)
         fputs( "--<<EOF>> action\n", stderr );
 }
 %endif
-YY_DECL
+/*
+ * The end of the input, seen by an engine when nothing of the input is
+ * left: yywrap says whether to go on with a new yyin (YY_NEW_FILE) or to
+ * run the current start condition's <<EOF>> action once (its case), or to
+ * end (YY_END_TOK).  yytext is then empty.
+ */
+static int yy_end_of_input(YY_PROTO_ONLY)
 {
+    int yy_act;
+
+%if yymore
+    yy_more_len = 0;
+%endif
+%if eof
+    if ( yy_eof_done )
+        yy_act = YY_END_TOK;
+    else if ( YY_WRAP() )
+    {
+        /* the start condition's <<EOF>> action, once */
+        yy_eof_done = 1;
+        yy_eof_in = yyin;
+        yy_ended = 1; /* unless the action turns to a new input */
+%if general
+        yy_lp = 0; /* REJECT has nothing to take back at the end */
+%endif
+        yy_act = yy_eof_rule[(yy_start + 1) / 2];
+        yy_act = yy_act == 0 ? YY_END_TOK : YY_EOF_RULE(yy_act);
+    }
+%else
+    if ( YY_WRAP() )
+        yy_act = YY_END_TOK;
+%endif
+    else
+    {
+        YY_INIT;
+        yy_act = YY_NEW_FILE;
+    }
+    return ( yy_act );
+}
 %if fast
+
+/*
+ * The fast engine: scans the next token and returns its rule with yytext
+ * and yyleng set, or what the end of the input asks for.  The hot loop
+ * comes first: from the row of the current state, one load per byte gives
+ * the row of the next state, and the loop runs while the rows are those
+ * of states that go on (row order, see above).  Its complications, in
+ * the order of the code after it:
+ *   1. a state that loops on the byte keeps its row (the inner loop);
+ *   2. an accepting state that a later jam may back up to is remembered;
+ *   3. an accepting state without transitions ends the match at once;
+ *   4. the sentinel row away from the buffer's end is an input NUL;
+ *   5. at the buffer's end more input is read (the token may move), and
+ *      with none left the input ends here or at the last match;
+ *   6. at the jam, the state before it or the last remembered one gives
+ *      the rule;
+ *   7. a quiet rule's token is passed over and the scan goes on.
+ */
+static int yy_scan_fast(YY_PROTO_ONLY)
+{
     YY_REGISTER const yy_cell *yy_cur;  /* the current state's row */
     YY_REGISTER unsigned char *yy_cp;   /* the next character */
     const yy_cell *yy_next;             /* the row of the state entered */
     int yy_act, yy_n_chars;
 
-%else
-    YY_REGISTER int yy_curst;
-    YY_REGISTER unsigned char yy_sym;
-    int yy_lp, yy_act, yy_full_match;
+    YY_DO_BEFORE_SCAN;
+    yy_cp = yy_ch_buf + yy_c_buf_p;
+
+scan_on:
+%if yymore
+    yy_more_len = yy_more_flag ? yyleng : 0;
+    yy_more_flag = 0;
 %endif
+    /* yy_cp is the character before the token; after a newline the token starts in the line-start state */
+    yy_cur = yy_row[yy_start];
+    if ( yy_line_starts && *yy_cp == '\n' )
+        yy_cur = yy_row[yy_start + 1];
+    yy_bp = ++yy_cp;
+    yy_acc = yy_nxt;
+    yy_acc_cp = yy_cp;
+
+    yy_next = yy_cur[yy_ec[*yy_cp]].yy_to;
+dispatch:
+    if ( yy_next >= yy_go_on_row )
+        do
+        {
+            /* 1. a state that loops on the byte needs no new row: the next load does not wait */
+            yy_cur = yy_next;
+            do
+                yy_next = yy_cur[yy_ec[*++yy_cp]].yy_to;
+            while ( yy_next == yy_cur );
+        }
+        while ( yy_next >= yy_go_on_row );
+
+    if ( yy_next == yy_nxt )
+        goto jammed;
+    if ( yy_next >= yy_mark_row )
+    {
+        /* 2. an accepting state that a later jam may back up to */
+        yy_cur = yy_next;
+        yy_acc = yy_cur;
+        yy_acc_cp = yy_cp;
+        yy_next = yy_cur[yy_ec[*++yy_cp]].yy_to;
+        goto dispatch;
+    }
+    if ( yy_next >= yy_accept_row )
+    {
+        /* 3. an accepting state without transitions: the match ends here */
+        yy_acc = yy_next;
+        yy_acc_cp = yy_cp;
+        goto matched;
+    }
+
+    if ( yy_cp != yy_ch_buf + yy_e_buf_p + 1 )
+    {
+        /* 4. a NUL byte of the input is taken as the symbol 1 */
+        yy_next = yy_cur[yy_ec[1]].yy_to;
+        goto dispatch;
+    }
+
+    /* 5. everything buffered is consumed: read more */
+    yy_b_buf_p = (int) (yy_bp - yy_ch_buf);
+    yy_c_buf_p = yy_e_buf_p;
+    yy_n_chars = yy_read_more(YY_CALL_ONLY);
+    yy_acc_cp -= yy_bp - (yy_ch_buf + yy_b_buf_p); /* the token may have moved */
+    yy_bp = yy_ch_buf + yy_b_buf_p;
+    yy_cp = yy_ch_buf + yy_c_buf_p + 1;
+    if ( yy_n_chars != 0 )
+    {
+        yy_next = yy_cur[yy_ec[*yy_cp]].yy_to;
+        goto dispatch;
+    }
+    if ( yy_b_buf_p > yy_e_buf_p )
+    {
+        /* nothing left of the input */
+        yy_act = yy_end_of_input(YY_CALL_ONLY);
+        YY_DO_BEFORE_ACTION;
+        return ( yy_act );
+    }
+
+jammed:
+    /* 6. the state before the jam accepts: the match ends at its character */
+    yy_act = yy_cur->yy_rule;
+    if ( yy_act != 0 )
+    {
+        yy_acc_cp = yy_cp - 1;
+        goto matched_rule;
+    }
+
+    /* otherwise back up to the last accepting state, if there is one */
+    if ( yy_acc != yy_nxt )
+    {
+matched:
+        /* the longest prefix that a rule accepts, and that rule */
+        yy_act = yy_acc->yy_rule;
+matched_rule:
+        if ( yy_act < 0 )
+        {
+            /*
+             * 7. A quiet rule: nothing sees its token, so that yytext and
+             * the character after the token stay as they are, and the scan
+             * goes on after it.
+             */
+            yy_cp = yy_acc_cp;
+            goto scan_on;
+        }
+        yy_b_buf_p = (int) (yy_bp - yy_ch_buf);
+        yy_c_buf_p = (int) (yy_acc_cp - yy_ch_buf);
+        yytext = (char *) yy_bp;
+        yyleng = (int) (yy_acc_cp - yy_bp) + 1;
+%if yymore
+        yytext -= yy_more_len; /* the kept text comes first */
+        yyleng += yy_more_len;
+%endif
+        yy_hold_char = yy_acc_cp[1];
+        yy_acc_cp[1] = '\0';
+        return ( yy_act );
+    }
+
+    /* no rule matched at all: never with tables made by kestrel */
+    yy_b_buf_p = yy_c_buf_p = (int) (yy_bp - yy_ch_buf);
+    YY_DO_BEFORE_ACTION;
+    return ( YY_DO_DEFAULT );
+}
+%else
+
+/*
+ * The rule of the accepting state at yy_c_buf_p, going back from there
+ * over shorter texts of the token, from the entry yy_lp of its list on:
+ * where the general engine stopped, and where REJECT goes on.  yytext is
+ * not set up yet.
+ */
+static int yy_find_rule(YY_PROTO_ONLY)
+{
+    for ( ;; )
+    {
+        if ( yy_lp && yy_lp < yy_accidx[yy_curst + 1] )
+            return ( yy_acclist[yy_lp] );
+        if ( --yy_c_buf_p < yy_b_buf_p )
+            break;
+        yy_curst = yy_st_buf[yy_c_buf_p];
+        yy_lp = yy_accidx[yy_curst];
+    }
+
+    /* no rule matched at all: never with tables made by kestrel */
+    ++yy_c_buf_p;
+    return ( YY_DO_DEFAULT );
+}
+
+/*
+ * The general engine: runs the automaton over the packed tables from the
+ * token's start until it jams, keeping the state reached after every
+ * character in yy_st_buf, and returns the rule of the longest accepted
+ * prefix (yytext is set up by yylex), or what the end of the input asks
+ * for.
+ */
+static int yy_scan_general(YY_PROTO_ONLY)
+{
+    YY_REGISTER int yy_state;
+    YY_REGISTER unsigned char yy_sym;
+
+    YY_DO_BEFORE_SCAN;
+%if yymore
+    yy_more_len = yy_more_flag ? yyleng : 0;
+    yy_more_flag = 0;
+%endif
+
+    /* a token right after a newline starts in the line-start state */
+    yy_state = yy_start;
+    if ( yy_ch_buf[yy_c_buf_p] == '\n' )
+        ++yy_state;
+
+    yy_b_buf_p = yy_c_buf_p + 1;
+
+    do
+    {
+        if ( yy_c_buf_p == yy_e_buf_p && yy_read_more(YY_CALL_ONLY) == 0 )
+        {
+            if ( yy_b_buf_p > yy_e_buf_p )
+                return ( yy_end_of_input(YY_CALL_ONLY) ); /* nothing left of the input */
+            break;
+        }
+
+        /* a NUL byte is taken as the symbol 1 */
+        if ( (yy_sym = yy_ch_buf[++yy_c_buf_p]) == 0 )
+            yy_sym = 1;
+
+        while ( yy_chk[yy_base[yy_state] + yy_sym] != yy_state )
+            yy_state = yy_def[yy_state];
+        yy_state = yy_target[yy_base[yy_state] + yy_sym];
+
+        yy_st_buf[yy_c_buf_p] = yy_state;
+    }
+    while ( yy_base[yy_state] != YY_JAM_BASE );
+
+    /* back up to the longest prefix whose state accepts a rule */
+    if ( yy_c_buf_p < yy_b_buf_p )
+    {
+        ++yy_c_buf_p;
+        return ( YY_DO_DEFAULT );
+    }
+    yy_curst = yy_st_buf[yy_c_buf_p];
+    yy_lp = yy_accidx[yy_curst];
+    return ( yy_find_rule(YY_CALL_ONLY) );
+}
+%endif
+YY_DECL
+{
+    int yy_act;
 
 %% user's declarations go here
 
@@ -1793,252 +2058,39 @@ YY_DECL
         YY_INIT;
     }
 
-    goto get_next_token;
-
-do_action:
-%if general
-    yy_full_match = yy_c_buf_p;
-    (void) yy_full_match; /* read again only by REJECT */
-%endif
-
-    YY_DO_BEFORE_ACTION;
-%if fast
-
-yy_action:
-%endif
-
-%if debug
-    if ( YY_G->yy_debug_r )
-        yy_trace( yy_act YY_CALL_LAST );
-%endif
-    switch ( yy_act )
+    for ( ;; )
     {
+%if fast
+        yy_act = yy_scan_fast(YY_CALL_ONLY);
+%else
+        yy_act = yy_scan_general(YY_CALL_ONLY);
+        goto do_action; /* where REJECT comes back with the next rule */
+do_action:
+        yy_full_match = yy_c_buf_p;
+        YY_DO_BEFORE_ACTION;
+%endif
+%if debug
+        if ( YY_G->yy_debug_r )
+            yy_trace( yy_act YY_CALL_LAST );
+%endif
+        switch ( yy_act )
+        {
 %% actions go here
 
-    case YY_NEW_FILE:
-        break;
+        case YY_NEW_FILE:
+            break;
 
-    case YY_END_TOK:
-        yy_ended = 1;
+        case YY_END_TOK:
+            yy_ended = 1;
 %if yyterminate
-        yyterminate();
+            yyterminate();
 %endif
-        return ( YY_END_TOK );
+            return ( YY_END_TOK );
 
-    default:
-        YY_FATAL_ERROR( "L0028: fatal KESTREL scanner internal error" );
-    }
-
-%if fast
-get_next_token:
-    YY_DO_BEFORE_SCAN;
-    yy_cp = yy_ch_buf + yy_c_buf_p;
-
-scan_on:
-%if yymore
-    yy_more_len = yy_more_flag ? yyleng : 0;
-    yy_more_flag = 0;
-%endif
-    /* yy_cp is the character before the token; after a newline the token starts in the line-start state */
-    yy_cur = yy_row[yy_start];
-    if ( yy_line_starts && *yy_cp == '\n' )
-        yy_cur = yy_row[yy_start + 1];
-    yy_bp = ++yy_cp;
-    yy_acc = yy_nxt;
-    yy_acc_cp = yy_cp;
-
-    yy_next = yy_cur[yy_ec[*yy_cp]].yy_to;
-dispatch:
-    if ( yy_next >= yy_go_on_row )
-        do
-        {
-            /* a state that loops on the byte needs no new row: the next load does not wait */
-            yy_cur = yy_next;
-            do
-                yy_next = yy_cur[yy_ec[*++yy_cp]].yy_to;
-            while ( yy_next == yy_cur );
-        }
-        while ( yy_next >= yy_go_on_row );
-
-    if ( yy_next == yy_nxt )
-        goto jammed;
-    if ( yy_next >= yy_mark_row )
-    {
-        /* an accepting state that a later jam may back up to */
-        yy_cur = yy_next;
-        yy_acc = yy_cur;
-        yy_acc_cp = yy_cp;
-        yy_next = yy_cur[yy_ec[*++yy_cp]].yy_to;
-        goto dispatch;
-    }
-    if ( yy_next >= yy_accept_row )
-    {
-        /* an accepting state without transitions: the match ends here */
-        yy_acc = yy_next;
-        yy_acc_cp = yy_cp;
-        goto matched;
-    }
-
-    if ( yy_cp != yy_ch_buf + yy_e_buf_p + 1 )
-    {
-        /* a NUL byte of the input is taken as the symbol 1 */
-        yy_next = yy_cur[yy_ec[1]].yy_to;
-        goto dispatch;
-    }
-
-    /* everything buffered is consumed: read more */
-    yy_b_buf_p = (int) (yy_bp - yy_ch_buf);
-    yy_c_buf_p = yy_e_buf_p;
-    yy_n_chars = yy_read_more(YY_CALL_ONLY);
-    yy_acc_cp -= yy_bp - (yy_ch_buf + yy_b_buf_p); /* the token may have moved */
-    yy_bp = yy_ch_buf + yy_b_buf_p;
-    yy_cp = yy_ch_buf + yy_c_buf_p + 1;
-    if ( yy_n_chars == 0 )
-        goto saweof;
-    yy_next = yy_cur[yy_ec[*yy_cp]].yy_to;
-    goto dispatch;
-
-%else
-get_next_token:
-    YY_DO_BEFORE_SCAN;
-%if yymore
-    yy_more_len = yy_more_flag ? yyleng : 0;
-    yy_more_flag = 0;
-%endif
-
-    /* a token right after a newline starts in the line-start state */
-    yy_curst = yy_start;
-    if ( yy_ch_buf[yy_c_buf_p] == '\n' )
-        ++yy_curst;
-
-    yy_b_buf_p = yy_c_buf_p + 1;
-
-    do
-    {
-        if ( yy_c_buf_p == yy_e_buf_p && yy_read_more(YY_CALL_ONLY) == 0 )
-            goto saweof;
-
-        /* a NUL byte is taken as the symbol 1 */
-        if ( (yy_sym = yy_ch_buf[++yy_c_buf_p]) == 0 )
-            yy_sym = 1;
-
-        while ( yy_chk[yy_base[yy_curst] + yy_sym] != yy_curst )
-            yy_curst = yy_def[yy_curst];
-        yy_curst = yy_target[yy_base[yy_curst] + yy_sym];
-
-        yy_st_buf[yy_c_buf_p] = yy_curst;
-    }
-    while ( yy_base[yy_curst] != YY_JAM_BASE );
-
-    goto find_match;
-
-%endif
-saweof:
-    if ( yy_b_buf_p > yy_e_buf_p )
-    {
-        /* nothing left of the input: yywrap says whether to go on */
-%if yymore
-        yy_more_len = 0;
-%endif
-%if eof
-        if ( yy_eof_done )
-            yy_act = YY_END_TOK;
-        else if ( YY_WRAP() )
-        {
-            /* the start condition's <<EOF>> action, once */
-            yy_eof_done = 1;
-            yy_eof_in = yyin;
-            yy_ended = 1; /* unless the action turns to a new input */
-%if general
-            yy_lp = 0; /* REJECT has nothing to take back at the end */
-%endif
-            yy_act = yy_eof_rule[(yy_start + 1) / 2];
-            yy_act = yy_act == 0 ? YY_END_TOK : YY_EOF_RULE(yy_act);
-        }
-%else
-        if ( YY_WRAP() )
-            yy_act = YY_END_TOK;
-%endif
-        else
-        {
-            YY_INIT;
-            yy_act = YY_NEW_FILE;
-        }
-        goto do_action;
-    }
-
-%if fast
-jammed:
-    /* the state before the jam accepts: the match ends at its character */
-    yy_act = yy_cur->yy_rule;
-    if ( yy_act != 0 )
-    {
-        yy_acc_cp = yy_cp - 1;
-        goto matched_rule;
-    }
-
-    /* otherwise back up to the last accepting state, if there is one */
-    if ( yy_acc != yy_nxt )
-    {
-matched:
-        /* the longest prefix that a rule accepts, and that rule */
-        yy_act = yy_acc->yy_rule;
-matched_rule:
-        if ( yy_act < 0 )
-        {
-            /*
-             * A quiet rule: nothing sees its token, so that yytext and the
-             * character after the token stay as they are, and the scan
-             * goes on after it.
-             */
-            yy_cp = yy_acc_cp;
-            goto scan_on;
-        }
-        yy_b_buf_p = (int) (yy_bp - yy_ch_buf);
-        yy_c_buf_p = (int) (yy_acc_cp - yy_ch_buf);
-        yytext = (char *) yy_bp;
-        yyleng = (int) (yy_acc_cp - yy_bp) + 1;
-%if yymore
-        yytext -= yy_more_len; /* the kept text comes first */
-        yyleng += yy_more_len;
-%endif
-        yy_hold_char = yy_acc_cp[1];
-        yy_acc_cp[1] = '\0';
-        goto yy_action;
-    }
-
-    /* no rule matched at all: never with tables made by kestrel */
-    yy_b_buf_p = yy_c_buf_p = (int) (yy_bp - yy_ch_buf);
-    yy_act = YY_DO_DEFAULT;
-    goto do_action;
-%else
-find_match:
-    /* back up to the longest prefix whose state accepts a rule */
-    if ( yy_c_buf_p >= yy_b_buf_p )
-    {
-        yy_curst = yy_st_buf[yy_c_buf_p];
-        yy_lp = yy_accidx[yy_curst];
-
-find_rule:
-        if ( yy_lp && yy_lp < yy_accidx[yy_curst + 1] )
-        {
-            yy_act = yy_acclist[yy_lp];
-            goto do_action;
-        }
-
-        if ( --yy_c_buf_p >= yy_b_buf_p )
-        {
-            yy_curst = yy_st_buf[yy_c_buf_p];
-            yy_lp = yy_accidx[yy_curst];
-            goto find_rule;
+        default:
+            YY_FATAL_ERROR( "L0028: fatal KESTREL scanner internal error" );
         }
     }
-
-    /* no rule matched at all: never with tables made by kestrel */
-    ++yy_c_buf_p;
-    yy_act = YY_DO_DEFAULT;
-    goto do_action;
-%endif
 }
 %if noyywrap
 

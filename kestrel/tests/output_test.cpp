@@ -295,7 +295,7 @@ TEST(Output, PiecesInOrderThroughKestrel) {
         "case 2:\n",                        // 9
         "YY_DEFAULT_ACTION;\n\tYY_BREAK\n", // 9
         "case YY_NEW_FILE:",                // 10
-        "goto do_action;\n}\n# line ",      // 10, 11
+        "        }\n    }\n}\n# line ",       // 10, 11
         "/* section 3 */\n"};               // 12
     std::size_t at = 0;
     for (const char *piece : pieces) {

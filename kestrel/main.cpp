@@ -104,6 +104,9 @@ void generate_scanner(Run &run, Description &description, DescriptionScanner &sc
     Packer packer;
     build_dfa(description.nfa, description.classes, description.names.conditions,
               run.settings.case_insensitive, dfa, packer);
+    if (run.settings.statistics)
+        std::fprintf(stderr, "kestrel: rules %d, NFA states %d, DFA states %d\n",
+                     description.nfa.rule_count - 1, description.nfa.last_state, dfa.last_state());
     if (run.settings.diagnostics == kit::MessageForm::kGnu)
         report_rules_never_matched(dfa, description.nfa.rule_count,
                                    mentions_word(run.files.description, "REJECT"),

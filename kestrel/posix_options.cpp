@@ -1,7 +1,7 @@
 // posix_options.cpp: kestrel's command line read as the standard scanner
 // generator utility's (--posix).
 //
-//   kestrel --posix [-tncqisV] [-o file] [-P prefix] [file...]
+//   kestrel --posix [-tnvcqisV] [-o file] [-P prefix] [file...]
 //
 // Option letters may be grouped (-tq); a letter that takes a value takes
 // the rest of its argument or, when nothing follows it, the next argument;
@@ -22,7 +22,12 @@ namespace {
 // is no such letter.
 bool apply_posix_switch(Settings &settings, char letter) {
     switch (letter) {
-    case 'n': // no statistics: none are printed
+    case 'n':
+        settings.statistics = false;
+        return true;
+    case 'v':
+        settings.statistics = true;
+        return true;
     case 'c': // C actions: the only kind
         return true;
     case 'i':

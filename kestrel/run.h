@@ -103,6 +103,7 @@ struct Settings {
     bool posix = false;
     bool quiet = false;                   // -q/--quiet: no banner
     bool to_stdout = false;               // -t/--stdout: the scanner goes to standard output
+    bool statistics = false;              // -v under --posix: a summary on standard error
     std::vector<std::string> more_inputs; // --posix: files read after the first
     std::string header_file;              // --header-file=f: wins over %option header-file
     kit::MessageForm diagnostics = kit::MessageForm::kProgram; // --diagnostics=gnu

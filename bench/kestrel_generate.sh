@@ -14,23 +14,34 @@ kestrel=$(cd "$build" && pwd)/bin/kestrel
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT INT TERM
 
+# The median in microseconds of <runs> runs of kestrel on <name>.l, which
+# write <name>.c.
+median_us_of() { # runs, name
+    times=""
+    run=0
+    while [ $run -lt "$1" ]; do
+        start=$(date +%s%N)
+        (cd "$work" && "$kestrel" -C"$2.c" "$2.l" 2> kestrel.err)
+        end=$(date +%s%N)
+        times="$times $(( (end - start) / 1000 ))"
+        run=$((run + 1))
+    done
+    printf '%s\n' $times | sort -n | sed -n "$(( ($1 + 1) / 2 ))p"
+}
+
+# The largest resident size in KB of one run on <name>.l; 0 without GNU time.
+peak_kb_of() { # name
+    if [ -x /usr/bin/time ]; then
+        (cd "$work" && /usr/bin/time -f '%M' "$kestrel" -C"$1.c" "$1.l" 2>&1 >/dev/null | tail -n 1)
+    else
+        echo 0
+    fi
+}
+
 awk -v count=1500 -f "$here/kestrel_big_description.awk" > "$work/big.l"
 rules=$(awk '/^%%/ { part++; next } part == 1 { n++ } END { print n }' "$work/big.l")
-
-times=""
-for run in 1 2 3 4 5; do
-    start=$(date +%s%N)
-    (cd "$work" && "$kestrel" -Cbig.c big.l 2> kestrel.err)
-    end=$(date +%s%N)
-    times="$times $(( (end - start) / 1000 ))"
-done
-median_us=$(printf '%s\n' $times | sort -n | sed -n 3p)
-
-if [ -x /usr/bin/time ]; then
-    kb=$(cd "$work" && /usr/bin/time -f '%M' "$kestrel" -Cbig.c big.l 2>&1 >/dev/null | tail -n 1)
-else
-    kb=0 # no GNU time: memory not measured
-fi
+median_us=$(median_us_of 5 big)
+kb=$(peak_kb_of big)
 
 grep -q '^#define YY_JAM ' "$work/big.c" || { echo "kestrel generate: no tables in big.c" >&2; exit 1; }
 ${CC:-cc} -c -o "$work/big.o" "$work/big.c" || { echo "kestrel generate: big.c does not compile" >&2; exit 1; }
@@ -44,18 +55,8 @@ printf 'kestrel generate: %s rules, %s DFA states, median %d.%03d s, max residen
 : > "$work/growth"
 for count in 1000 2000 5000 10000 20000 50000; do
     awk -v count=$count -f "$here/kestrel_big_description.awk" > "$work/grow.l"
-    times=""
-    for run in 1 2 3; do
-        start=$(date +%s%N)
-        (cd "$work" && "$kestrel" -Cgrow.c grow.l 2> kestrel.err)
-        end=$(date +%s%N)
-        times="$times $(( (end - start) / 1000 ))"
-    done
-    us=$(printf '%s\n' $times | sort -n | sed -n 2p)
-    grow_kb=0
-    if [ -x /usr/bin/time ]; then
-        grow_kb=$(cd "$work" && /usr/bin/time -f '%M' "$kestrel" -Cgrow.c grow.l 2>&1 >/dev/null | tail -n 1)
-    fi
+    us=$(median_us_of 3 grow)
+    grow_kb=$(peak_kb_of grow)
     states=$(sed -n 's/^#define YY_JAM \([0-9]*\)$/\1/p' "$work/grow.c")
     printf 'kestrel growth: %5d keyword rules, %6d DFA states: median %d.%03d s, max resident %d KB\n' \
         "$count" "$((states - 1))" $((us / 1000000)) $((us / 1000 % 1000)) "$grow_kb"

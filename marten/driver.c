@@ -189,8 +189,13 @@ static void mtyysyntax_error(int state, int token)
  * the next state plus two, plus one when that state reads its look-ahead:
  * the driver then reads the token at once, without first looking at
  * column 0.  The row length is rounded up to a power of two, so that a row
- * is found by a shift.
+ * is found by a shift.  Where the tables would be too large (YYFULLTABLESMAX
+ * entries, which the grammar's code may define) or memory runs out, the
+ * parser walks the packed tables.
  */
+#ifndef YYFULLTABLESMAX
+#define YYFULLTABLESMAX 16777216 /* entries (ints) of the full tables at most */
+#endif
 #define MTYYACCEPTED (-0x7fffffff)
 #define MTYYLENGTHBITS 6
 #define MTYYLENGTHMASK ((1 << MTYYLENGTHBITS) - 1)
@@ -204,6 +209,7 @@ static int *mtyyfullgoto; /* [state * MTYYNNONTERMS + nonterminal] */
 static int *mtyyfullcol;  /* [token value]: its column, 1 for a value no state names */
 static int mtyyfullshift; /* log2 of the row length */
 static int mtyyfullmax;   /* the largest token value that a state names */
+static int mtyyfulltried; /* the first call has built them or found them too large */
 
 /* Whether a state decides without a look-ahead token, as the packed walk
  * does when yypact sends it to a default that is not in the exception
@@ -303,16 +309,27 @@ static void mtyyfullrow(int state, int *row, int columns)
             row[mtyyfullcol[v]] = mtyyfullentry(state, v);
 }
 
-/* Builds the full tables once; 0 when memory runs out. */
-static int mtyyfullbuild(void)
+/* Builds the full tables at the first call.  Where they would hold more
+ * than YYFULLTABLESMAX entries, or memory runs out, none are built and the
+ * parser walks the packed tables. */
+static void mtyyfullbuild(void)
 {
     int s, n, columns;
-    if (mtyyfullact != NULL)
-        return 1;
+    double entries;
+    if (mtyyfulltried)
+        return;
+    mtyyfulltried = 1;
     if ((columns = mtyyfullcolumns()) == 0)
-        return 0;
+        return;
     for (mtyyfullshift = 1; (1 << mtyyfullshift) < columns; ++mtyyfullshift)
         ;
+    entries = (double)MTYYNSTATES * (double)(1 << mtyyfullshift) +
+              (double)MTYYNSTATES * (double)MTYYNNONTERMS + (double)mtyyfullmax + 1.0;
+    if (entries > (double)YYFULLTABLESMAX) {
+        free(mtyyfullcol);
+        mtyyfullcol = NULL;
+        return;
+    }
     mtyyfullgoto = (int *)malloc((size_t)MTYYNSTATES * (size_t)MTYYNNONTERMS * sizeof *mtyyfullgoto);
     mtyyfullact = (int *)calloc((size_t)MTYYNSTATES << mtyyfullshift, sizeof *mtyyfullact);
     if (mtyyfullgoto == NULL || mtyyfullact == NULL) {
@@ -320,14 +337,13 @@ static int mtyyfullbuild(void)
         free(mtyyfullgoto);
         free(mtyyfullact);
         mtyyfullcol = mtyyfullgoto = mtyyfullact = NULL;
-        return 0;
+        return;
     }
     for (s = 0; s < MTYYNSTATES; ++s) {
         mtyyfullrow(s, &mtyyfullact[s << mtyyfullshift], columns);
         for (n = 0; n < MTYYNNONTERMS; ++n)
             mtyyfullgoto[s * MTYYNNONTERMS + n] = mtyyfullgotoof(s, n);
     }
-    return 1;
 }
 #endif /* MTYYFULLTABLES */
 
@@ -360,14 +376,11 @@ int yyparse(void)
     int yyfullread = 0;    /* the state shifted to reads its look-ahead */
     int yyfulltoken = -1;  /* the token value whose column is yyfullcolumn */
     int yyfullcolumn = 0;
-    int yyfulllength;      /* the length of the rule to reduce by */
+    int yyfulllength = 0;  /* the length of the rule to reduce by */
 #endif /* MTYYFULLTABLES */
 
 #ifdef MTYYFULLTABLES
-    if (!mtyyfullbuild()) {
-        yyerror("marten: no memory for the full parsing tables");
-        return 1;
-    }
+    mtyyfullbuild();
     yyfullact = mtyyfullact;
     yyfullgoto = mtyyfullgoto;
     yyfullshift = mtyyfullshift;
@@ -431,6 +444,8 @@ enstack:
 
 newstate:
 #ifdef MTYYFULLTABLES
+    if (yyfullact == NULL)
+        goto mtyypacked;
     if (yyfullread) {
         yyfullread = 0;
         if ((mtyytoken = yylex()) < 0)
@@ -470,6 +485,7 @@ newstate:
     if (yyfulllength == MTYYLENGTHMASK)
         yyfulllength = yyr2[n];
     goto mtyydecided;
+mtyypacked: /* no full tables: the packed walk */
 #endif /* MTYYFULLTABLES */
     n = yypact[tmpstate];
     if (n <= MTYYFLAG)
@@ -588,6 +604,8 @@ mtyyerrlab: /* YYERROR in an action, the rule's right side off the stacks: no me
         redseq[redcnt++] = n;
 #endif
 #ifdef MTYYFULLTABLES
+    if (yyfullact == NULL)
+        yyfulllength = yyr2[n];
     yyps -= yyfulllength;
     yypvt = yypv;
     (void)yypvt;
@@ -602,8 +620,16 @@ mtyyerrlab: /* YYERROR in an action, the rule's right side off the stacks: no me
     m = n;
     n = yyr1[n];
 #ifdef MTYYFULLTABLES
-    j = *yyps * MTYYNNONTERMS + n;
-    tmpstate = yyfullgoto[j];
+    if (yyfullgoto != NULL) {
+        j = *yyps * MTYYNNONTERMS + n;
+        tmpstate = yyfullgoto[j];
+    } else {
+        j = yypgo[n] + *yyps + 1;
+        if (j >= YYLAST || yyact[j] < 0 || yychk[yyact[j]] != -n)
+            tmpstate = yyact[yypgo[n]];
+        else
+            tmpstate = yyact[j];
+    }
 #else /* MTYYFULLTABLES */
     j = yypgo[n] + *yyps + 1;
     if (j >= YYLAST || yyact[j] < 0 || yychk[yyact[j]] != -n)

@@ -3,8 +3,9 @@
 // enter, every token they shift, every reduction and every recovery step,
 // and the two traces must be the same on random token sequences, errors,
 // recovery, yyclearin, YYERROR and token values outside the grammar
-// included; with the detailed messages of YYERROR_VERBOSE and with short
-// tables too.  The language tests (reference_test.cpp,
+// included; with the detailed messages of YYERROR_VERBOSE, with short
+// tables, and where the full tables would be too large and the packed ones
+// serve.  The language tests (reference_test.cpp,
 // parser_reference_test.cpp) run the full tables as well.
 #include "generated_parser.h"
 
@@ -89,7 +90,9 @@ std::string grammar_text(bool verbose) {
     return text;
 }
 
-void expect_same_traces(bool verbose, const std::string &options, unsigned seed) {
+// `full_flags`: the compiler's flags for the parser on the full tables.
+void expect_same_traces(bool verbose, const std::string &options, unsigned seed,
+                        const std::string &full_flags = "") {
     WorkDir dir;
     testing_support::write_file(dir.file("g.y"), grammar_text(verbose));
     for (const char *variant : {"packed", "full"}) {
@@ -97,7 +100,8 @@ void expect_same_traces(bool verbose, const std::string &options, unsigned seed)
         auto made = dir.run(testing_support::marten_program() + " " + options + more + " -C" +
                             variant + ".c g.y");
         ASSERT_EQ(made.status, 0) << made.output;
-        dir.build("cc", "-DYYDEBUG", std::string(variant) + ".c", variant);
+        dir.build("cc", "-DYYDEBUG" + (more.empty() ? "" : full_flags), std::string(variant) + ".c",
+                  variant);
     }
     std::mt19937 random(seed);
     int errors = 0, accepted = 0;
@@ -124,6 +128,12 @@ TEST(FullTables, TracesMatchWithDetailedMessages) {
 
 TEST(FullTables, TracesMatchWithShortTablesAndNoLines) {
     expect_same_traces(false, "-s -n", 13);
+}
+
+// Tables that would be larger than YYFULLTABLESMAX entries are not built:
+// the parser walks the packed ones.
+TEST(FullTables, TracesMatchWhenTheTablesWouldBeTooLarge) {
+    expect_same_traces(false, "", 14, " -DYYFULLTABLESMAX=100");
 }
 
 // Derived sentences, where the parse goes deep and every rule is reduced:

@@ -25,7 +25,8 @@ struct DriverName {
 const DriverName kDriverNames[] = {
     {"YYACCEPT", &DriverNames::yyaccept}, {"YYABORT", &DriverNames::yyabort},
     {"YYERROR", &DriverNames::yyerror},   {"YYRECOVERING", &DriverNames::yyrecovering},
-    {"yydebug", &DriverNames::yydebug},
+    {"yydebug", &DriverNames::yydebug},   {"yychar", &DriverNames::yychar},
+    {"yynerrs", &DriverNames::yynerrs},
 };
 
 // The flag of a driver name, nullptr for any other word.
@@ -156,8 +157,8 @@ void DeclarationWatch::end_word() {
     if (scope_ == Scope::file && depth_ == 0) {
         if (word == "extern")
             extern_ = true;
-        else if (word == "yydebug" && !extern_)
-            found_.own.yydebug = true; // the code's own variable
+        else if ((word == "yydebug" || word == "yychar" || word == "yynerrs") && !extern_)
+            found_.own.*driver_flag(word) = true; // the code's own variable
     }
     if (scope_ == Scope::file && depth_ == 0 && (word == "yylex" || word == "yyerror"))
         waiting_ = word;

@@ -14,13 +14,13 @@
 // detailed syntax-error message in the parser file.
 //
 // The watch also notes the driver's macros and variable that the code
-// names (YYACCEPT, YYABORT, YYERROR, YYRECOVERING, yydebug): the parser file
+// names (YYACCEPT, YYABORT, YYERROR, YYRECOVERING, yydebug, yychar, yynerrs): the parser file
 // gets the text behind each one only when some code uses it, in the code
 // blocks, the actions or the user code.  A use is the name as an identifier
 // of the code or of a #define's body; comments, strings and the conditions
 // of #if, #ifdef and the like are no use.  A macro the code #defines itself,
-// or a yydebug it defines at the outer level (not extern), is its own: the
-// kit writes nothing for it.
+// or a yydebug, yychar or yynerrs it defines at the outer level (not
+// extern), is its own: the kit writes nothing for it.
 #pragma once
 
 #include <string>
@@ -34,6 +34,8 @@ struct DriverNames {
     bool yyerror = false; // the macro YYERROR
     bool yyrecovering = false;
     bool yydebug = false;
+    bool yychar = false;  // the look-ahead token
+    bool yynerrs = false; // the count of syntax errors
 };
 
 // The parser's routines that the grammar's code may declare itself, and the

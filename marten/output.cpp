@@ -237,6 +237,12 @@ void write_driver_names(std::FILE *out, const UserDeclarations &code, const std:
         std::fputs("#define YYERROR goto mtyyerrlab\n", out);
     if (wanted.yyrecovering)
         std::fputs("extern int mtyyerrfl;\n#define YYRECOVERING() (mtyyerrfl > 0)\n", out);
+    // The classic driver keeps the look-ahead and the error count under
+    // names of its own.
+    if (wanted.yychar)
+        std::fputs("extern int mtyytoken;\n#define yychar mtyytoken\n", out);
+    if (wanted.yynerrs)
+        std::fputs("extern int mtyyerrct;\n#define yynerrs mtyyerrct\n", out);
     if (!code.used.yydebug)
         return;
     if (wanted.yydebug && !prefix.empty())

@@ -342,5 +342,20 @@ TEST(DriverMacros, AcceptAbortAndErrorDeepInGrownStacksGiveThemBack) {
     }
 }
 
+// yychar and yynerrs in the actions and the user code of a classic grammar
+// name the driver's look-ahead and error count.
+TEST(DriverMacros, YycharAndYynerrsNameTheLookAheadAndTheErrorCount) {
+    WorkDir dir;
+    dir.generate("-Ccounts.c", "classic_counts.y");
+    for (const char *compiler : kCompilers) {
+        SCOPED_TRACE(compiler);
+        dir.build(compiler, "-Wshadow", "counts.c", "counts");
+        EXPECT_EQ(dir.run("./counts").output,
+                  "number, look-ahead -1\nsyntax error (token 32)\nerrors so far 1\n"
+                  "syntax error (token 43)\nerrors so far 2\nnumber, look-ahead -1\n"
+                  "result 0 errors 2\n");
+    }
+}
+
 } // namespace
 } // namespace marten

@@ -841,8 +841,22 @@ int DescriptionScanner::read_rest() {
     return kTokenSection2End;
 }
 
+// Section 3, then the main of %option main: it scans standard input to
+// its end, through the scanner object when the scanner is reentrant.
 void DescriptionScanner::write_section3() {
     std::fwrite(section3_.data(), 1, section3_.size(), files_.output);
+    if (!settings_.features.main_program)
+        return;
+    if (settings_.features.reentrant)
+        std::fputs("\nint main(void)\n{\n    yyscan_t yyscanner;\n"
+                   "    if ( yylex_init(&yyscanner) != 0 )\n        return 1;\n"
+                   "    while ( yylex(yyscanner) != 0 )\n        ;\n"
+                   "    yylex_destroy(yyscanner);\n    return 0;\n}\n",
+                   files_.output);
+    else
+        std::fputs("\nint main(void)\n{\n    while ( yylex() != 0 )\n        ;\n"
+                   "    return 0;\n}\n",
+                   files_.output);
 }
 
 int DescriptionScanner::copy_section3() {

@@ -127,6 +127,8 @@ inline constexpr const char *kUnsupportedPatternOptions =
     "L0087: pattern options (?...) are not supported by kestrel";
 inline constexpr const char *kUnsupportedArray =
     "L0088: %array is not supported by kestrel: yytext is a pointer";
+inline constexpr const char *kMainWithBridge =
+    "L0089: %option main is not supported with bison-bridge: its yylex needs a parser's value";
 // Description errors found beyond the rule tables.
 inline constexpr const char *kMissingClassEnd = "L0052: missing ] of a character class";
 inline constexpr const char *kMissingConditionListEnd =

@@ -141,6 +141,7 @@ const OptionRow kOptionRows[] = {
     {"interactive", Meaning::Special},
     {"always-interactive", Meaning::Special},
     {"never-interactive", Meaning::Special},
+    {"main", Meaning::Special},
     {"yy_push_state", Meaning::Omit},
     {"yy_pop_state", Meaning::Omit},
     {"yy_top_state", Meaning::Omit},
@@ -192,7 +193,6 @@ const OptionRow kOptionRows[] = {
     {"lex-compat", Meaning::Unsupported},
     {"posix-compat", Meaning::Unsupported},
     {"stdout", Meaning::Unsupported},
-    {"main", Meaning::Unsupported},
 };
 
 const OptionRow *find_row(std::string_view name) {
@@ -223,6 +223,15 @@ OptionEffect apply_special(Settings &settings, std::string_view name, bool no) {
     if (name == "caseless" || name == "case-insensitive") {
         if (!no)
             settings.case_insensitive = true;
+        return OptionEffect::Applied;
+    }
+    if (name == "main") {
+        // The main calls yylex without a parser's value: not with the bridge.
+        if (!no && settings.features.bison_bridge)
+            return OptionEffect::MainWithBridge;
+        settings.features.main_program = !no;
+        if (!no)
+            settings.features.noyywrap = true;
         return OptionEffect::Applied;
     }
     if (name == "default") {
@@ -324,6 +333,9 @@ bool apply_option_line(std::string_view line, Settings &settings, std::FILE *out
             break;
         case OptionEffect::Unsupported:
             diag.syntax_error_naming(msg::kUnsupportedOption, word.name);
+            break;
+        case OptionEffect::MainWithBridge:
+            diag.syntax_error(msg::kMainWithBridge);
             break;
         case OptionEffect::Unknown:
             diag.syntax_error_naming(msg::kUnknownOption, word.name);

@@ -19,6 +19,9 @@
 //                     the scanner reads one character at a time, so that
 //                     it returns a token as soon as the input shows its end
 //   noline            as -n: no line directives
+//   main              a main that scans its standard input to the end is
+//                     written after section 3 (and noyywrap); not with
+//                     bison-bridge, whose yylex needs a parser's value
 // Stored in the settings for the runtime (ScannerFeatures in run.h):
 //   reentrant, bison-bridge, bison-locations, extra-type="T",
 //   header-file="f", outfile="f", noyyalloc, noyyrealloc, noyyfree,
@@ -33,7 +36,7 @@
 //   reject, pointer, read, perf-report, verbose, backup, default,
 //   ansi-definitions, ansi-prototypes, case-sensitive
 // Known to scanner authors but not built: c++, yyclass, array, tables-file,
-// tables-verify, lex-compat, posix-compat, stdout, main; each is a syntax
+// tables-verify, lex-compat, posix-compat, stdout; each is a syntax
 // error naming it.  Any other name is a syntax error naming it.
 //
 // Everything is written and applied before the scanner's first line: the
@@ -77,6 +80,7 @@ enum class OptionEffect {
     NeedsValue,        // a name that takes a value, without one
     TakesNoValue,      // a name that takes no value, with one
     Unsupported,       // a name scanner authors know that kestrel does not build
+    MainWithBridge,    // main together with bison-bridge
     Unknown,           // not a name of a scanner option
 };
 

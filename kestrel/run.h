@@ -72,6 +72,7 @@ struct ScannerFeatures {
     bool no_unput = false;        // nounput: no unput() function
     bool stack = false;           // stack: the start-condition stack
     bool debug = false;           // debug: a trace of rule and text on stderr
+    bool main_program = false;    // main: kestrel writes a main after section 3
     Interactivity interactivity = Interactivity::Checked;
     // noyy_push_state, noyyget_text, ...: the API functions not to write,
     // by their unprefixed names ("yy_push_state", "yyget_text"), sorted.

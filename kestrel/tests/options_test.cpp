@@ -145,6 +145,20 @@ TEST(OptionsTest, NamesWithValuesStoreTheirText) {
     EXPECT_EQ(apply_option(s, {"debug", std::string("1")}), OptionEffect::TakesNoValue);
 }
 
+// main writes a main and needs no yywrap; with the parser bridge it cannot.
+TEST(OptionsTest, MainImpliesNoyywrapAndRefusesTheBridge) {
+    Settings s;
+    EXPECT_EQ(apply_option(s, {"main", std::nullopt}), OptionEffect::Applied);
+    EXPECT_TRUE(s.features.main_program);
+    EXPECT_TRUE(s.features.noyywrap);
+    EXPECT_EQ(apply_option(s, {"nomain", std::nullopt}), OptionEffect::Applied);
+    EXPECT_FALSE(s.features.main_program);
+    Settings bridged;
+    EXPECT_EQ(apply_option(bridged, {"bison-bridge", std::nullopt}), OptionEffect::Applied);
+    EXPECT_EQ(apply_option(bridged, {"main", std::nullopt}), OptionEffect::MainWithBridge);
+    EXPECT_FALSE(bridged.features.main_program);
+}
+
 TEST(OptionsTest, InteractivityIsTheLastNameThatSetsIt) {
     Settings s;
     EXPECT_EQ(s.features.interactivity, Interactivity::Checked);
@@ -186,7 +200,7 @@ TEST(OptionsTest, AcceptedNamesChangeNoSetting) {
         EXPECT_TRUE(s.features.omitted_functions.empty()) << name;
     }
     Settings s;
-    for (const char *name : {"c++", "array", "lex-compat", "main", "stdout"})
+    for (const char *name : {"c++", "array", "lex-compat", "stdout"})
         EXPECT_EQ(apply_option(s, {name, std::nullopt}), OptionEffect::Unsupported) << name;
     EXPECT_EQ(apply_option(s, {"yyclass", std::string("Lexer")}), OptionEffect::Unsupported);
     for (const char *name : {"reentrantt", "no", "", "nonever", "yy_push_state=1x"})

@@ -50,9 +50,15 @@ std::string yylex_arguments(const Declarations &d) {
     return argument_list(first, d.lex_params);
 }
 
-// yyerror gets the location only from a fully pure parser with locations.
+// yyerror gets the location from a pure parser with locations: always when
+// it is fully pure, and when it is pure "true" (%pure-parser, api.pure with
+// no value) only if the grammar has parse parameters, whose programs define
+// yyerror(YYLTYPE *, params..., msg); without them such programs define
+// yyerror(msg).
 bool yyerror_takes_location(const Declarations &d) {
-    return d.pure == PureMode::full && d.locations;
+    if (!d.locations)
+        return false;
+    return d.pure == PureMode::full || (d.pure == PureMode::plain && !d.parse_params.empty());
 }
 
 std::string yyerror_parameters(const Declarations &d) {

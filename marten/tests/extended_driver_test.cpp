@@ -32,6 +32,26 @@ const InputRun kRuns[] = {
               "result 1 freed 1\n"},
 };
 
+// A pure parser of api.pure with no value (as %pure-parser) with locations
+// and parse parameters calls yyerror with the location first, as the
+// programs written for it define yyerror: the same grammar with "full"
+// changed so compiles and runs alike.
+TEST(ExtendedDriver, PureTrueWithParseParametersGivesYyerrorTheLocation) {
+    WorkDir dir;
+    ASSERT_EQ(dir.run("sed '1s/^%define api.pure full$/%define api.pure/' '" +
+                      testing_support::grammar_path("pure_locations.y") +
+                      "' > pure_true.y && head -1 pure_true.y")
+                  .output,
+              "%define api.pure\n");
+    Result generated =
+        dir.run(testing_support::marten_program() + " -Cpure.c -dpure.h pure_true.y");
+    ASSERT_EQ(generated.status, 0) << generated.output;
+    dir.build("gcc -std=c99", "-pedantic -Wshadow", "pure.c", "pure");
+    for (const InputRun &run : kRuns)
+        EXPECT_EQ(dir.run(std::string("./pure '") + run.input + "'").output, run.output)
+            << run.input;
+}
+
 TEST(ExtendedDriver, PureParserWithLocationsParametersAndDestructorsRuns) {
     WorkDir dir;
     dir.generate("-Cpure.c -dpure.h", "pure_locations.y");

@@ -74,11 +74,15 @@ const InterfaceCase kCases[] = {
      "void yyerror(YYLTYPE *yylloc_param, struct state *st, const char *message);",
      "#define MTYYLEX() yylex(&yylval, &yylloc, scanner)\n",
      "#define MTYYERROR(message) yyerror(&yylloc, st, message)\n"},
-    {"pure true with locations: yyerror without the location", PureMode::plain, true, true,
-     "int yylex(YYSTYPE *yylval_param, YYLTYPE *yylloc_param, void *scanner);",
-     "void yyerror(struct state *st, const char *message);",
+    {"pure true with locations and parameters: yyerror gets the location", PureMode::plain, true,
+     true, "int yylex(YYSTYPE *yylval_param, YYLTYPE *yylloc_param, void *scanner);",
+     "void yyerror(YYLTYPE *yylloc_param, struct state *st, const char *message);",
      "#define MTYYLEX() yylex(&yylval, &yylloc, scanner)\n",
-     "#define MTYYERROR(message) yyerror(st, message)\n"},
+     "#define MTYYERROR(message) yyerror(&yylloc, st, message)\n"},
+    {"pure true with locations, no parameters: yyerror without the location", PureMode::plain,
+     true, false, "int yylex(YYSTYPE *yylval_param, YYLTYPE *yylloc_param);",
+     "void yyerror(const char *message);", "#define MTYYLEX() yylex(&yylval, &yylloc)\n",
+     "#define MTYYERROR(message) yyerror(message)\n"},
 };
 
 TEST(ParserInterface, PrototypesAndCallsFollowPurityLocationsAndParameters) {

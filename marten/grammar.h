@@ -114,16 +114,10 @@ struct Grammar {
     // Other names of symbols: a token's double-quoted alias (key '"' and
     // the characters between the quotes) and the name that %token NAME 0
     // gives "$end" (key the name).  Looked up before the symbol tables.
-    struct SymbolAlias {
-        std::string key;
-        int symbol;
-    };
-    std::vector<SymbolAlias> aliases;
+    std::unordered_map<std::string, int> aliases;
     int find_alias(const std::string &key) const {
-        for (const SymbolAlias &a : aliases)
-            if (a.key == key)
-                return a.symbol;
-        return 0;
+        auto found = aliases.find(key);
+        return found == aliases.end() ? 0 : found->second;
     }
 
     // The directives of today's dialect, for the writers.

@@ -193,7 +193,7 @@ void GrammarReader::rename_end(int symbol) {
     grammar_.terminal_prec[kEndSymbol] |= grammar_.terminal_prec[symbol];
     grammar_.terminal_prec[symbol] = 0;
     --grammar_.terminal_count;
-    grammar_.aliases.push_back({name, kEndSymbol});
+    grammar_.aliases.emplace(name, kEndSymbol);
     end_define_ = name;
 }
 
@@ -207,7 +207,7 @@ void GrammarReader::declare_alias(int symbol) {
     if (earlier != 0 && earlier != symbol)
         diag_.fatal_name(YCode::kAliasClash, body);
     if (earlier == 0)
-        grammar_.aliases.push_back({key, symbol});
+        grammar_.aliases.emplace(key, symbol);
     std::vector<std::string> &alias = grammar_.declarations.alias;
     if (static_cast<int>(alias.size()) <= symbol)
         alias.resize(static_cast<std::size_t>(symbol) + 1);

@@ -676,5 +676,24 @@ TEST(ScannerRuntime, ReentrantScannerWithAPureParserInTwoThreads) {
     shell("rm -rf '" + dir + "'");
 }
 
+// %option noyyget_text and noyyset_lineno leave those accessors out: the
+// program may define functions of those names itself.
+TEST(ScannerRuntime, AccessorsLeftOutByOption) {
+    TestScanner s;
+    s.options = "%option reentrant noyywrap noyyget_text noyyset_lineno\n";
+    s.section1 = "#include <stdio.h>\n";
+    s.rules = {{"[a-z]+", "return 1;"}, {".|\\n", ";"}};
+    s.section3 =
+        "char *yyget_text(yyscan_t s);\nchar *yyget_text(yyscan_t s)\n{\n"
+        "    (void) s;\n    return (char *) \"own\";\n}\n"
+        "void yyset_lineno(int n, yyscan_t s);\n"
+        "void yyset_lineno(int n, yyscan_t s)\n{\n    (void) s;\n    printf(\"%d \", n);\n}\n"
+        "int main(void)\n{\n    yyscan_t sc;\n    if ( yylex_init(&sc) )\n        return 2;\n"
+        "    while ( yylex(sc) )\n        printf(\"%s:%d \", yyget_text(sc), yyget_leng(sc));\n"
+        "    yyset_lineno(7, sc);\n    printf(\"%d\\n\", yyget_lineno(sc));\n"
+        "    return yylex_destroy(sc);\n}\n";
+    expect_everywhere(s, "omitted", "ab cde", "own:2 own:3 7 1\n");
+}
+
 } // namespace
 } // namespace kestrel

@@ -1,7 +1,8 @@
 #!/bin/sh
 # install_check.sh <kit source> <work folder> <cmake> <kit version>
 #
-# Configures the kit without GoogleTest, installs it into <work>/prefix and
+# Configures the kit without GoogleTest (the tests asked for but left out),
+# installs it into <work>/prefix and
 # checks the layout; builds examples/calc against the installed package and
 # with the kit's source tree as a subdirectory, and runs both on one input;
 # builds the C++-only project of testing/build_systems against the package;
@@ -27,9 +28,14 @@ run() {
     "$@" >> "$log" 2>&1 || fail "failed: $*"
 }
 
-# The kit on its own, GoogleTest made unfindable.
-run "$cmake" -S "$src" -B "$work/kit" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
+# The kit on its own, GoogleTest made unfindable: with the tests asked for
+# (the default, as `make` configures it) the programs build all the same and
+# the configuration says why the tests are left out.
+run "$cmake" -S "$src" -B "$work/kit" -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON
+grep -q "GoogleTest was not found: the kit's tests are not built" "$log" ||
+    fail "configuring without GoogleTest did not say that the tests are left out"
+[ ! -f "$work/kit/CTestTestfile.cmake" ] || fail "tests were configured without GoogleTest"
 run "$cmake" --build "$work/kit" -j "$jobs"
 run "$cmake" --install "$work/kit" --prefix "$work/prefix"
 

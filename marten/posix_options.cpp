@@ -58,7 +58,7 @@ bool takes_value(char letter) {
 bool apply_posix_value(Settings &settings, char letter, const std::string &value) {
     if (letter != 'p')
         return apply_common_letter(settings, letter, value);
-    settings.prefix = value;
+    settings.symbol_prefix = value;
     return valid_prefix(value);
 }
 

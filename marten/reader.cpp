@@ -756,6 +756,20 @@ void refuse_unwritten(const Grammar &grammar, Diagnostics &diag, bool files_appl
     }
 }
 
+namespace {
+
+// --posix -p names the parser as a %name-prefix on the command line would:
+// it overrides the grammar's prefix directives, and the types keep YYSTYPE
+// and YYLTYPE, as the code written for that option expects.
+void apply_symbol_prefix(const Settings &settings, Declarations &declarations) {
+    if (settings.symbol_prefix.empty())
+        return;
+    declarations.name_prefix = settings.symbol_prefix;
+    declarations.api_prefix.clear();
+}
+
+} // namespace
+
 void read_grammar(const Settings &settings, RunFiles &files, ReturnDirectives &returns,
                   Diagnostics &diag, Grammar &grammar) {
     ReturnDirectives header_marks(files.header_body);
@@ -768,6 +782,7 @@ void read_grammar(const Settings &settings, RunFiles &files, ReturnDirectives &r
     ReaderOptions options{settings.no_lines, settings.short_arrays, settings.trace_wanted(),
                           settings.prefix};
     read_grammar(streams, options, diag, grammar);
+    apply_symbol_prefix(settings, grammar.declarations);
     refuse_unwritten(grammar, diag, settings.file_directives_applied);
     write_header_file(files, settings, grammar);
     files.actions.close_checked();

@@ -62,6 +62,9 @@ struct Settings {
     NameMode graph_mode = kNameNone; // --graph: the automaton in Graphviz form
     std::string graph_name;
     std::string prefix; // --prefix=p: external names p... instead of yy...
+    // --posix -p p: the external names begin with p as with %name-prefix
+    // "p" (which it overrides): the types keep YYSTYPE and YYLTYPE.
+    std::string symbol_prefix;
     bool large = false; // --large: every table grows with the grammar
     bool full_tables = false; // --full-tables: the driver expands the tables at its first call
 

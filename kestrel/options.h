@@ -25,8 +25,9 @@
 // Stored in the settings for the runtime (ScannerFeatures in run.h):
 //   reentrant, bison-bridge, bison-locations, extra-type="T",
 //   header-file="f", outfile="f", noyyalloc, noyyrealloc, noyyfree,
-//   nounistd, nostdinit, noinput, nounput, stack, debug,
-//   never-interactive, noyy_push_state, noyy_pop_state, noyy_top_state,
+//   nounistd, debug, never-interactive, and nostdinit, noinput, nounput
+//   and stack (stored; the runtime is so already), noyy_push_state,
+//   noyy_pop_state, noyy_top_state,
 //   noyy_scan_buffer, noyy_scan_bytes, noyy_scan_string, noyyget_* and
 //   noyyset_* (the API functions left out)
 // Accepted, and change nothing in this kit (it reads every byte, packs its

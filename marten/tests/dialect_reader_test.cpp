@@ -158,6 +158,8 @@ TEST(DialectReader, RuleForms) {
          "rule 4 u : 'c' prec 0x0000\n"},
         {"%%\ns : 'a' { f(); }\nt : 'b'\n%%\nint x;",
          "rule 1 s : 'a' prec 0x0000 action\nrule 2 t : 'b' prec 0x0000\n"},
+        {"%%\ns : %empty { f(); } | 'a' ;",
+         "rule 1 s : prec 0x0000 action\nrule 2 s : 'a' prec 0x0000\n"},
         // An action then "name[alias] :" ends the rule; it is not embedded.
         {"%%\ns : 'a' { f(); }\nt[x] : 'b' { $x = 1; }",
          "rule 1 s : 'a' prec 0x0000 action\nrule 2 t : 'b' prec 0x0000 action\n"},

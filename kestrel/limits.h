@@ -16,6 +16,7 @@ inline constexpr int kCharsetSize = 256;
 
 // ---- Limits of the automaton ---------------------------------------------
 
+#ifndef KIT_FUZZ_LIMITS
 // NFA states: the state after the last of these is refused with L0025,
 // which names the limit.  50,000 keyword rules take about 400,000; the
 // limit keeps a repetition such as a{99999999} from filling the memory.
@@ -31,6 +32,15 @@ inline constexpr int kMaxDfaStates = 250000;
 // as (a{1,100}){1,100}) ends with L0071 before the sets fill hundreds of
 // megabytes; the 16389 states of (a|b)*a(a|b){13} hold about 400000.
 inline constexpr int kMaxDfaSetEntries = 8000000;
+#else
+// The fuzz build (make fuzz) keeps the automaton small: a description whose
+// automaton explodes then reaches its limit within milliseconds under the
+// sanitizers, so that the targets keep their pace, and the limits' checks
+// and messages are fuzzed as often as the rest.
+inline constexpr int kNfaMaxStates = 4000;
+inline constexpr int kMaxDfaStates = 256;
+inline constexpr int kMaxDfaSetEntries = 20000;
+#endif
 
 // ---- Table compression ---------------------------------------------------
 
@@ -40,7 +50,11 @@ inline constexpr int kMaxDfaSetEntries = 8000000;
 // (.|\n)*a(.|\n){15}, whose 65,536 states each need nearly all 256 slots)
 // ends with L0072 as soon as the packed rows pass it, instead of writing a
 // scanner of hundreds of megabytes.
+#ifndef KIT_FUZZ_LIMITS
 inline constexpr int kMaxTableEntries = 8 * 1024 * 1024;
+#else
+inline constexpr int kMaxTableEntries = 64 * 1024; // the fuzz build's
+#endif
 
 // Markers of the packed arrays: a base or default meaning "no default row,
 // every transition not stored leads to the jam state"; the jam state's own

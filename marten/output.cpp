@@ -461,30 +461,7 @@ void write_driver(std::FILE *out, std::FILE *skeleton, TempFile &actions, Diagno
         write_builtin_driver(out, actions, returns, diag, parts);
 }
 
-namespace {
-
-// A token's name as a syntax-error message shows it: literals in single
-// quotes, the end of the input as "end of file".
-std::string token_display_name(const Grammar &grammar, int terminal) {
-    if (terminal == kEndSymbol)
-        return "end of file";
-    const char *name = grammar.name(terminal);
-    return name[0] == ' ' ? std::string("'") + (name + 1) + "'" : std::string(name);
-}
-
-// mtyytokval, mtyytokname and MTYYNTOKENS, under #ifdef YYERROR_VERBOSE.
-void write_token_names(std::FILE *out, const Grammar &grammar) {
-    std::fputs("#ifdef YYERROR_VERBOSE\nstatic const int mtyytokval[] = {", out);
-    for (int t = 1; t <= grammar.terminal_count; ++t)
-        std::fprintf(out, "%s%d,", (t - 1) % 8 == 0 ? "\n   " : " ", grammar.token_value[t]);
-    std::fputs("\n};\nstatic const char *const mtyytokname[] = {\n", out);
-    for (int t = 1; t <= grammar.terminal_count; ++t)
-        std::fprintf(out, "    \"%s\",\n",
-                     kit::c_string_body(token_display_name(grammar, t)).c_str());
-    std::fprintf(out, "};\n#define MTYYNTOKENS %d\n#endif\n\n", grammar.terminal_count);
-}
-
-} // namespace
+namespace {} // namespace
 
 namespace {
 
@@ -528,8 +505,10 @@ void write_parser(const RuleStateArrays &arrays, const Grammar &grammar, const S
     }
     DriverParts parts = driver_parts(grammar.user_declarations);
     parts.full_tables = settings.full_tables;
-    if (parts.error_verbose)
-        write_token_names(out, grammar);
+    if (parts.error_verbose) {
+        write_token_names(out, grammar, "#ifdef YYERROR_VERBOSE");
+        std::fputc('\n', out);
+    }
     if (parts.full_tables)
         std::fputs("#define MTYYFULLTABLES 1\n", out);
     write_driver(out, settings.use_skeleton ? files.skeleton : nullptr, files.actions, diag,

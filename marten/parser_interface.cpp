@@ -180,14 +180,7 @@ void write_rule_texts(std::FILE *out, const Grammar &grammar) {
 }
 
 void write_names(std::FILE *out, const Grammar &grammar) {
-    std::fputs("#if YYDEBUG || defined(MTYYVERBOSE)\nstatic const int mtyytokval[] = {", out);
-    for (int t = 1; t <= grammar.terminal_count; ++t)
-        std::fprintf(out, "%s%d,", (t - 1) % 8 == 0 ? "\n   " : " ", grammar.token_value[t]);
-    std::fputs("\n};\nstatic const char *const mtyytokname[] = {\n", out);
-    for (int t = 1; t <= grammar.terminal_count; ++t)
-        std::fprintf(out, "    \"%s\",\n",
-                     kit::c_string_body(token_display_name(grammar, t)).c_str());
-    std::fprintf(out, "};\n#define MTYYNTOKENS %d\n#endif\n", grammar.terminal_count);
+    write_token_names(out, grammar, "#if YYDEBUG || defined(MTYYVERBOSE)");
     std::fputs("#if YYDEBUG\nstatic const char *const mtyyntname[] = {\n", out);
     for (int n = 0; n <= grammar.nonterminal_top; ++n)
         std::fprintf(out, "    \"%s\",\n",
@@ -268,6 +261,17 @@ void write_symbol_function(std::FILE *out, const Grammar &grammar,
 }
 
 } // namespace
+
+void write_token_names(std::FILE *out, const Grammar &grammar, const char *condition) {
+    std::fprintf(out, "%s\nstatic const int mtyytokval[] = {", condition);
+    for (int t = 1; t <= grammar.terminal_count; ++t)
+        std::fprintf(out, "%s%d,", (t - 1) % 8 == 0 ? "\n   " : " ", grammar.token_value[t]);
+    std::fputs("\n};\nstatic const char *const mtyytokname[] = {\n", out);
+    for (int t = 1; t <= grammar.terminal_count; ++t)
+        std::fprintf(out, "    \"%s\",\n",
+                     kit::c_string_body(token_display_name(grammar, t)).c_str());
+    std::fprintf(out, "};\n#define MTYYNTOKENS %d\n#endif\n", grammar.terminal_count);
+}
 
 bool uses_extended_driver(const Declarations &d) {
     return d.pure != PureMode::none || !d.parse_params.empty() || !d.lex_params.empty() ||

@@ -19,6 +19,12 @@
 
 namespace marten {
 
+// The token numbers mtyytokval and names mtyytokname (as messages show
+// them: an alias without its quotes when it is a plain word, a literal in
+// single quotes, the end of the input as "end of file") and MTYYNTOKENS,
+// under the preprocessor condition given.
+void write_token_names(std::FILE *out, const Grammar &grammar, const char *condition);
+
 // Whether the grammar's declarations ask for the extended driver.
 bool uses_extended_driver(const Declarations &declarations);
 

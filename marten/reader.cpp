@@ -206,6 +206,10 @@ void GrammarReader::declare_alias(int symbol) {
     int earlier = grammar_.find_alias(key);
     if (earlier != 0 && earlier != symbol)
         diag_.fatal_name(YCode::kAliasClash, body);
+    // A string of several characters met before as a token of its own
+    // would stand for two tokens; one character may be a '+' of its own.
+    if (std::strlen(body) > 1 && find_symbol(grammar_, lex_.text()) != 0)
+        diag_.fatal_name(YCode::kAliasClash, body);
     if (earlier == 0)
         grammar_.aliases.emplace(key, symbol);
     std::vector<std::string> &alias = grammar_.declarations.alias;

@@ -120,6 +120,11 @@ int define_nonterminal(Grammar &grammar, Diagnostics &diag, const char *name) {
     return kNonterminalBase + index;
 }
 
+int find_symbol(const Grammar &grammar, const char *name) {
+    auto known = grammar.symbol_index.find(name);
+    return known != grammar.symbol_index.end() && still_named(grammar, *known) ? known->second : 0;
+}
+
 int lookup_or_define(Grammar &grammar, Diagnostics &diag, const char *name, DefineMode mode) {
     if (name[0] == ' ')
         mode = DefineMode::terminal;

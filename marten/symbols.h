@@ -32,6 +32,9 @@ int define_nonterminal(Grammar &grammar, Diagnostics &diag, const char *name);
 // in lookup-only mode.
 int lookup_or_define(Grammar &grammar, Diagnostics &diag, const char *name, DefineMode mode);
 
+// The symbol of a stored name, 0 when none is defined.
+int find_symbol(const Grammar &grammar, const char *name);
+
 // The type index of a symbol; Y5035 naming it when it has none.
 int type_of_symbol(const Grammar &grammar, Diagnostics &diag, int symbol);
 

@@ -136,6 +136,12 @@ TEST(DialectReader, AliasesAreTheirTokens) {
               std::string::npos);
     EXPECT_EQ(grammar_of("%token A \"x\"\n%token B \"x\"\n%%\ns : A ;"),
               "Error(Y5067): alias \"x\" names another token\n");
+    // A string used as a token of its own before it is declared an alias.
+    EXPECT_EQ(grammar_of("%left \"as\"\n%token AS \"as\"\n%%\ns : AS ;"),
+              "Error(Y5067): alias \"as\" names another token\n");
+    EXPECT_NE(
+        grammar_of("%left '+'\n%token PLUS \"+\"\n%%\ns : PLUS '+' ;").find("rule 1 s : PLUS '+'"),
+        std::string::npos);
 }
 
 TEST(DialectReader, TokenZeroNamesTheEnd) {

@@ -3,9 +3,11 @@
 
 #include <algorithm>
 #include <cctype>
+#include <map>
 
 #include "output.h"
 #include "run.h"
+#include "support/message.h"
 
 namespace kestrel {
 namespace {
@@ -39,10 +41,10 @@ const char *const kBufferDeclarations =
     "YY_BUFFER_STATE yy_scan_bytes(const char *bytes, int len%s);\n"
     "YY_BUFFER_STATE yy_scan_buffer(char *base, yy_size_t size%s);\n";
 
-void write_buffer_declarations(std::FILE *out, bool reentrant) {
+std::string buffer_declarations(bool reentrant) {
     const char *last = reentrant ? ", yyscan_t yyscanner" : "";
     const char *only = reentrant ? "yyscan_t yyscanner" : "void";
-    std::fprintf(out, kBufferDeclarations, last, last, last, last, last, only, last, last, last);
+    return kit::format(kBufferDeclarations, last, last, last, last, last, only, last, last, last);
 }
 
 // The head of yylex as the skeleton's YY_DECL makes it.
@@ -60,36 +62,74 @@ bool omitted(const ScannerFeatures &f, const std::string &name) {
 }
 
 // An accessor pair, as the skeleton writes them unless left out.
-void write_accessors(std::FILE *out, const ScannerFeatures &f, const char *name, const char *type,
-                     bool settable) {
+std::string accessors(const ScannerFeatures &f, const char *name, const char *type, bool settable) {
+    std::string text;
     if (!omitted(f, std::string("yyget_") + name))
-        std::fprintf(out, "%s yyget_%s(yyscan_t yyscanner);\n", type, name);
+        text += kit::format("%s yyget_%s(yyscan_t yyscanner);\n", type, name);
     if (settable && !omitted(f, std::string("yyset_") + name))
-        std::fprintf(out, "void yyset_%s(%s value, yyscan_t yyscanner);\n", name, type);
+        text += kit::format("void yyset_%s(%s value, yyscan_t yyscanner);\n", name, type);
+    return text;
 }
 
-void write_reentrant_declarations(std::FILE *out, const ScannerFeatures &f) {
-    std::fputs("#ifndef YY_EXTRA_TYPE\n", out);
-    std::fprintf(out, "#define YY_EXTRA_TYPE %s\n",
-                 f.extra_type.empty() ? "void *" : f.extra_type.c_str());
-    std::fputs("#endif\n\n", out);
-    std::fprintf(out, "#ifndef YY_DECL\nint yylex(%s);\n#endif\n", lex_parameters(f).c_str());
-    std::fputs("int yylex_init(yyscan_t *scanner);\n"
-               "int yylex_init_extra(YY_EXTRA_TYPE extra, yyscan_t *scanner);\n"
-               "int yylex_destroy(yyscan_t yyscanner);\n",
-               out);
-    write_accessors(out, f, "extra", "YY_EXTRA_TYPE", true);
-    write_accessors(out, f, "lineno", "int", true);
-    write_accessors(out, f, "column", "int", true);
-    write_accessors(out, f, "in", "FILE *", true);
-    write_accessors(out, f, "out", "FILE *", true);
-    write_accessors(out, f, "debug", "int", true);
-    write_accessors(out, f, "leng", "int", false);
-    write_accessors(out, f, "text", "char *", false);
+std::string reentrant_declarations(const ScannerFeatures &f) {
+    std::string text = kit::format("#ifndef YY_EXTRA_TYPE\n#define YY_EXTRA_TYPE %s\n#endif\n\n",
+                                   f.extra_type.empty() ? "void *" : f.extra_type.c_str());
+    text += kit::format("#ifndef YY_DECL\nint yylex(%s);\n#endif\n", lex_parameters(f).c_str());
+    text += "int yylex_init(yyscan_t *scanner);\n"
+            "int yylex_init_extra(YY_EXTRA_TYPE extra, yyscan_t *scanner);\n"
+            "int yylex_destroy(yyscan_t yyscanner);\n";
+    text += accessors(f, "extra", "YY_EXTRA_TYPE", true);
+    text += accessors(f, "lineno", "int", true);
+    text += accessors(f, "column", "int", true);
+    text += accessors(f, "in", "FILE *", true);
+    text += accessors(f, "out", "FILE *", true);
+    text += accessors(f, "debug", "int", true);
+    text += accessors(f, "leng", "int", false);
+    text += accessors(f, "text", "char *", false);
     if (f.bison_bridge || f.bison_locations)
-        write_accessors(out, f, "lval", "YYSTYPE *", true);
+        text += accessors(f, "lval", "YYSTYPE *", true);
     if (f.bison_locations)
-        write_accessors(out, f, "lloc", "YYLTYPE *", true);
+        text += accessors(f, "lloc", "YYLTYPE *", true);
+    return text;
+}
+
+// The declarations of the whole interface, under the yy names.
+std::string interface_declarations(const ScannerFeatures &f, bool reentrant) {
+    std::string text = kTypes;
+    if (reentrant)
+        text += kReentrantTypes;
+    text += '\n';
+    text += reentrant ? reentrant_declarations(f) : std::string(kClassicDeclarations);
+    text += kit::format("void yyrestart(FILE *file%s);\n", reentrant ? ", yyscan_t yyscanner" : "");
+    return text + buffer_declarations(reentrant);
+}
+
+bool identifier_char(char c) {
+    const unsigned char u = static_cast<unsigned char>(c);
+    return std::isalnum(u) || c == '_';
+}
+
+// The text with every identifier that the prefix renames written under
+// its new name, so that the header declares the prefixed functions and
+// defines no macro on the yy names of the file that includes it (which
+// may well define a yylex of its own that calls the prefixed one).
+std::string renamed(const std::string &text, const PrefixRenames &renames) {
+    const std::map<std::string, std::string> names(renames.begin(), renames.end());
+    std::string out;
+    for (std::size_t i = 0; i < text.size();) {
+        if (!identifier_char(text[i])) {
+            out += text[i++];
+            continue;
+        }
+        std::size_t end = i;
+        while (end < text.size() && identifier_char(text[end]))
+            ++end;
+        const std::string word = text.substr(i, end - i);
+        const auto found = names.find(word);
+        out += found == names.end() ? word : found->second;
+        i = end;
+    }
+    return out;
 }
 
 } // namespace
@@ -114,18 +154,13 @@ void write_header(std::FILE *out, const ScannerFeatures &f, const std::string &f
                  "/* The interface of a scanner generated by kestrel */\n"
                  "#ifndef %s\n#define %s\n\n",
                  guard.c_str(), guard.c_str());
-    if (!f.prefix.empty())
-        write_prefix_names(out, f);
-    std::fputs(kTypes, out);
-    if (reentrant)
-        std::fputs(kReentrantTypes, out);
-    std::fputc('\n', out);
-    if (reentrant)
-        write_reentrant_declarations(out, f);
-    else
-        std::fputs(kClassicDeclarations, out);
-    std::fprintf(out, "void yyrestart(FILE *file%s);\n", reentrant ? ", yyscan_t yyscanner" : "");
-    write_buffer_declarations(out, reentrant);
+    std::string declarations = interface_declarations(f, reentrant);
+    if (!f.prefix.empty()) {
+        std::fprintf(out, "/* The external names of this scanner begin with %s. */\n",
+                     f.prefix.c_str());
+        declarations = renamed(declarations, prefix_renames(f));
+    }
+    std::fputs(declarations.c_str(), out);
     std::fprintf(out, "\n#endif /* %s */\n", guard.c_str());
 }
 

@@ -8,7 +8,8 @@
 // and every public function and variable.  The description's %top code
 // comes first, as in the scanner file.  The header holds no macro on the
 // scanner's state: it can be included beside the parser's header and into
-// the scanner file itself.
+// the scanner file itself.  Under a prefix the declarations name the
+// prefixed functions and variables, and no macro renames a yy name.
 #pragma once
 
 #include <cstdio>

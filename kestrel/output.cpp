@@ -374,41 +374,49 @@ const char *const kUnderscoreBufferNames[] = {"create_buffer", "delete_buffer", 
                                               "flush_buffer",  "scan_string",   "scan_bytes",
                                               "scan_buffer"};
 
-void write_prefixed(std::FILE *out, std::span<const char *const> names, const char *prefix) {
-    for (const char *name : names)
-        std::fprintf(out, "#define yy%s %s%s\n", name, prefix, name);
+void add_prefixed(PrefixRenames &renames, std::span<const char *const> tails,
+                  const std::string &prefix) {
+    for (const char *tail : tails)
+        renames.push_back({std::string("yy") + tail, prefix + tail});
 }
 
 } // namespace
 
-void write_prefix_names(std::FILE *out, const ScannerFeatures &features) {
-    const char *prefix = features.prefix.c_str();
+PrefixRenames prefix_renames(const ScannerFeatures &features) {
+    const std::string &prefix = features.prefix;
     const bool locations = features.bison_locations;
     const bool bridge = features.bison_bridge || locations;
     const bool reentrant = features.reentrant || bridge;
-    std::fprintf(out, "/* The external names of this scanner begin with %s. */\n", prefix);
-    std::fprintf(out, "#define yylex %slex\n", prefix);
-    if (reentrant)
-        write_prefixed(out, kReentrantNames, prefix);
-    else
-        write_prefixed(out, kClassicNames, prefix);
-    write_prefixed(out, kBufferNames, prefix);
-    for (const char *name : kUnderscoreBufferNames)
-        std::fprintf(out, "#define yy_%s %s_%s\n", name, prefix, name);
+    PrefixRenames renames = {{"yylex", prefix + "lex"}};
+    add_prefixed(renames,
+                 reentrant ? std::span<const char *const>(kReentrantNames)
+                           : std::span<const char *const>(kClassicNames),
+                 prefix);
+    add_prefixed(renames, kBufferNames, prefix);
+    for (const char *tail : kUnderscoreBufferNames)
+        renames.push_back({std::string("yy_") + tail, prefix + "_" + tail});
     if (bridge)
-        write_prefixed(out, kBridgeNames, prefix);
+        add_prefixed(renames, kBridgeNames, prefix);
     if (locations)
-        write_prefixed(out, kLocationNames, prefix);
+        add_prefixed(renames, kLocationNames, prefix);
     if (features.user_restart)
-        std::fprintf(out, "#define yyrestart %srestart\n", prefix);
+        renames.push_back({"yyrestart", prefix + "restart"});
     if (features.user_lval && !bridge)
-        std::fprintf(out, "#define yylval %slval\n", prefix);
+        renames.push_back({"yylval", prefix + "lval"});
     if (features.no_yyalloc)
-        std::fprintf(out, "#define yyalloc %salloc\n", prefix);
+        renames.push_back({"yyalloc", prefix + "alloc"});
     if (features.no_yyrealloc)
-        std::fprintf(out, "#define yyrealloc %srealloc\n", prefix);
+        renames.push_back({"yyrealloc", prefix + "realloc"});
     if (features.no_yyfree)
-        std::fprintf(out, "#define yyfree %sfree\n", prefix);
+        renames.push_back({"yyfree", prefix + "free"});
+    return renames;
+}
+
+void write_prefix_names(std::FILE *out, const ScannerFeatures &features) {
+    std::fprintf(out, "/* The external names of this scanner begin with %s. */\n",
+                 features.prefix.c_str());
+    for (const auto &[name, renamed] : prefix_renames(features))
+        std::fprintf(out, "#define %s %s\n", name.c_str(), renamed.c_str());
 }
 
 void write_tables(std::FILE *out, const ScannerTables &tables) {
@@ -463,8 +471,7 @@ namespace {
 
 // A fixed-length head wins: the position is counted from the token's first
 // character; otherwise it is moved back over the fixed-length trail.
-void write_trailing_context(std::FILE *actions, int head_count, int trail_count,
-                            bool never_empty) {
+void write_trailing_context(std::FILE *actions, int head_count, int trail_count, bool never_empty) {
     std::fprintf(actions, "YY_DO_BEFORE_SCAN; /* undo effects of setting up yytext */\n");
     if (head_count > 0) {
         if (head_count - 1 > 0)

@@ -22,6 +22,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace kestrel {
@@ -107,6 +108,11 @@ void write_default_action(std::FILE *out, bool suppress);
 // function of the user's code gets its define with the scanner's choice of
 // yywrap, after section 1.
 void write_prefix_names(std::FILE *out, const ScannerFeatures &features);
+
+// The same renames as pairs of the yy name and the prefixed one, in the
+// order of the defines.
+using PrefixRenames = std::vector<std::pair<std::string, std::string>>;
+PrefixRenames prefix_renames(const ScannerFeatures &features);
 
 // "#define YY_JAM %d", "#define YY_JAM_BASE %d", then the six arrays; with <<EOF>> rules the array
 // yy_eof_rule after them.

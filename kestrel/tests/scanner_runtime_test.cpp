@@ -553,8 +553,11 @@ TEST(ScannerRuntime, HeaderFileBesideTheParsersHeader) {
                ".|\\n\t;\n%%\n");
     write_file(dir + "/main.c",
                "#include <stdint.h>\n#include <stdio.h>\n#include \"parse.h\"\n#include \"lex.h\"\n"
+               // a parser's own yylex that calls the prefixed scanner
+               "int yylex(YYSTYPE *v, yyscan_t scanner);\n"
+               "int yylex(YYSTYPE *v, yyscan_t scanner)\n{\n    return cfg_lex(v, scanner);\n}\n"
                "int cfg_parse(yyscan_t scanner)\n{\n    YYSTYPE v;\n    long sum = 0;\n"
-               "    while ( cfg_lex(&v, scanner) == 258 )\n        sum += v.number;\n"
+               "    while ( yylex(&v, scanner) == 258 )\n        sum += v.number;\n"
                "    return (int) sum;\n}\n"
                "int main(void)\n{\n    yyscan_t s;\n    YY_BUFFER_STATE b;\n    int sum;\n"
                "    if ( cfg_lex_init(&s) )\n        return 2;\n"
@@ -567,7 +570,13 @@ TEST(ScannerRuntime, HeaderFileBesideTheParsersHeader) {
     const std::string scanner = read_file(dir + "/lex.c"), header = read_file(dir + "/lex.h");
     EXPECT_EQ(scanner.find("\n/* the top of both */\n#include <stdint.h>\n"), 0u);
     EXPECT_EQ(header.find("\n/* the top of both */\n#include <stdint.h>\n"), 0u);
-    EXPECT_NE(header.find("#define yy_scan_string cfg__scan_string\n"), std::string::npos);
+    // The prefixed functions are declared, and no macro renames a yy name
+    // in the files that include the header.
+    EXPECT_NE(
+        header.find("\nYY_BUFFER_STATE cfg__scan_string(const char *str, yyscan_t yyscanner);\n"),
+        std::string::npos)
+        << header;
+    EXPECT_EQ(header.find("#define yy"), std::string::npos) << header;
     EXPECT_EQ(header.find("yytext"), std::string::npos); // no macro on the scanner's state
     EXPECT_EQ(read_file(dir + "/scan.c"), "");           // outfile: no scan.c
     int k = 0;

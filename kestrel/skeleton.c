@@ -528,7 +528,11 @@ static YY_BUFFER_STATE yy_new_buffer(FILE *yy_file YY_PROTO_LAST)
     return ( yy_b );
 }
 
-/* The scan's state goes into the current buffer before another is current. */
+/*
+ * The scan's state goes into the current buffer before another is current.
+ * The buffer keeps the stream it was made for: an action commonly sets
+ * yyin to the stream of the next buffer before it makes that buffer.
+ */
 static void yy_save_buffer(YY_PROTO_ONLY)
 {
     YY_BUFFER_STATE yy_b = YY_CURRENT_BUFFER;
@@ -540,7 +544,6 @@ static void yy_save_buffer(YY_PROTO_ONLY)
     yy_b->yy_bs_e_buf_p = yy_e_buf_p;
     yy_b->yy_bs_saw_eof = yy_saw_eof;
     yy_b->yy_bs_interactive = yy_interactive;
-    yy_b->yy_input_file = yyin;
 %if yylineno
     yy_b->yy_bs_lineno = yylineno;
 %endif

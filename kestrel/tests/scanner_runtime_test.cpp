@@ -459,6 +459,43 @@ TEST(ScannerRuntime, IncludeFilesThroughTheBufferStack) {
     }
 }
 
+// Include files as configuration readers write them: the action sets yyin
+// to the included stream before it switches to a new buffer for it, and
+// the <<EOF>> action closes that stream, deletes the current buffer and
+// switches back to the saved one by yy_switch_to_buffer.  The saved buffer
+// keeps its own stream: the scan goes on in it where it stopped, whatever
+// yyin was set to meanwhile.
+TEST(ScannerRuntime, IncludeFilesThroughSwitchesWithYyinSetFirst) {
+    for (bool reentrant : {false, true}) {
+        for (bool general : {false, true}) {
+            TestScanner s;
+            s.general_runtime = general;
+            const std::string scanner = reentrant ? ", yyscanner" : "";
+            s.options = std::string("%option noyywrap") + (reentrant ? " reentrant" : "") + "\n";
+            s.section1 =
+                "#include <stdio.h>\nstatic YY_BUFFER_STATE parent;\nstatic FILE *included;\n";
+            s.rules = {{"\"@include\"", "{ parent = YY_CURRENT_BUFFER;\n"
+                                        "  included = fopen(\"more.cfg\", \"r\");\n"
+                                        "  yyin = included;\n"
+                                        "  yy_switch_to_buffer(yy_create_buffer(yyin, YY_BUF_SIZE" +
+                                            scanner + ")" + scanner + "); }"},
+                       {"[a-z]+", "printf(\"%s \", yytext);"},
+                       {"<<EOF>>", "{ if ( parent == 0 ) { printf(\"end\\n\"); yyterminate(); }\n"
+                                   "  fclose(included);\n"
+                                   "  yy_delete_buffer(YY_CURRENT_BUFFER" +
+                                       scanner + ");\n  yy_switch_to_buffer(parent" + scanner +
+                                       ");\n  parent = 0; }"},
+                       {".|\\n", ";"}};
+            s.section3 = reentrant ? kReentrantMain : kPrintTokensMain;
+            expect_everywhere(s, reentrant ? "switch_r" : "switch", "one @include two\nthree\n",
+                              "one inner words two three end\n",
+                              "printf 'inner words\\n' > more.cfg");
+            expect_everywhere(s, reentrant ? "switch_end_r" : "switch_end", "alpha @include",
+                              "alpha inner words end\n", "printf 'inner words\\n' > more.cfg");
+        }
+    }
+}
+
 // Strings as buffers: yy_scan_bytes with NUL bytes in the text (taken as
 // the character 1 by the automaton, kept in yytext), yy_scan_string and
 // yy_scan_buffer, each current at once; switching back to the stream's

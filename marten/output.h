@@ -82,14 +82,15 @@ void write_code_blocks(CountingWriter &writer, const Declarations &declarations,
 void write_body(CountingWriter &writer, TextBuffer &body, const Grammar &grammar,
                 const CopiedCode &how);
 
-// The header: its include guard around the body that the reader wrote
-// (token defines and the value type).  The guard's macro is MARTEN_
-// followed by the header's file name (without folders) in upper case,
-// every character that cannot stand in a name written as '_' ("yytab.h"
-// gives MARTEN_YYTAB_H).  Before the closing come the declaration of
-// yyparse and, when the parser defines yydebug (the grammar's code names
-// it), yydebug's, so that another file can switch the debug prints.
-// Nothing without a header.
+// The header: its include guard around the %code requires blocks, the
+// body that the reader wrote (token defines and the value type), the
+// interface of an extended grammar (parser_interface.h) and the %code
+// provides blocks.  The guard's macro is MARTEN_ followed by the header's
+// file name (without folders) in upper case, every character that cannot
+// stand in a name written as '_' ("yytab.h" gives MARTEN_YYTAB_H).  Before
+// the closing come the declaration of yyparse (with its parameters) and,
+// when the parser defines yydebug, yydebug's, so that another file can
+// switch the trace.  Nothing without a header.
 void write_header_file(RunFiles &files, const Settings &settings, const Grammar &grammar);
 
 // With a trace requested: the symbol-name table svdnams (per rule its left

@@ -59,8 +59,10 @@ void write_value_declarations(std::FILE *out, const Grammar &grammar, const Valu
 void write_parser_declarations(std::FILE *out, const Grammar &grammar, const std::string &prefix,
                                ReturnDirectives *marks);
 
-// The header's part of the interface after the value type: the location
-// type and yylloc with locations; nothing for a classic grammar.
+// The header's part of the interface after the body: for an extended
+// grammar the value type of api.value.type (or the int that a renamed
+// type stands for), and with locations the location type and, unless the
+// parser is pure, yylloc; nothing for a classic grammar.
 std::string header_interface(const Grammar &grammar, const Naming &naming);
 
 // yyparse's prototype as the header declares it, without the ';'.

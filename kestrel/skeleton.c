@@ -1589,8 +1589,11 @@ static int yy_kind(int yy_s)
 /* The first rule of an accepting state, negative when its action is quiet. */
 static int yy_row_rule(int yy_s)
 {
-    int yy_r = yy_acclist[(int) yy_accidx[yy_s]], yy_q;
+    int yy_i = (int) yy_accidx[yy_s], yy_r, yy_q;
 
+    if ( yy_i <= 0 ) /* the marks below 1 are no index: no rule */
+        return ( 0 );
+    yy_r = yy_acclist[yy_i];
     for ( yy_q = 0; yy_quiet_rules[yy_q] != 0; ++yy_q )
         if ( yy_quiet_rules[yy_q] == yy_r )
             return ( -yy_r );

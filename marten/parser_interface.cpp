@@ -122,14 +122,19 @@ constexpr const char *kLocationDefaults =
     "    } while (0)\n"
     "#endif\n";
 
-void write_classic_value_declarations(std::FILE *out, const Grammar &grammar,
-                                      const ValueOptions &options) {
-    if (!grammar.types_in_use() && !grammar.union_seen)
-        std::fputs("#ifndef YYSTYPE\n#define YYSTYPE int\n#endif\n", out);
+// The run's options for the driver: -s and -t.
+void write_run_defines(std::FILE *out, const ValueOptions &options) {
     if (options.short_arrays)
         std::fputs("#define YYSHORT 1\n", out);
     if (options.trace)
         std::fputs("#define YYASTFLAG 1\n", out);
+}
+
+void write_classic_value_declarations(std::FILE *out, const Grammar &grammar,
+                                      const ValueOptions &options) {
+    if (!grammar.types_in_use() && !grammar.union_seen)
+        std::fputs("#ifndef YYSTYPE\n#define YYSTYPE int\n#endif\n", out);
+    write_run_defines(out, options);
     // One declaration each: a YYSTYPE defined as a pointer type ("char *")
     // gives both variables that type.
     std::fputs("YYSTYPE yylval;\nYYSTYPE yyval;\n", out);
@@ -303,10 +308,7 @@ void write_value_declarations(std::FILE *out, const Grammar &grammar, const Valu
                    out);
     else if (no_type)
         std::fputs("#ifndef YYSTYPE\n#define YYSTYPE int\n#endif\n", out);
-    if (options.short_arrays)
-        std::fputs("#define YYSHORT 1\n", out);
-    if (options.trace)
-        std::fputs("#define YYASTFLAG 1\n", out);
+    write_run_defines(out, options);
     if (d.trace)
         std::fputs("#ifndef YYDEBUG\n#define YYDEBUG 1\n#endif\n", out);
     if (d.locations) {

@@ -302,7 +302,7 @@ int yyparse(MTYYPARSE_PARAMS)
     YYLTYPE *yylsp;              /* top of the location stack */
     YYLTYPE *yyplt;             /* the location stack's top before a reduction: @n */
     YYLTYPE yyloc;               /* @$ */
-    YYLTYPE yyerror_location;    /* the start of the text that error recovery discards */
+    YYLTYPE yyerror_range[3];    /* [1] to [2]: the text that error recovery takes */
 #endif
 #ifdef MTYYVERBOSE
     char yymessage[MTYYMESSAGE];
@@ -325,7 +325,7 @@ int yyparse(MTYYPARSE_PARAMS)
 #else
     memset(&yylloc, 0, sizeof yylloc);
 #endif
-    yyerror_location = yylloc;
+    yyerror_range[0] = yyerror_range[1] = yyerror_range[2] = yylloc;
 #endif
     {
 $I
@@ -416,13 +416,18 @@ yysyntax_error: /* the state has no action on the look-ahead */
 #endif
     }
 #ifdef MTYYLOCATIONS
-    yyerror_location = yylloc;
+    yyerror_range[1] = yyerror_range[2] = yylloc;
 #endif
     if (yyerrflag == 3) {
-        /* no token shifted since the last error: discard the look-ahead */
+        /* no token shifted since the last error: discard the look-ahead,
+           whose text the error token (or what it was reduced to) takes */
         MTYYTRACE_SYMBOL("Error: discarding", yychar, &yylval, &yylloc);
         if (yychar == 0)
             goto yyabortlab;
+#ifdef MTYYLOCATIONS
+        yyerror_range[1] = *yylsp;
+        YYLLOC_DEFAULT(*yylsp, yyerror_range, 2);
+#endif
         MTYYDESTRUCT(yychar, &yylval, &yylloc);
         yychar = -1;
         goto yyread;
@@ -432,17 +437,21 @@ yysyntax_error: /* the state has no action on the look-ahead */
 #ifdef MTYYERRORLAB
 yyerrorlab: /* YYERROR in an action: the rule's right side is off the stacks */
 #ifdef MTYYLOCATIONS
-    yyerror_location = yylsp[1];
+    yyerror_range[1] = yyerror_range[2] = yylsp[1];
 #endif
 #endif
 
 yyrecover: /* pop to a state that shifts the error token */
     yyerrflag = 3;
+#ifdef MTYYLOCATIONS
+    if (yyssp > yystack.states + 1 && yyshift(*yyssp, YYERRCODE) < 0)
+        yyerror_range[2] = *yylsp; /* the error token ends where the popped text ends */
+#endif
     while (yyssp > yystack.states + 1 && yyshift(*yyssp, YYERRCODE) < 0) {
         MTYYTRACE_SYMBOL("Error: popping", yychk[*yyssp], yyvsp, yylsp);
         MTYYDESTRUCT(yychk[*yyssp], yyvsp, yylsp);
 #ifdef MTYYLOCATIONS
-        yyerror_location = *yylsp;
+        yyerror_range[1] = *yylsp;
         --yylsp;
 #endif
         --yyssp, --yyvsp;
@@ -451,7 +460,7 @@ yyrecover: /* pop to a state that shifts the error token */
         goto yyabortlab;
     yystate = yyshift(*yyssp, YYERRCODE);
 #ifdef MTYYLOCATIONS
-    YYLLOC_DEFAULT(yyloc, (&yyerror_location - 1), 1);
+    YYLLOC_DEFAULT(yyloc, yyerror_range, 2);
 #endif
     MTYYTRACE((stderr, "Shifting error\n"));
     goto yypush;

@@ -22,11 +22,19 @@ struct InputRun {
 
 const InputRun kRuns[] = {
     {"1 + 2 + 30;", "sum 33 at 1.0-1.10\nresult 0 freed 0\n"},
-    // the value of sum popped by error recovery is freed
+    // the value of sum popped by error recovery is freed; the error
+    // token's location spans the popped symbols and the discarded number
     {"1 + 2 3;", "1.6: syntax error, unexpected number, expecting \"+\" or ';'\n"
-                 "recovered at 1.0\nresult 0 freed 1\n"},
+                 "recovered at 1.0, error 1.0-1.7\nresult 0 freed 1\n"},
+    // from the first popped symbol to the end of the last one
     {"1 + ;", "1.4: syntax error, unexpected ';', expecting number\n"
-              "recovered at 1.0\nresult 0 freed 1\n"},
+              "recovered at 1.0, error 1.0-1.3\nresult 0 freed 1\n"},
+    // nothing popped: the error token is the unexpected ';'; then after
+    // the input, the second error (not reported, too soon after the first)
+    // pops the input and discards 1 and 2, which the error token spans
+    {"; 1 2;", "1.0: syntax error, unexpected ';', expecting number\n"
+               "recovered at 1.0, error 1.0-1.1\nrecovered at 1.0, error 1.0-1.5\n"
+               "result 0 freed 0\n"},
     // the parse fails: the stack left is freed
     {"1 + 2", "1.5: syntax error, unexpected end of file, expecting \"+\" or ';'\n"
               "result 1 freed 1\n"},

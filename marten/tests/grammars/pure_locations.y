@@ -18,7 +18,7 @@ void yyerror(YYLTYPE *llocp, struct calc *calc, const char *message);
 %destructor { ++calc->freed; free($$); } <box>
 %%
 input : sum ';' { calc->sum = *$1; free($1); printf("sum %d at %d.%d-%d.%d\n", calc->sum, @1.first_line, @1.first_column, @1.last_line, @1.last_column); }
-      | error ';' { printf("recovered at %d.%d\n", @$.first_line, @$.first_column); }
+      | error ';' { printf("recovered at %d.%d, error %d.%d-%d.%d\n", @$.first_line, @$.first_column, @1.first_line, @1.first_column, @1.last_line, @1.last_column); }
       ;
 sum : NUM { $$ = (int *)malloc(sizeof *$$); *$$ = $1; }
     | sum "+" NUM { $$ = $1; *$$ += $3; }

@@ -186,6 +186,8 @@ void DeclarationWatch::note_directive_word(const std::string &word) {
         return;
     if (word == "YYERROR_VERBOSE")
         found_.error_verbose = true;
+    else if (word == "YYDEBUG")
+        found_.used.yydebug = true; // the prints compiled in are switched by yydebug
     else
         note(word);
 }

@@ -3,7 +3,7 @@
 # hand-written scanner.
 #
 # The token set is C-like text with 87 kinds (kestrel_scan_tuned/tokens.l,
-# the patterns in tokspec.py).  The yardstick (scan_hand.c) is what an expert
+# the patterns in token_patterns.py).  The yardstick (scan_hand.c) is what an expert
 # writes by hand: a switch on the first byte, tight loops over class tables,
 # memchr over comment bodies, keywords by length and first letters, a NUL
 # sentinel.  kestrel writes the fast engine from tokens.l and, with

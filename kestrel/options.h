@@ -36,9 +36,9 @@
 //   7bit, 8bit, full, fast, ecs, meta-ecs, align, batch, warn, yymore,
 //   reject, pointer, read, perf-report, verbose, backup, default,
 //   ansi-definitions, ansi-prototypes, case-sensitive
-// Known to scanner authors but not built: c++, yyclass, array, tables-file,
-// tables-verify, lex-compat, posix-compat, stdout; each is a syntax
-// error naming it.  Any other name is a syntax error naming it.
+// Known to scanner authors but not built: c++, yyclass, array, the table
+// files, the two -compat modes and stdout (the table in options.cpp);
+// each is a syntax error naming it.  Any other name is a syntax error naming it.
 //
 // Everything is written and applied before the scanner's first line: the
 // %option lines are read out of the whole description first

@@ -73,4 +73,11 @@ std::vector<std::string> read_posix_options(Run &run, int argc, const char *cons
                                        [&](int &i) { read_letters(run, i, argc, argv); });
 }
 
+std::string posix_output_name(const std::string &prefix) {
+    std::string name = "lex.yy.c";
+    if (!prefix.empty())
+        name.replace(name.find("yy"), 2, prefix);
+    return name;
+}
+
 } // namespace kestrel

@@ -237,7 +237,7 @@ void write_long_help(std::FILE *out) {
         "With --posix, the standard utility's options (letters may be grouped):\n",
         "-t  : write the scanner to standard output instead of lex.yy.c\n",
         "-o f: use file f for C output\n",
-        "-P p: use p instead of yy in the external names; the output is lex.p.c\n",
+        "-P p: use p instead of yy in the external names and in the output's name\n",
         "-v  : print a summary of the rules and states on standard error\n",
         "-n  : print no summary (the default)\n",
         "-c  : actions are C (always so)\n",
@@ -418,8 +418,7 @@ void choose_output(Run &run) {
     if (settings.posix && settings.output_named)
         return; // opened before the input
     if (settings.posix) {
-        const std::string &prefix = settings.features.prefix;
-        settings.output_name = "lex." + (prefix.empty() ? std::string("yy") : prefix) + ".c";
+        settings.output_name = posix_output_name(settings.features.prefix);
         refuse_input_as_output(settings, settings.output_name,
                                settings.input_named ? settings.input_name.c_str() : nullptr);
     } else if (!settings.input_named) {

@@ -196,6 +196,10 @@ std::vector<std::string> read_options(Run &run, int argc, const char *const *arg
 // "-" for standard input.
 std::vector<std::string> read_posix_options(Run &run, int argc, const char *const *argv);
 
+// The standard utility's scanner file, lex.yy.c, with the prefix of -P in
+// place of its yy.
+std::string posix_output_name(const std::string &prefix);
+
 // The letters that mean the same in both readings: -o f (output, as -C),
 // -t (standard output), -q (quiet), -V (version).  False for another letter.
 // `next` is the argument after the letter's own, for a value that is not

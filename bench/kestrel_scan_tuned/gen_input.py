@@ -19,7 +19,7 @@ import random
 import sys
 
 sys.path.insert(0, __import__("os").path.dirname(__file__))
-import tokspec  # noqa: E402
+import token_patterns  # noqa: E402
 
 
 class Gen:
@@ -50,7 +50,7 @@ class Gen:
             else:
                 w = "".join(syll[int(r() * len(syll))].capitalize()
                             for _ in range(1 + int(r() * 3)))
-            if w not in names and w not in tokspec.KEYWORDS:
+            if w not in names and w not in token_patterns.KEYWORDS:
                 names.add(w)
                 vocab.append(w)
         self.vocab = vocab

@@ -1,4 +1,4 @@
-/* Hand-written scanner for the benchmark token set (see tokspec.py for the
+/* Hand-written scanner for the benchmark token set (see token_patterns.py for the
  * patterns): the shape an expert
  * writes by hand.  A switch
  * on the first character, tight loops over character-class tables, a NUL

@@ -1,4 +1,4 @@
-/* The 87 token kinds of the tuned scanning bench (tokspec.py lists the
+/* The 87 token kinds of the tuned scanning bench (token_patterns.py lists the
    same kinds and their patterns), in the order in which they are printed. */
 #ifndef TOKKINDS_H
 #define TOKKINDS_H

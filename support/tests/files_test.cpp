@@ -262,11 +262,10 @@ template <class Work> bool as_plain_user(Work work) {
            WEXITSTATUS(status) == 0;
 }
 
-} // namespace
-
-TEST(OutputFile, AWritableFileInAFolderThatRefusesNewFilesIsWrittenInPlace) {
-    ScratchDir dir;
-    ::chmod(dir.path().c_str(), 0755);
+// The folder "locked", where no new file can be made, holding scan.c
+// with "old" that the plain user may write (given to that user when the
+// tests run as root).
+void make_locked_output() {
     fs::create_directory("locked");
     write_file("locked/scan.c", "old");
     if (::geteuid() == 0) {
@@ -274,6 +273,14 @@ TEST(OutputFile, AWritableFileInAFolderThatRefusesNewFilesIsWrittenInPlace) {
     }
     ::chmod("locked/scan.c", 0644);
     ::chmod("locked", 0555);
+}
+
+} // namespace
+
+TEST(OutputFile, AWritableFileInAFolderThatRefusesNewFilesIsWrittenInPlace) {
+    ScratchDir dir;
+    ::chmod(dir.path().c_str(), 0755);
+    ASSERT_NO_FATAL_FAILURE(make_locked_output());
     const std::string target = dir.path() + "/locked/scan.c";
     EXPECT_TRUE(as_plain_user([&] {
         kit::OutputFile out, fresh;
@@ -291,12 +298,7 @@ TEST(OutputFile, AWritableFileInAFolderThatRefusesNewFilesIsWrittenInPlace) {
 TEST(OutputFile, AnOutputInPlaceIsWrittenOnlyByItsCommit) {
     ScratchDir dir;
     ::chmod(dir.path().c_str(), 0755);
-    fs::create_directory("locked");
-    write_file("locked/scan.c", "old");
-    if (::geteuid() == 0) {
-        ASSERT_EQ(::chown("locked/scan.c", 65534, 65534), 0);
-    }
-    ::chmod("locked", 0555);
+    ASSERT_NO_FATAL_FAILURE(make_locked_output());
     const std::string target = dir.path() + "/locked/scan.c";
     EXPECT_TRUE(as_plain_user([&] {
         kit::OutputFile dropped, kept;

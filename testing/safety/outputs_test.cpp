@@ -33,12 +33,17 @@ constexpr uid_t kNobody = 65534;
 // Runs the program on its input in `folder` as a user without the powers
 // of root: a child that gives them up when the test runs as root (who may
 // write into any folder).
+// The plain user runs a copy of the program in the work folder, which it
+// can reach wherever the build tree lies (a clone in a private folder).
 Result run_as_plain_user(const WorkDir &dir, const Program &p, const std::string &folder) {
-    std::vector<std::string> argv = {program(p.name), p.input};
     if (geteuid() != 0)
-        return dir.run({"sh", "-c", "cd \"$0\" && exec \"$@\"", folder, argv[0], argv[1]});
+        return dir.run({"sh", "-c", "cd \"$0\" && exec \"$@\"", folder, program(p.name), p.input});
+    const std::string copy = dir.file(std::string("plain-") + p.name);
+    std::filesystem::copy_file(program(p.name), copy,
+                               std::filesystem::copy_options::overwrite_existing);
+    chmod(copy.c_str(), 0755);
     return dir.run({"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", "sh", "-c",
-                    "cd \"$0\" && exec \"$@\"", folder, argv[0], argv[1]});
+                    "cd \"$0\" && exec \"$@\"", folder, copy, p.input});
 }
 
 struct stat status_of(const std::string &name) {

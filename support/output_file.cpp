@@ -1,6 +1,7 @@
 // output_file.cpp: outputs written beside their target and renamed into
 // place, or composed in memory and written in place where a rename cannot
-// stand for the write; several outputs committed together.
+// stand for the write; several outputs committed together as one change,
+// undone step by step when a step fails.
 #include "support/output_file.h"
 
 #include <cerrno>
@@ -9,6 +10,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 #include "support/signal_cleanup.h"
 
@@ -69,7 +71,57 @@ bool write_all(int fd, const char *text, std::size_t size) {
     return true;
 }
 
+CommitFault commit_fault = nullptr;
+
+// Asked before each step of a commit that changes a folder or an output in
+// place; false (errno set) when the test hook makes this step fail.
+bool step_may_proceed(const char *step) {
+    int error = commit_fault ? commit_fault(step) : 0;
+    if (error == 0)
+        return true;
+    errno = error;
+    return false;
+}
+
+// A folder that refuses a second name for a file (no hard links there, or
+// too many), as opposed to one that cannot be changed at all.
+bool takes_no_second_name(int error) {
+    return error == EPERM || error == EXDEV || error == EMLINK || error == ENOTSUP;
+}
+
+// Reads the whole regular file `name` into `text`; false when it cannot.
+bool read_whole(const std::string &name, std::string &text) {
+    int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    char buffer[8192];
+    ssize_t n;
+    text.clear();
+    while ((n = ::read(fd, buffer, sizeof buffer)) != 0) {
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            break;
+        text.append(buffer, static_cast<std::size_t>(n));
+    }
+    ::close(fd);
+    return n == 0;
+}
+
+// Writes `size` bytes of `text` over the whole of the open file `fd` (a
+// regular file is cut to them first).
+bool rewrite(int fd, const char *text, std::size_t size) {
+    struct stat st;
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::ftruncate(fd, 0) != 0)
+        return false;
+    return write_all(fd, text, size);
+}
+
 } // namespace
+
+void set_commit_fault_for_tests(CommitFault fault) {
+    commit_fault = fault;
+}
 
 bool OutputFile::open_in_place(const std::string &target) {
     in_place_ = true;
@@ -160,11 +212,7 @@ bool OutputFile::close() {
 bool OutputFile::write_in_place() {
     if (fd_ < 0) // a link that leads nowhere: its file is made now
         fd_ = ::open(target_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    struct stat st;
-    bool written = fd_ >= 0;
-    if (written && ::fstat(fd_, &st) == 0 && S_ISREG(st.st_mode))
-        written = ::ftruncate(fd_, 0) == 0;
-    written = written && write_all(fd_, text_, text_size_);
+    bool written = fd_ >= 0 && step_may_proceed("write") && rewrite(fd_, text_, text_size_);
     if (!written)
         error_ = errno ? errno : EIO;
     if (fd_ >= 0 && ::close(fd_) != 0 && written) {
@@ -182,7 +230,7 @@ bool OutputFile::put_in_place() {
         release_text();
         return written;
     }
-    if (::rename(temp_.name().c_str(), place_.c_str()) == 0) {
+    if (step_may_proceed("rename") && ::rename(temp_.name().c_str(), place_.c_str()) == 0) {
         temp_.release();
         return true;
     }
@@ -192,14 +240,100 @@ bool OutputFile::put_in_place() {
 }
 
 bool OutputFile::commit() {
-    if (!close()) {
-        discard();
+    OutputFile *const self[] = {this};
+    return commit_together(self) == nullptr;
+}
+
+int OutputFile::commit_rank() const {
+    if (!in_place_)
+        return 0;
+    struct stat st;
+    return fd_ < 0 || (::fstat(fd_, &st) == 0 && S_ISREG(st.st_mode)) ? 1 : 2;
+}
+
+bool OutputFile::keep_old() {
+    if (!in_place_)
+        return keep_old_file();
+    return commit_rank() != 1 || keep_old_text();
+}
+
+bool OutputFile::keep_old_text() {
+    // A link that leads nowhere has no old content: taking back removes the
+    // file it was given.  A file the user may write but not read cannot be
+    // given its old bytes back.
+    made_through_link_ = fd_ < 0;
+    had_old_ = !made_through_link_ && read_whole(target_, old_text_);
+    return true;
+}
+
+bool OutputFile::keep_old_file() {
+    struct stat st;
+    if (::lstat(place_.c_str(), &st) != 0) // a new file: nothing to keep
+        return errno == ENOENT || (error_ = errno, false);
+    const std::string name = temp_.name();
+    const std::string directory = directory_of(place_);
+    const std::string letters = name.substr(name.size() - 6);
+    const std::string candidates[] = {name + ".old", directory + "/output." + letters + ".old"};
+    for (const std::string &candidate : candidates) {
+        if (step_may_proceed("link") && ::link(place_.c_str(), candidate.c_str()) == 0) {
+            kept_ = candidate;
+            return true;
+        }
+        if (takes_no_second_name(errno))
+            return move_old_aside(directory);
+        if (errno != ENAMETOOLONG && errno != EEXIST)
+            break;
+    }
+    error_ = errno;
+    return false;
+}
+
+// The old file itself moves aside until the new one takes its name.
+bool OutputFile::move_old_aside(const std::string &directory) {
+    TempFile aside;
+    if (!aside.create_unique(directory, "output.") || !step_may_proceed("aside") ||
+        ::rename(place_.c_str(), aside.name().c_str()) != 0) {
+        error_ = errno;
         return false;
     }
-    if (!pending_)
-        return true; // never opened: nothing to put in place
-    HeldSignals held;
-    return put_in_place();
+    aside.release();
+    kept_ = aside.name();
+    kept_moved_ = true;
+    return true;
+}
+
+void OutputFile::take_back() {
+    if (in_place_) {
+        if (touched_ && had_old_) {
+            int fd = ::open(target_.c_str(), O_WRONLY | O_CLOEXEC);
+            if (fd >= 0) {
+                (void)rewrite(fd, old_text_.data(), old_text_.size());
+                ::close(fd);
+            }
+        } else if (touched_ && made_through_link_) {
+            std::string made = link_target(target_);
+            if (!made.empty())
+                ::unlink(made.c_str());
+        }
+    } else if (!kept_.empty() && (touched_ || kept_moved_)) {
+        if (::rename(kept_.c_str(), place_.c_str()) == 0)
+            kept_.clear();
+    } else if (touched_) {
+        ::unlink(place_.c_str());
+    }
+    touched_ = false;
+}
+
+void OutputFile::forget_old() {
+    if (!kept_.empty())
+        ::unlink(kept_.c_str());
+    kept_.clear();
+    kept_moved_ = false;
+    touched_ = false;
+    had_old_ = false;
+    made_through_link_ = false;
+    old_text_.clear();
+    old_text_.shrink_to_fit();
 }
 
 void OutputFile::discard() {
@@ -228,6 +362,40 @@ void OutputFile::close_target() {
     fd_ = -1;
 }
 
+// Keeps every old file, then puts the outputs in place one by one,
+// renamed ones first and devices and pipes last; on the first failure takes
+// back, newest first, what was done.
+OutputFile *OutputFile::place_all(std::span<OutputFile *const> outputs) {
+    std::vector<OutputFile *> order;
+    for (int rank = 0; rank <= 2; ++rank)
+        for (OutputFile *output : outputs)
+            if (output->pending_ && output->commit_rank() == rank)
+                order.push_back(output);
+    OutputFile *failed = nullptr;
+    std::size_t done = 0; // order[0, done) may need taking back
+    while (!failed && done < order.size())
+        if (order[done]->keep_old())
+            ++done;
+        else
+            failed = order[done]; // a keeping that fails changes nothing
+    // Once every old file is kept, each output may need taking back (an
+    // old file moved aside comes back even when its output never moved).
+    for (std::size_t i = 0; !failed && i < order.size(); ++i) {
+        OutputFile *output = order[i];
+        bool placed = output->put_in_place();
+        // A write in place that fails may have written part of it.
+        output->touched_ = placed || output->in_place_;
+        if (!placed)
+            failed = output;
+    }
+    if (failed)
+        for (std::size_t i = done; i-- > 0;)
+            order[i]->take_back();
+    for (OutputFile *output : order)
+        output->forget_old();
+    return failed;
+}
+
 OutputFile *commit_together(std::span<OutputFile *const> outputs) {
     OutputFile *failed = nullptr;
     for (OutputFile *output : outputs)
@@ -235,9 +403,7 @@ OutputFile *commit_together(std::span<OutputFile *const> outputs) {
             failed = output;
     if (!failed) {
         HeldSignals held;
-        for (OutputFile *output : outputs)
-            if (!failed && output->pending_ && !output->put_in_place())
-                failed = output;
+        failed = OutputFile::place_all(outputs);
     }
     if (failed)
         for (OutputFile *output : outputs)

@@ -22,13 +22,23 @@
 // belongs to someone else, makes open() fail with EACCES ("Permission
 // denied") and stays as it is, whoever runs the program (root included).
 //
-// commit_together() puts the outputs of one run in place with the signals
-// that clean up held (support/signal_cleanup.h): such a signal ends the run
-// before the first rename or after the last, so that the outputs are all
-// old or all new.  What no program can hold off (SIGKILL, a power cut)
-// can still fall between two renames, a window of one rename system call
-// per further output, and inside the writing of an output in place, which
-// lasts as long as writing its bytes.
+// commit_together() puts the outputs of one run in place as one change,
+// all or nothing.  Before the first of them moves, the old file under each
+// name is kept: as a second name (a hard link "scan.c.AbC123.old") for an
+// output renamed into place, where the folder takes no hard link by
+// renaming the old file to that name, and as a copy in memory for a
+// regular file written in place.  The renamed outputs move first, then the
+// files written in place, then the devices and pipes (whose writing cannot
+// be taken back).  When any step fails, the outputs already in place are
+// taken back in the reverse order: a kept file is renamed back over the new
+// one, a file that did not exist is removed, a file written in place gets
+// its old bytes again; then the kept names are removed.  All of this
+// happens with the signals that clean up held (support/signal_cleanup.h):
+// such a signal ends the run before the commit or after it.  What no
+// program can hold off (SIGKILL, a power cut) can still fall inside the
+// commit, a window of a few system calls per output plus the writing of
+// the outputs in place; it can then leave a mix, a temporary file and a
+// kept ".old" name beside the outputs.
 #pragma once
 
 #include <cstdio>
@@ -74,6 +84,22 @@ class OutputFile {
     bool write_in_place();
     void release_text();
     void close_target();
+    // Where commit_together() puts the output among the others: 0 renamed,
+    // 1 a regular file (or a link's new file) written in place, 2 a device
+    // or pipe.
+    int commit_rank() const;
+    // The old file under the target's name kept until the commit ends;
+    // false (error() set) when it cannot be.
+    bool keep_old();
+    bool keep_old_file();
+    bool keep_old_text();
+    bool move_old_aside(const std::string &directory);
+    // The output put in place by this commit taken back: the old file
+    // again, or no file when there was none.
+    void take_back();
+    // The commit is over: the kept old file is let go.
+    void forget_old();
+    static OutputFile *place_all(std::span<OutputFile *const> outputs);
     friend OutputFile *commit_together(std::span<OutputFile *const> outputs);
 
     std::string target_; // as named
@@ -85,6 +111,14 @@ class OutputFile {
     std::size_t text_size_ = 0;
     int fd_ = -1;          // an existing target written in place
     bool pending_ = false; // closed and not yet in place or discarded
+    // During a commit: the target was changed (or, written in place, may
+    // have been in part).
+    bool touched_ = false;
+    std::string kept_;               // a second name of the old file, until the commit ends
+    bool kept_moved_ = false;        // the old file itself was renamed to kept_
+    bool had_old_ = false;           // an output in place: old_text_ is the old content
+    bool made_through_link_ = false; // written in place through a link to no file
+    std::string old_text_;
     int error_ = 0;
 };
 
@@ -93,5 +127,14 @@ class OutputFile {
 // (its error() tells why; the others are then discarded, unless already in
 // place).
 OutputFile *commit_together(std::span<OutputFile *const> outputs);
+
+// For tests: `fault` is asked before each step of a commit that changes a
+// folder or an output in place, named "link" (an old file kept under a
+// second name), "aside" (an old file moved aside where no second name can
+// be made), "rename" (an output into place) or "write" (an output written
+// in place); it returns 0 to let the step proceed, else the errno the step
+// fails with.  nullptr (the default) lets every step proceed.
+using CommitFault = int (*)(const char *step);
+void set_commit_fault_for_tests(CommitFault fault);
 
 } // namespace kit

@@ -364,3 +364,116 @@ TEST(OutputFile, OutputsCommittedTogetherAreLeftAllOldWhenOneFails) {
     EXPECT_EQ(read_file("fresh.c"), "two");
     EXPECT_EQ(dir.listing(), "fresh.c scan.c");
 }
+
+// ---- a commit that fails at any step -----------------------------------------
+
+namespace {
+
+// The fault hook of the commit tests: the step numbered `fail_at` (counted
+// from 1 over every step asked about) fails with EIO; a "link" fails with
+// EPERM as well when `refuse_links` holds, as in a folder without hard
+// links.
+struct CommitFaults {
+    static inline int asked = 0;
+    static inline int fail_at = 0;
+    static inline bool refuse_links = false;
+    static int fault(const char *step) {
+        if (refuse_links && std::string(step) == "link")
+            return EPERM;
+        return ++asked == fail_at ? EIO : 0;
+    }
+};
+
+// Commits the three outputs a.c, a.h (both with an old file) and fresh.c
+// (new) with the `fail_at`-th step failing; true when the commit failed.
+bool commit_three(int fail_at) {
+    kit::OutputFile c, h, fresh;
+    EXPECT_TRUE(c.open("a.c") && h.open("a.h") && fresh.open("fresh.c"));
+    std::fputs("new c", c.get());
+    std::fputs("new h", h.get());
+    std::fputs("new fresh", fresh.get());
+    CommitFaults::asked = 0;
+    CommitFaults::fail_at = fail_at;
+    kit::set_commit_fault_for_tests(&CommitFaults::fault);
+    kit::OutputFile *const outputs[] = {&c, &h, &fresh};
+    kit::OutputFile *failed = kit::commit_together(outputs);
+    kit::set_commit_fault_for_tests(nullptr);
+    if (failed) {
+        EXPECT_EQ(failed->error(), EIO);
+    }
+    return failed != nullptr;
+}
+
+// Every step of the commit fails in turn: each failure leaves the old set
+// and nothing else; the run with no failing step leaves the new set.
+// Returns how many steps there were.
+int fail_each_step_of_three(const ScratchDir &dir) {
+    int fail_at = 1;
+    for (; fail_at < 100; ++fail_at) {
+        write_file("a.c", "old c");
+        write_file("a.h", "old h");
+        fs::remove("fresh.c");
+        if (!commit_three(fail_at))
+            break;
+        EXPECT_EQ(read_file("a.c"), "old c") << "step " << fail_at;
+        EXPECT_EQ(read_file("a.h"), "old h") << "step " << fail_at;
+        EXPECT_EQ(dir.listing(), "a.c a.h") << "step " << fail_at;
+    }
+    EXPECT_EQ(read_file("a.c"), "new c");
+    EXPECT_EQ(read_file("a.h"), "new h");
+    EXPECT_EQ(read_file("fresh.c"), "new fresh");
+    EXPECT_EQ(dir.listing(), "a.c a.h fresh.c");
+    return fail_at - 1;
+}
+
+} // namespace
+
+TEST(OutputFile, ACommitThatFailsAtAnyStepLeavesEveryOldFileAndNoOtherFile) {
+    ScratchDir dir;
+    // Two old files kept under a second name, then three renames.
+    EXPECT_EQ(fail_each_step_of_three(dir), 5);
+}
+
+TEST(OutputFile, WithoutHardLinksTheOldFilesMoveAsideAndComeBackOnAFailure) {
+    ScratchDir dir;
+    CommitFaults::refuse_links = true;
+    // Two old files moved aside, then three renames.
+    EXPECT_EQ(fail_each_step_of_three(dir), 5);
+    CommitFaults::refuse_links = false;
+}
+
+TEST(OutputFile, AFailedCommitGivesAnOutputInPlaceItsOldBytesBack) {
+    ScratchDir dir;
+    ::chmod(dir.path().c_str(), 0755);
+    ASSERT_NO_FATAL_FAILURE(make_locked_output());
+    write_file("a.c", "old c");
+    if (::geteuid() == 0) {
+        ASSERT_EQ(::chown("a.c", 65534, 65534), 0);
+        ASSERT_EQ(::chown(dir.path().c_str(), 65534, 65534), 0);
+    }
+    const std::string folder = dir.path();
+    // The steps: a.c kept under a second name, renamed, scan.c written in
+    // place (renamed outputs go first whatever the order given).
+    for (int fail_at = 1; fail_at <= 4; ++fail_at) {
+        EXPECT_TRUE(as_plain_user([&] {
+            kit::OutputFile scan, c;
+            if (!scan.open(folder + "/locked/scan.c") || !c.open(folder + "/a.c"))
+                return false;
+            std::fputs("new scan, longer than the old", scan.get());
+            std::fputs("new c", c.get());
+            CommitFaults::asked = 0;
+            CommitFaults::fail_at = fail_at;
+            kit::set_commit_fault_for_tests(&CommitFaults::fault);
+            kit::OutputFile *const outputs[] = {&scan, &c};
+            bool failed = kit::commit_together(outputs) != nullptr;
+            kit::set_commit_fault_for_tests(nullptr);
+            return failed == (fail_at < 4);
+        })) << "step "
+            << fail_at;
+        const bool all_new = fail_at == 4;
+        EXPECT_EQ(read_file("locked/scan.c"), all_new ? "new scan, longer than the old" : "old");
+        EXPECT_EQ(read_file("a.c"), all_new ? "new c" : "old c");
+        EXPECT_EQ(dir.listing(), "a.c locked");
+    }
+    ::chmod("locked", 0755);
+}

@@ -45,6 +45,7 @@ void GrammarReader::translate_action(int rule, int k) {
             break;
         case '\'':
         case '"':
+            diag_.mark_column(lex_.column()); // a report about it points here
             copy_quoted(c);
             break;
         case '/': {
@@ -57,12 +58,14 @@ void GrammarReader::translate_action(int rule, int k) {
             break;
         }
         case '$':
+            diag_.mark_column(lex_.column());
             if (kind_ == CodeKind::plain)
                 put(c);
             else
                 translate_dollar(rule, k);
             break;
         case '@':
+            diag_.mark_column(lex_.column());
             if (kind_ == CodeKind::plain)
                 put(c);
             else

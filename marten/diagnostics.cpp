@@ -141,9 +141,7 @@ void Diagnostics::write(YCode code, const std::string &text, bool blank_after_co
     }
     std::string name = "Y" + std::to_string(static_cast<int>(code));
     std::string shown = internal_code(code) ? kit::internal_message(name, text) : text;
-    std::fputs(
-        kit::gnu_message("marten", {input_name_, line}, kit::Severity::kError, shown, name).c_str(),
-        err_);
+    std::fputs(kit::gnu_message("marten", at(), kit::Severity::kError, shown, name).c_str(), err_);
 }
 
 void Diagnostics::after_report() {
@@ -217,7 +215,7 @@ void Diagnostics::tell_large_lifts(bool liftable) {
     if (!liftable)
         return;
     if (form == kit::MessageForm::kGnu)
-        std::fputs(kit::gnu_message("marten", {input_name_, line}, kit::Severity::kNote,
+        std::fputs(kit::gnu_message("marten", at(), kit::Severity::kNote,
                                     "this capacity is lifted by --large", "")
                        .c_str(),
                    err_);
@@ -257,8 +255,7 @@ void Diagnostics::warn_file(const std::string &text) {
 }
 
 void Diagnostics::warn(const std::string &text) {
-    kit::write_message(
-        err_, kit::gnu_message("marten", {input_name_, line}, kit::Severity::kWarning, text, ""));
+    kit::write_message(err_, kit::gnu_message("marten", at(), kit::Severity::kWarning, text, ""));
 }
 
 } // namespace marten

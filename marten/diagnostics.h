@@ -124,6 +124,29 @@ class Diagnostics {
 
     // Position of a message: the grammar lexer keeps this line number.
     int line = 1;
+
+    // The column of the token that a report is about, for the compilers'
+    // form: the lexer marks each token's first column on its line, and the
+    // mark holds only while `line` is the line it was made on, so that a
+    // report whose line has moved on (an action's later lines, a count
+    // after the grammar has been read) shows no column rather than another
+    // line's.  0: none.
+    void mark_column(int column) {
+        column_ = column;
+        column_line_ = line;
+    }
+    int column() const { return column_line_ == line ? column_ : 0; }
+    // A line and its column, kept while the lexer reads on and put back for
+    // a report about an earlier token.
+    struct Place {
+        int line;
+        int column;
+    };
+    Place place() const { return {line, column()}; }
+    void set_place(Place at) {
+        line = at.line;
+        mark_column(at.column);
+    }
     // The program's own forms, or the compilers' (--diagnostics=gnu).
     kit::MessageForm form = kit::MessageForm::kProgram;
 
@@ -176,7 +199,11 @@ class Diagnostics {
     void after_report();                  // stop when the switch is set
 
     std::string input_name_;
+    kit::Position at() const { return {input_name_, line, column()}; }
+
     std::FILE *err_;
+    int column_ = 0;
+    int column_line_ = 0;
     int error_count_ = 0;
     bool summary_running_ = false;
 };

@@ -141,13 +141,13 @@ int GrammarReader::read_define() {
             name += static_cast<char>(c);
     }
     lex_.unget(c);
-    int line = diag_.line;
+    Diagnostics::Place at = diag_.place(); // a report points at the variable
     int token = lex_.next();
     std::string value = read_value(token);
-    int after = diag_.line;
-    diag_.line = line;
+    Diagnostics::Place after = diag_.place();
+    diag_.set_place(at);
     define_value(name, value);
-    diag_.line = after;
+    diag_.set_place(after);
     return token;
 }
 

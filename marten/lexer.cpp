@@ -78,13 +78,17 @@ int Lexer::next() {
         diag_.line += pending_newlines_;
         pending_newlines_ = 0;
         int c = skip_blanks();
+        if (c != EOF) // a report about a comment points at its slash
+            diag_.mark_column(column());
         if (c == '/') {
             int lines = read_comment();
             diag_.line += lines;
             continue;
         }
-        if (c == EOF)
+        if (c == EOF) {
+            diag_.mark_column(0); // the end of the file is no token of a line
             return kTokenEnd;
+        }
         if (c == '{') {
             unget(c); // the reader copies the braces
             return kTokenAction;

@@ -1,12 +1,12 @@
 // lexer.h: tokens of a grammar description's declarations and rules.
 //
 // The lexer keeps the line number used by every message and "# line"
-// directive (in Diagnostics::line).  After a name or literal it looks ahead
-// over blanks and comments for a colon; the newlines it passes there are
-// held back in a pending count and added when the next token is read, so
-// that a message about the name shows the name's own line.  The grammar
-// reader copies code blocks, the union and actions straight from the input
-// through get()/unget().
+// directive (in Diagnostics::line), and marks the column of each token's
+// first character on that line for the compilers' message form.  After a name or literal it looks
+// ahead over blanks and comments for a colon; the newlines it passes there are held back in a
+// pending count and added when the next token is read, so that a message about the name shows the
+// name's own line.  The grammar reader copies code blocks, the union and actions straight from the
+// input through get()/unget().
 #pragma once
 
 #include "diagnostics.h"
@@ -76,12 +76,36 @@ inline constexpr int kTokenAction = '=';
 // reader and for the quick check alike; every other character, a lone '\r'
 // too, is read as it stands.  Characters given back with unget() are read
 // again in reverse order.
+//
+// column() is the column of the character read last, in bytes from 1 (0
+// right after a newline); a character given back takes its column with it.
+// The dropped '\r' of a line end counts for nothing, since the line ends
+// there.
 class TextInput {
   public:
     explicit TextInput(std::FILE *in) : in_(in) {}
     int get() {
-        if (pushed_count_ > 0)
-            return pushed_[--pushed_count_];
+        int c = pushed_count_ > 0 ? pushed_[--pushed_count_] : read();
+        if (c == '\n') {
+            ended_line_column_ = column_;
+            column_ = 0;
+        } else if (c != EOF) {
+            ++column_;
+        }
+        return c;
+    }
+    void unget(int c) {
+        if (c == EOF || pushed_count_ == kPushBack)
+            return;
+        pushed_[pushed_count_++] = c;
+        // Only the one line end read last is given back (the lexer gives
+        // back one character after a name, a number or a look-ahead).
+        column_ = c == '\n' ? ended_line_column_ : column_ - 1;
+    }
+    int column() const { return column_; }
+
+  private:
+    int read() {
         int c = std::getc(in_);
         if (c != '\r')
             return c;
@@ -92,16 +116,13 @@ class TextInput {
             std::ungetc(after, in_);
         return c;
     }
-    void unget(int c) {
-        if (c != EOF && pushed_count_ < kPushBack)
-            pushed_[pushed_count_++] = c;
-    }
 
-  private:
     static constexpr int kPushBack = 4;
     std::FILE *in_;
     int pushed_[kPushBack] = {};
     int pushed_count_ = 0;
+    int column_ = 0;
+    int ended_line_column_ = 0;
 };
 
 // The comment reader, shared with the quick syntax check: called right
@@ -134,6 +155,8 @@ class Lexer {
     int get() { return in_.get(); }
     void unget(int c) { in_.unget(c); }
     void count_line() { ++diag_.line; }
+    // The column of the character read last (TextInput::column()).
+    int column() const { return in_.column(); }
 
     // Called right after a '/' has been read: consumes a block or line
     // comment and returns the number of newlines in it (Y5039, Y5040).

@@ -66,6 +66,8 @@ void GrammarReader::read() {
         std::fwrite(user_code.data(), 1, user_code.size(), io_.output);
         return_directive();
     }
+    // Reports made after reading are about no token.
+    diag_.mark_column(0);
 }
 
 // ---- declarations ---------------------------------------------------------
@@ -554,7 +556,11 @@ int GrammarReader::read_alternative(int token) {
     if (token == ';')
         token = lex_.next();
     push(-rule);
+    // A report about the rule as a whole points at no token of this line.
+    Diagnostics::Place next = diag_.place();
+    diag_.mark_column(0);
     check_default_value(rule, k);
+    diag_.set_place(next);
     finish_rule();
     return token;
 }
@@ -565,11 +571,13 @@ int GrammarReader::read_alternative(int token) {
 int GrammarReader::read_symbol(int &k, bool after_action) {
     const std::string text = lex_.text();
     const int quote = lex_.quote();
-    int line = diag_.line; // a report about the name stands on its line
+    // A report about the name stands on its line and column.
+    Diagnostics::Place at = diag_.place();
     auto look_up = [&] {
-        std::swap(line, diag_.line);
+        Diagnostics::Place after = diag_.place();
+        diag_.set_place(at);
         int found = lookup_text(text.c_str(), quote, DefineMode::nonterminal);
-        std::swap(line, diag_.line);
+        diag_.set_place(after);
         return found;
     };
     Named named{text, ""};
@@ -721,6 +729,7 @@ bool read_without_output(std::FILE *in, ReadExtent extent, Diagnostics &diag, Gr
         reader.read_declarations_section();
     else
         reader.read();
+    diag.mark_column(0);
     return true;
 }
 

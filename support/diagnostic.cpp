@@ -32,8 +32,11 @@ const char *severity_word(Severity severity) {
 std::string gnu_message(const char *program, const Position &at, Severity severity,
                         const std::string &text, const std::string &code) {
     std::string message = at.file.empty() ? std::string(program) : at.file;
-    if (!at.file.empty() && at.line > 0)
+    if (!at.file.empty() && at.line > 0) {
         message += ":" + std::to_string(at.line);
+        if (at.column > 0)
+            message += ":" + std::to_string(at.column);
+    }
     message += ": ";
     message += severity_word(severity);
     message += ": ";

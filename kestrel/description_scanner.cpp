@@ -10,6 +10,7 @@
 #include "description_scanner.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 
 #include "classes.h"
@@ -33,6 +34,23 @@ constexpr const char *kPushBackOverflow = "wisp scanner push-back overflow";
 constexpr const char *kOldStyleCommand = "old-style scanner command at line %d ignored:\n\t%s";
 constexpr const char *kEndOfPrologue = "%% end of prolog\n";
 constexpr const char *kBreakLine = "\tYY_BREAK\n";
+
+// "%p 2000", "%n 500", "%a", "%e", "%k", "%o": the standard utility's
+// declarations of table sizes.  This kit's tables have no fixed sizes.
+bool is_table_size_declaration(std::string_view line) {
+    if (line.size() < 3 || line[0] != '%' || std::string_view("pnaeko").find(line[1]) ==
+                                                 std::string_view::npos)
+        return false;
+    std::size_t at = 2;
+    bool blank = false, digit = false;
+    for (; at < line.size() && (line[at] == ' ' || line[at] == '\t'); ++at)
+        blank = true;
+    for (; at < line.size() && line[at] >= '0' && line[at] <= '9'; ++at)
+        digit = true;
+    for (; at < line.size() && std::isspace(static_cast<unsigned char>(line[at])); ++at) {
+    }
+    return blank && digit && at == line.size();
+}
 
 // A section 1 line of the command word alone (blanks may follow).
 bool is_command(std::string_view line, std::string_view word) {
@@ -298,8 +316,9 @@ void DescriptionScanner::command_line() {
         diag_.syntax_error(msg::kUnsupportedArray);
     } else if (is_command(token_text_, "%pointer")) {
         // yytext is a pointer: the command asks for what the scanner does
-    } else
+    } else if (!(settings_.posix && is_table_size_declaration(token_text_))) {
         std::fprintf(diag_.err, kOldStyleCommand, diag_.line, token_text_.c_str());
+    }
     count_line();
 }
 

@@ -53,6 +53,8 @@ std::span<const char *const> builtin_skeleton() {
 void begin_output(Run &run) {
     std::fputs(run.settings.features.top_code.c_str(), run.files.out); // %top{ } first
     write_default_action(run.files.out, run.settings.suppress_default);
+    if (run.settings.one_character_reads)
+        std::fputs("#define YY_MAX_LINE 1\n", run.files.out);
     if (!run.settings.features.prefix.empty())
         write_prefix_names(run.files.out, run.settings.features);
     run.skeleton.features = runtime_features(run.settings.features); // those of part 1

@@ -215,6 +215,34 @@ const LongOption kLongOptions[] = {
 
 } // namespace
 
+namespace {
+
+// --NAME or --NAME=VALUE for an %option name that the table above does not
+// hold: the option applies as if the description's first %option line named
+// it (build files pass --nounput, --noyywrap, --reentrant... this way).
+// False for a name that is no %option, or a value that it does not take or
+// misses.
+bool apply_option_argument(Settings &settings, const char *argument) {
+    std::string_view text(argument + 2);
+    OptionWord word;
+    std::size_t equals = text.find('=');
+    word.name = std::string(text.substr(0, equals));
+    if (equals != std::string_view::npos)
+        word.value = std::string(text.substr(equals + 1));
+    switch (apply_option(settings, word)) {
+    case OptionEffect::Applied:
+        return true;
+    case OptionEffect::NoDefault:
+        return settings.suppress_default = true;
+    case OptionEffect::OneCharacterReads:
+        return settings.one_character_reads = true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
 // An unknown long option, or a value that the option does not take or
 // misses, is fatal L0041 naming the argument.
 std::vector<const char *> take_long_options(Settings &settings, int argc, const char *const *argv) {
@@ -222,7 +250,8 @@ std::vector<const char *> take_long_options(Settings &settings, int argc, const 
     for (int i = 0; i < argc; ++i) {
         if (i == 0 || !kit::is_long_option(argv[i]))
             rest.push_back(argv[i]);
-        else if (!kit::apply_long_option<Settings>(kLongOptions, settings, argv[i]))
+        else if (!kit::apply_long_option<Settings>(kLongOptions, settings, argv[i]) &&
+                 !apply_option_argument(settings, argv[i]))
             fatal_text(msg::kUnknownLongOption, argv[i]);
     }
     return rest;
@@ -232,6 +261,7 @@ void write_long_help(std::FILE *out) {
     write_usage(out);
     kit::write_long_options<Settings>(kLongOptions, out);
     static const char *const posix_lines[] = {
+        "--<name>[=value]: any %option name, applied before the description's own\n",
         "Options after the file name are read too; -s makes unmatched input a fatal\n",
         "error of the scanner instead of copying it to yyout.\n",
         "With --posix, the standard utility's options (letters may be grouped):\n",

@@ -87,6 +87,7 @@ struct Settings {
     bool case_insensitive = false; // -i/-I: fold upper-case letters in patterns
     bool line_directives = true;   // -n/-N clears: no "# line" directives
     bool suppress_default = false; // -s/-S: unmatched input is a fatal error
+    bool one_character_reads = false; // --interactive: reads of one character
     bool help_seen = false;        // -h/-H: the run ends after start-up
     bool output_named = false;     // -c or -C
     std::string output_name;       // "yylex.c", the -C name, derived, or "tmp"

@@ -12,9 +12,12 @@
 namespace kestrel {
 namespace {
 
-// The types, each under the guard that every file declaring it uses.
+// The types, each under the guard that every file declaring it uses.  The
+// standard headers are those a scanner's interface brings with it, and
+// programs that include the header rely on them (errno after yylex_init).
 const char *const kTypes =
-    "#include <stdio.h>\n#include <stddef.h>\n\n"
+    "#include <stdio.h>\n#include <stddef.h>\n#include <stdlib.h>\n#include <string.h>\n"
+    "#include <errno.h>\n\n"
     "#ifndef YY_TYPEDEF_YY_SIZE_T\n#define YY_TYPEDEF_YY_SIZE_T\n"
     "typedef size_t yy_size_t;\n#endif\n"
     "#ifndef YY_TYPEDEF_YY_BUFFER_STATE\n#define YY_TYPEDEF_YY_BUFFER_STATE\n"

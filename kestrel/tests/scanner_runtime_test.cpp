@@ -572,7 +572,8 @@ TEST(ScannerRuntime, LineStartsAndFlushing) {
 // declares its interface under the prefix, both beginning with the %top
 // code.  The header goes beside a pure parser's header (which declares
 // yyscan_t under the same guard) into the program and into the scanner
-// file itself; C99 and C++17 under the strict warnings.
+// file itself; C99 and C++17 under the strict warnings.  The program gets
+// errno and the string functions from the header.
 TEST(ScannerRuntime, HeaderFileBesideTheParsersHeader) {
     const std::string dir = scratch_dir("header");
     write_file(dir + "/parse.h",
@@ -597,8 +598,10 @@ TEST(ScannerRuntime, HeaderFileBesideTheParsersHeader) {
                "    while ( yylex(&v, scanner) == 258 )\n        sum += v.number;\n"
                "    return (int) sum;\n}\n"
                "int main(void)\n{\n    yyscan_t s;\n    YY_BUFFER_STATE b;\n    int sum;\n"
-               "    if ( cfg_lex_init(&s) )\n        return 2;\n"
-               "    b = cfg__scan_string(\"1 20 300\", s);\n    sum = cfg_parse(s);\n"
+               // errno and strlen come with the header, as programs expect
+               "    if ( cfg_lex_init(&s) )\n        return errno == ENOMEM ? 3 : 2;\n"
+               "    b = cfg__scan_string(\"1 20 300\", s);\n"
+               "    sum = cfg_parse(s) + (int) strlen(\"\");\n"
                "    cfg__delete_buffer(b, s);\n    cfg_restart(stdin, s);\n"
                "    sum += cfg_parse(s);\n    printf(\"%d\\n\", sum);\n"
                "    return cfg_lex_destroy(s);\n}\n");

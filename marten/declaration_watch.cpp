@@ -75,10 +75,16 @@ void DeclarationWatch::feed(int c) {
             state_ = c == '*' ? State::star : State::block_comment;
         return;
     case State::quoted:
-        if (c == '\\')
-            state_ = State::escaped;
-        else if (c == quote_ || c == '\n')
+        if (c == quote_ || c == '\n') {
             state_ = State::code;
+            end_header_name(c == quote_);
+            if (c == '\n')
+                feed_code(c); // a quote left open ends its line all the same
+        } else if (capturing_) {
+            header_ += static_cast<char>(c); // a header name has no escapes
+        } else if (c == '\\') {
+            state_ = State::escaped;
+        }
         return;
     case State::escaped:
         state_ = State::quoted;
@@ -114,12 +120,15 @@ void DeclarationWatch::feed_code(int c) {
     case '\'':
         state_ = State::quoted;
         quote_ = c;
+        capturing_ = c == '"' && directive_ && including_ && directive_words_ == 1 &&
+                     scope_ == Scope::file && depth_ == 0;
         break;
     case '#':
         if (first_on_line) {
             directive_ = true;
             directive_words_ = 0;
             defining_ = false;
+            including_ = false;
         }
         break;
     case '(':
@@ -172,6 +181,7 @@ void DeclarationWatch::note_directive_word(const std::string &word) {
     ++directive_words_;
     if (directive_words_ == 1) {
         defining_ = word == "define";
+        including_ = word == "include";
         return;
     }
     if (!defining_)
@@ -190,6 +200,15 @@ void DeclarationWatch::note_directive_word(const std::string &word) {
         found_.used.yydebug = true; // the prints compiled in are switched by yydebug
     else
         note(word);
+}
+
+// The end of a quoted text: an included header's name is listed when its
+// closing quote ends it on the line.
+void DeclarationWatch::end_header_name(bool closed) {
+    if (capturing_ && closed && !header_.empty())
+        found_.local_headers.push_back(header_);
+    capturing_ = false;
+    header_.clear();
 }
 
 void DeclarationWatch::note_use(const std::string &word) {

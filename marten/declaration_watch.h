@@ -21,9 +21,14 @@
 // of #if, #ifdef and the like are no use.  A macro the code #defines itself,
 // or a yydebug, yychar or yynerrs it defines at the outer level (not
 // extern), is its own: the kit writes nothing for it.
+//
+// At the outer level the watch also lists the local headers that the code
+// includes (#include "name"): local_headers.h follows them, so that a
+// declaration made in a header of the project counts as the code's own.
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace marten {
 
@@ -46,6 +51,8 @@ struct UserDeclarations {
     bool error_verbose = false; // a #define of YYERROR_VERBOSE
     DriverNames used;
     DriverNames own;
+    // The names of #include "name" at the outer level, as written, in order.
+    std::vector<std::string> local_headers;
     // The names the kit defines: used and not the code's own.  (A yydebug
     // of the code's own still switches the debug prints.)
     DriverNames wanted() const;
@@ -67,6 +74,7 @@ class DeclarationWatch {
     void note(const std::string &name);
     void note_use(const std::string &word);
     void note_directive_word(const std::string &word);
+    void end_header_name(bool closed);
 
     UserDeclarations &found_;
     Scope scope_;
@@ -79,6 +87,9 @@ class DeclarationWatch {
     bool continued_ = false;  // a backslash ended the last directive text
     int directive_words_ = 0; // words read in the preprocessor line
     bool defining_ = false;   // the directive is #define
+    bool including_ = false;  // the directive is #include
+    bool capturing_ = false;  // the quoted text is an included header's name
+    std::string header_;      // that name, as read so far
     std::string word_;        // identifier being read
     std::string waiting_;     // outer-level name that a '(' declares
 };

@@ -254,6 +254,11 @@ int GrammarReader::read_code() {
         diag_.fatal_name(YCode::kBadDirectiveValue, shown.c_str());
     use(shown);
     placed.code = read_braced(CodeKind::plain);
+    // Code at the outer level of the parser file: its declarations of yylex
+    // and yyerror and its local headers count as the %{ %} blocks' do.
+    DeclarationWatch watch(grammar_.user_declarations);
+    for (char c : placed.code.text)
+        watch.feed(static_cast<unsigned char>(c));
     grammar_.declarations.code.push_back(placed);
     return lex_.next();
 }

@@ -30,6 +30,10 @@ inline constexpr int kMaxNonterminals = 600; // nonterminal table entries
 inline constexpr int kMaxTypes = 32;         // type-name table entries (numbered 1..32)
 inline constexpr int kPoolBytes = 8000;      // symbol pool
 inline constexpr int kStdioWatchChars = 20;  // characters after '<' compared with "stdio.h"
+// Local headers followed for the grammar's own declarations (local_headers.h):
+// how deep their #include lines are followed, and how many files are read.
+inline constexpr int kLocalHeaderDepth = 8;
+inline constexpr int kLocalHeaderFiles = 64;
 
 // Precedence word of a terminal or rule: associativity in bits 0-1, level in
 // bits 2-7, type index in bits 10-15.

@@ -74,6 +74,17 @@ std::string yyerror_arguments(const Declarations &d) {
     return args + (args.empty() ? "" : ", ") + "message";
 }
 
+// The kit's declaration of yyerror, under `guarded` only for the file
+// being compiled: a file that includes the parser file may have declared
+// yyerror in a form of its own before.
+void write_yyerror_declaration(std::FILE *out, const std::string &parameters, bool guarded) {
+    if (guarded)
+        std::fputs("#if !defined(__INCLUDE_LEVEL__) || __INCLUDE_LEVEL__ == 0\n", out);
+    std::fprintf(out, "void yyerror(%s);\n", parameters.c_str());
+    if (guarded)
+        std::fputs("#endif\n", out);
+}
+
 // The default location type, shared by the header and the parser file:
 // whichever comes first defines it.
 std::string location_type_text(const std::string &type) {
@@ -323,8 +334,8 @@ void write_value_declarations(std::FILE *out, const Grammar &grammar, const Valu
         std::fputs("YYLTYPE yylloc;\n", out);
 }
 
-void write_parser_declarations(std::FILE *out, const Grammar &grammar, const std::string &prefix,
-                               ReturnDirectives *marks) {
+void write_parser_declarations(std::FILE *out, const Grammar &grammar,
+                               const DeclarationOptions &options, ReturnDirectives *marks) {
     const Declarations &d = grammar.declarations;
     const UserDeclarations &code = grammar.user_declarations;
     if (!uses_extended_driver(d)) {
@@ -332,8 +343,8 @@ void write_parser_declarations(std::FILE *out, const Grammar &grammar, const std
         if (!code.yylex)
             std::fputs("int yylex(void);\n", out);
         if (!code.yyerror)
-            std::fputs("void yyerror(const char *s);\n", out);
-        write_driver_names(out, code, parser_naming(prefix, d).prefix);
+            write_yyerror_declaration(out, "const char *s", options.guard_yyerror);
+        write_driver_names(out, code, parser_naming(options.prefix, d).prefix);
         return;
     }
     if (marks)
@@ -343,7 +354,7 @@ void write_parser_declarations(std::FILE *out, const Grammar &grammar, const std
     if (!code.yylex)
         std::fprintf(out, "int yylex(%s);\n", yylex_parameters(d).c_str());
     if (!code.yyerror)
-        std::fprintf(out, "void yyerror(%s);\n", yyerror_parameters(d).c_str());
+        write_yyerror_declaration(out, yyerror_parameters(d), true);
     std::fputs("#if YYDEBUG\nextern int yydebug;\n#endif\n", out);
 }
 

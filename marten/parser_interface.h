@@ -56,8 +56,18 @@ void write_value_declarations(std::FILE *out, const Grammar &grammar, const Valu
 // with the arguments it passes.
 // An extended grammar's %code provides and plain %code blocks come first
 // here: the place is marked in the body for the writer of the parser file.
-void write_parser_declarations(std::FILE *out, const Grammar &grammar, const std::string &prefix,
-                               ReturnDirectives *marks);
+//
+// A program may also declare yyerror in a C file that then includes the
+// parser file, where no watch can see it.  With `guard_yyerror` (and always
+// in an extended parser) the kit's yyerror declaration stands only when the
+// parser file is the file being compiled, not an included one, as far as
+// the compiler tells (__INCLUDE_LEVEL__; without it the declaration stays).
+struct DeclarationOptions {
+    std::string prefix;         // --prefix
+    bool guard_yyerror = false; // --posix
+};
+void write_parser_declarations(std::FILE *out, const Grammar &grammar,
+                               const DeclarationOptions &options, ReturnDirectives *marks);
 
 // The header's part of the interface after the body: for an extended
 // grammar the value type of api.value.type (or the int that a renamed

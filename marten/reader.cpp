@@ -13,6 +13,7 @@
 
 #include "grammar_reader.h"
 #include "lexer.h"
+#include "local_headers.h"
 #include "output.h"
 #include "parser_interface.h"
 #include "prefix.h"
@@ -60,7 +61,10 @@ void GrammarReader::read() {
     std::string user_code;
     if (token == kTokenMark)
         user_code = read_user_code();
-    write_parser_declarations(io_.output, grammar_, options_.prefix, io_.returns);
+    if (options_.read_headers)
+        read_local_headers(grammar_.user_declarations, options_.grammar_file, options_.outputs);
+    write_parser_declarations(io_.output, grammar_, {options_.prefix, options_.guard_yyerror},
+                              io_.returns);
     if (token == kTokenMark) {
         line_directive(io_.output);
         std::fwrite(user_code.data(), 1, user_code.size(), io_.output);
@@ -794,6 +798,11 @@ void read_grammar(const Settings &settings, RunFiles &files, ReturnDirectives &r
                           &header_marks};
     ReaderOptions options{settings.no_lines, settings.short_arrays, settings.trace_wanted(),
                           settings.prefix};
+    options.guard_yyerror = settings.posix;
+    options.read_headers = true;
+    options.grammar_file = settings.input_is_stdin ? std::string() : settings.input_name;
+    options.outputs = {settings.output_name, settings.header_name, settings.listing_name,
+                       settings.trace_name, settings.graph_name};
     read_grammar(streams, options, diag, grammar);
     apply_symbol_prefix(settings, grammar.declarations);
     refuse_unwritten(grammar, diag, settings.file_directives_applied);

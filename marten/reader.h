@@ -15,6 +15,7 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 namespace marten {
 
@@ -36,6 +37,15 @@ struct ReaderOptions {
     bool short_arrays = false; // -s
     bool trace = false;        // -t / -T
     std::string prefix;        // --prefix: the header's names
+    // The kit's yyerror declaration stands only where the parser file is
+    // compiled as the main file (--posix; the extended driver always).
+    bool guard_yyerror = false;
+    // The local headers that the grammar's code includes are read for its
+    // declarations (local_headers.h), from the grammar's directory (empty:
+    // the current one); the run's output files are never read.
+    bool read_headers = false;
+    std::string grammar_file = {};
+    std::vector<std::string> outputs = {};
 };
 
 // The whole phase on explicit streams; the streams stay open.  Errors are

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace marten {
 namespace {
@@ -94,6 +95,38 @@ TEST(DeclarationWatch, DriverNamesUsedAndOwn) {
         EXPECT_EQ(flags(found.used), row.used) << row.code;
         EXPECT_EQ(flags(found.own), row.own) << row.code;
         EXPECT_FALSE(found.yylex || found.yyerror) << row.code;
+    }
+}
+
+// The local headers of #include "name" lines at the outer level, in order;
+// system headers, commented or quoted look-alikes and includes in a
+// function body are not listed.
+TEST(DeclarationWatch, LocalHeadersIncluded) {
+    struct Row {
+        const char *code;
+        DeclarationWatch::Scope scope;
+        std::vector<std::string> headers;
+    } rows[] = {
+        {"#include \"a.h\"\n#  include \"sub/b.h\"\n#include <stdio.h>\n",
+         DeclarationWatch::Scope::file,
+         {"a.h", "sub/b.h"}},
+        {"/* #include \"no.h\" */\nconst char *s = \"#include \\\"no.h\\\"\";\n",
+         DeclarationWatch::Scope::file,
+         {}},
+        {"#define H \"no.h\"\n#include H\n#pragma \"no.h\"\n", DeclarationWatch::Scope::file, {}},
+        {"void f(void) {\n#include \"body.h\"\n}\n#include \"after.h\"\n",
+         DeclarationWatch::Scope::file,
+         {"after.h"}},
+        {"#include \"a.h\"\n", DeclarationWatch::Scope::function, {}},
+        // A name that its line does not close is none.
+        {"#include \"open.h\n#include \"next.h\"\n", DeclarationWatch::Scope::file, {"next.h"}},
+    };
+    for (const Row &row : rows) {
+        UserDeclarations found;
+        DeclarationWatch w(found, row.scope);
+        for (const char *p = row.code; *p; ++p)
+            w.feed(static_cast<unsigned char>(*p));
+        EXPECT_EQ(found.local_headers, row.headers) << row.code;
     }
 }
 

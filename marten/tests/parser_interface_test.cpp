@@ -23,7 +23,7 @@ std::string interface_text(const Declarations &declarations) {
     read.grammar->declarations = declarations;
     std::FILE *out = std::tmpfile();
     const std::string input = "g.y";
-    write_parser_declarations(out, *read.grammar, "", nullptr);
+    write_parser_declarations(out, *read.grammar, DeclarationOptions{}, nullptr);
     write_driver_interface(out, *read.grammar, input, nullptr);
     std::string text = contents(out);
     std::fclose(out);

@@ -72,6 +72,75 @@ std::string dump(const CharClasses &classes) {
     return out;
 }
 
+namespace {
+
+bool is_upper_letter(int c) {
+    return c >= 'A' && c <= 'Z';
+}
+
+// Numbers the classes 1.. in the order of their smallest symbol; symbols of
+// class 0 keep 0.  `highest` is the largest number in use.
+void renumber_by_first_symbol(std::vector<int> &class_of, int highest, int &count) {
+    std::vector<int> renumbered(highest + 1, 0);
+    count = 0;
+    for (std::size_t c = 1; c < class_of.size(); ++c) {
+        if (class_of[c] == 0)
+            continue;
+        int &number = renumbered[class_of[c]];
+        if (number == 0)
+            number = ++count;
+        class_of[c] = number;
+    }
+}
+
+// Splits every class by the set: the members of a class that lie in the set
+// move to a class of their own.  Renumbering by first symbol after each set
+// keeps the numbers below symbols + 1.
+void split_by_set(std::vector<int> &class_of, const std::vector<char> &in_set, int &count) {
+    const int symbols = static_cast<int>(class_of.size()) - 1;
+    std::vector<int> moved(count + 1, 0);
+    int next = count;
+    for (int c = 1; c <= symbols; ++c) {
+        if (!in_set[c])
+            continue;
+        int &to = moved[class_of[c]];
+        if (to == 0)
+            to = ++next;
+        class_of[c] = to;
+    }
+    renumber_by_first_symbol(class_of, next, count);
+}
+
+} // namespace
+
+ByteClasses byte_classes(const std::vector<std::vector<int>> &sets, int symbols, bool fold_upper) {
+    ByteClasses result;
+    std::vector<int> &class_of = result.of_symbol;
+    class_of.assign(symbols + 1, 1);
+    class_of[0] = 0;
+    int count = 1;
+    std::vector<char> in_set(symbols + 1, 0);
+    for (const std::vector<int> &set : sets) {
+        for (int m : set)
+            if (m >= 1 && m <= symbols && !(fold_upper && is_upper_letter(m)))
+                in_set[m] = 1;
+        split_by_set(class_of, in_set, count);
+        for (int m : set)
+            if (m >= 1 && m <= symbols)
+                in_set[m] = 0;
+    }
+    if (fold_upper) {
+        // The upper-case letters leave the classes they sat in untested.
+        for (int c = 'A'; c <= 'Z' && c + ('a' - 'A') <= symbols; ++c)
+            class_of[c] = 0;
+        renumber_by_first_symbol(class_of, count, count);
+        for (int c = 'A'; c <= 'Z' && c + ('a' - 'A') <= symbols; ++c)
+            class_of[c] = class_of[c + ('a' - 'A')];
+    }
+    result.count = count;
+    return result;
+}
+
 const PosixClass kPosixClasses[12] = {
     {"[:alnum:]", "0-9A-Za-z"},         {"[:alpha:]", "A-Za-z"},
     {"[:blank:]", "\\t "},              {"[:cntrl:]", "\\001-\\037\\177"},

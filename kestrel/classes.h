@@ -55,6 +55,25 @@ const PosixClass *find_posix_class(std::string_view written);
 // as octal ranges), in the class syntax; "" when the text names no class.
 std::string posix_class_members(std::string_view written);
 
+// ---- Byte classes of the transition rows --------------------------------------
+
+// The symbols 1..symbols (the bytes) in classes: two symbols share a class when
+// every set that a transition tests holds both or neither, so that every
+// DFA state sends them to one target and a row needs one entry per class.
+// Classes are numbered from 1 in the order of their smallest symbol, so that a
+// row over the classes meets its targets in the order a row over the symbols
+// does.  With fold_upper (-i) the upper-case letters take no part in the
+// sets (patterns hold lower-case letters only) and share the class of their
+// lower-case letter, whose transitions the subset construction gives them.
+struct ByteClasses {
+    std::vector<int> of_symbol; // 0..symbols: the class of each symbol; entry 0 unused
+    int count = 0;
+};
+
+// `sets` lists the members of each tested set (any order; values outside
+// 1..symbols take no part).
+ByteClasses byte_classes(const std::vector<std::vector<int>> &sets, int symbols, bool fold_upper);
+
 // Text dump, one line per class: "1: a b c", "2: ^ \n" (negated); members
 // printed as characters when printable, else as \n, \t or \ooo.
 std::string dump(const CharClasses &classes);

@@ -54,6 +54,9 @@ struct Builder {
     // of first appearance, and for each target the first entry holding it.
     std::vector<std::pair<int, int>> targets;
     std::vector<int> first_entry;
+    // Stop without a message when the tables pass the limit (too_large).
+    bool stop_at_limit = false;
+    bool too_large = false;
 
     Builder(const DfaInput &input, DfaTable &table, Packer &row_packer, std::string *rows)
         : in(input), dfa(table), packer(row_packer), rows_dump(rows), n(input.symbols),
@@ -135,18 +138,23 @@ struct Builder {
 
     // The packed tables so far: next states and checks per slot, bases and
     // defaults per state and template.
-    void check_table_size() const {
+    void check_table_size() {
         const PackedTables &p = packer.tables();
         const long entries = 2L * p.highest_used + 2L * (dfa.last_state() + p.template_count);
-        if (entries > kMaxTableEntries)
+        if (entries <= kMaxTableEntries)
+            return;
+        if (!stop_at_limit)
             fatal_number(msg::kTablesTooLarge, kMaxTableEntries);
+        too_large = true;
     }
 
     void run() {
         packer.start(n);
         add_start_states();
-        while (queue_head < queue.size())
+        while (queue_head < queue.size() && !too_large)
             process(queue[queue_head++]);
+        if (too_large)
+            return;
         packer.finish(dfa.last_state());
         check_table_size();
     }
@@ -368,11 +376,80 @@ void build_dfa(const DfaInput &in, DfaTable &dfa, Packer &packer, std::string *r
     b.run();
 }
 
+bool build_dfa_within_limit(const DfaInput &in, DfaTable &dfa, Packer &packer) {
+    Builder b(in, dfa, packer, nullptr);
+    b.stop_at_limit = true;
+    b.run();
+    return !b.too_large;
+}
+
+ByteClasses byte_classes_of(const DfaInput &in) {
+    std::vector<char> char_tested(in.symbols + 1, 0);
+    std::vector<char> class_tested(in.class_members.size(), 0);
+    for (std::size_t s = 1; s < in.symbol.size(); ++s) {
+        const int t = in.symbol[s];
+        if (t > 0 && t <= in.symbols)
+            char_tested[t] = 1;
+        else if (t < 0 && -t < static_cast<int>(class_tested.size()))
+            class_tested[-t] = 1;
+    }
+    std::vector<std::vector<int>> sets;
+    for (int c = 1; c <= in.symbols; ++c)
+        if (char_tested[c])
+            sets.push_back({c});
+    for (std::size_t k = 1; k < class_tested.size(); ++k)
+        if (class_tested[k])
+            sets.push_back(in.class_members[k]);
+    return byte_classes(sets, in.symbols, in.case_insensitive);
+}
+
+DfaInput over_byte_classes(const DfaInput &in, const ByteClasses &classes) {
+    DfaInput out = in;
+    out.symbols = classes.count;
+    out.case_insensitive = false;
+    for (int &t : out.symbol)
+        if (t > 0 && t <= in.symbols)
+            t = classes.of_symbol[t];
+    for (std::vector<int> &members : out.class_members) {
+        std::vector<int> of_members;
+        for (int m : members)
+            if (m >= 1 && m <= in.symbols && !(in.case_insensitive && is_upper(m)))
+                of_members.push_back(classes.of_symbol[m]);
+        std::sort(of_members.begin(), of_members.end());
+        of_members.erase(std::unique(of_members.begin(), of_members.end()), of_members.end());
+        members = std::move(of_members);
+    }
+    return out;
+}
+
+namespace {
+
+// The construction over the byte classes, when there are fewer classes than
+// symbols; false when there are not.
+bool build_over_classes(const DfaInput &in, DfaTable &dfa, Packer &packer) {
+    const ByteClasses classes = byte_classes_of(in);
+    if (classes.count >= in.symbols)
+        return false;
+    dfa = DfaTable();
+    packer = Packer();
+    build_dfa(over_byte_classes(in, classes), dfa, packer);
+    dfa.byte_class = classes.of_symbol;
+    return true;
+}
+
+} // namespace
+
 void build_dfa(Nfa &nfa, const CharClasses &classes, const StartConditions &conditions,
-               bool case_insensitive, DfaTable &dfa, Packer &packer) {
+               bool case_insensitive, DfaTable &dfa, Packer &packer, RowSymbols rows) {
     const DfaInput in = gather_dfa_input(nfa, classes, conditions.ordinary_start,
                                          conditions.bol_start, conditions.count, case_insensitive);
-    build_dfa(in, dfa, packer);
+    if (rows == RowSymbols::classes && build_over_classes(in, dfa, packer))
+        return;
+    if (build_dfa_within_limit(in, dfa, packer))
+        return;
+    // The byte rows would pass the limit: the class rows, or the limit's message.
+    if (!build_over_classes(in, dfa, packer))
+        fatal_number(msg::kTablesTooLarge, kMaxTableEntries);
 }
 
 namespace {

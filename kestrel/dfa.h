@@ -63,6 +63,9 @@ struct DfaTable {
     int accept_total = 0;
     long set_entries = 0;      // NFA states in the sets of all states
     int start_state_count = 0; // 2S
+    // Empty when the rows are over the 256 symbols; else the rows are over
+    // byte classes and byte_class[c] is the row symbol of symbol c (1..256).
+    std::vector<int> byte_class;
 
     int last_state() const { return static_cast<int>(states.size()) - 1; }
 
@@ -75,10 +78,30 @@ struct DfaTable {
 // appended to it as text (see dump_row).
 void build_dfa(const DfaInput &in, DfaTable &dfa, Packer &packer, std::string *rows_dump = nullptr);
 
+// As build_dfa, but a construction whose packed tables pass the table-size
+// limit stops there and returns false, with no message.
+bool build_dfa_within_limit(const DfaInput &in, DfaTable &dfa, Packer &packer);
+
+// The byte classes of the sets that the NFA's transitions test: each
+// character and each character class that some state moves on.
+ByteClasses byte_classes_of(const DfaInput &in);
+// The same input over the byte classes: every character becomes its class,
+// every character class the classes of its members; the upper-case letters
+// under -i already share their lower-case letter's class.
+DfaInput over_byte_classes(const DfaInput &in, const ByteClasses &classes);
+
+// Which symbols the rows are over.  by_limit: the 256 bytes, and the byte
+// classes only when the byte rows would pass the table-size limit (a
+// description that would be refused); classes: the byte classes at once
+// (--large).  Rows over classes are only written when there are fewer
+// classes than symbols.
+enum class RowSymbols { by_limit, classes };
+
 // The automaton phase of a run, on the reader's tables: gather_dfa_input, then
-// build_dfa.
+// build_dfa over the symbols that `rows` chooses; dfa.byte_class tells which.
 void build_dfa(Nfa &nfa, const CharClasses &classes, const StartConditions &conditions,
-               bool case_insensitive, DfaTable &dfa, Packer &packer);
+               bool case_insensitive, DfaTable &dfa, Packer &packer,
+               RowSymbols rows = RowSymbols::by_limit);
 
 // The pieces of the construction.  A set is held in a vector indexed from 0.
 struct Closure {

@@ -105,7 +105,8 @@ void generate_scanner(Run &run, Description &description, DescriptionScanner &sc
     DfaTable dfa;
     Packer packer;
     build_dfa(description.nfa, description.classes, description.names.conditions,
-              run.settings.case_insensitive, dfa, packer);
+              run.settings.case_insensitive, dfa, packer,
+              run.settings.large ? RowSymbols::classes : RowSymbols::by_limit);
     if (run.settings.statistics)
         std::fprintf(stderr, "kestrel: rules %d, NFA states %d, DFA states %d\n",
                      description.nfa.rule_count - 1, description.nfa.last_state, dfa.last_state());

@@ -32,6 +32,8 @@ const char *const kLongArray = "static long int %s[%d] =\t\n    {   0,\n";
 inline constexpr int kCharRuleLimit = 128;
 inline constexpr int kCharIndexAccepts = 126;
 inline constexpr int kCharIndexRules = 127;
+// Class numbers fit a plain char (signed or not) below this.
+inline constexpr int kCharClassLimit = 128;
 // Above this a slot offset or a state number needs a long.
 inline constexpr int kShortLimit = 32766;
 // The list index of a start state, which the scanner never consults: it
@@ -47,6 +49,7 @@ const char *const kBase = "yy_base";
 const char *const kDefault = "yy_def";
 const char *const kTarget = "yy_target";
 const char *const kCheck = "yy_chk";
+const char *const kByteClass = "yy_byte_class";
 
 void declare(std::FILE *out, const char *format, const char *name, int size) {
     std::fprintf(out, format, name, size);
@@ -143,6 +146,20 @@ void write_slots(std::FILE *out, const ScannerTables &t) {
     for (int i = 1; i <= p.highest_used; ++i)
         check.entry(p.check[i]);
     check.end();
+}
+
+// yy_byte_class: the row symbol of each symbol 1..256 (a byte, NUL read as
+// 1), when the rows are over byte classes.
+void write_byte_classes(std::FILE *out, const ScannerTables &t) {
+    const std::vector<int> &byte_class = t.dfa.byte_class;
+    const int classes = *std::max_element(byte_class.begin(), byte_class.end());
+    std::fputs("/* the class of each byte: the rows hold one entry per class */\n", out);
+    declare(out, classes < kCharClassLimit ? kCharArray : kShortArray, kByteClass,
+            static_cast<int>(byte_class.size()));
+    ArrayWriter writer(out);
+    for (std::size_t c = 1; c < byte_class.size(); ++c)
+        writer.entry(byte_class[c]);
+    writer.end();
 }
 
 // yy_eof_rule: per start condition the number of its <<EOF>> action (an
@@ -428,6 +445,8 @@ void write_tables(std::FILE *out, const ScannerTables &tables) {
     write_accept_index(out, tables, index);
     write_bases_and_defaults(out, tables);
     write_slots(out, tables);
+    if (!tables.dfa.byte_class.empty())
+        write_byte_classes(out, tables);
     if (tables.eof && tables.eof->count > 0)
         write_eof_rules(out, tables);
 }
@@ -446,6 +465,8 @@ void write_scanner(Run &run, const ScannerTables &tables, int line, std::string_
     if (std::string_view(engine) == "fast" && !run.settings.features.debug)
         write_quiet_rules(out, quiet_rules(action_text));
     run.skeleton.features.push_back(engine);
+    if (!tables.dfa.byte_class.empty())
+        run.skeleton.features.push_back("class-rows");
     add_named_features(run.skeleton.features, user_code, action_text);
     copy_skeleton_section(run.skeleton, out);
     OutputLines *lines = run.files.lines.active() ? &run.files.lines : nullptr;

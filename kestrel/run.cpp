@@ -177,6 +177,10 @@ const LongOption kLongOptions[] = {
     {"general-runtime", LongValue::kNone, use_general_runtime,
      "--general-runtime: scan with the general engine, which keeps the state of\n"
      "                   every character, also when no code names REJECT\n"},
+    {"large", LongValue::kNone,
+     [](Settings &settings, const std::string &) { return settings.large = true; },
+     "--large  : write the transition rows over classes of bytes that behave\n"
+     "           alike, so that the tables grow with the classes\n"},
     {"outfile", LongValue::kRequired,
      [](Settings &settings, const std::string &value) {
          settings.output_named = true, settings.to_stdout = false;

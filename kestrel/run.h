@@ -98,6 +98,7 @@ struct Settings {
     int charset_size = kCharsetSize;
     ScannerFeatures features;     // --prefix, then the description's %option lines
     bool general_runtime = false; // every scanner gets the general engine
+    bool large = false;           // --large: transition rows over byte classes
 
     // The standard utility interface (--posix): its option letters, the
     // output lex.yy.c, standard input when no file is named, several files

@@ -1505,6 +1505,9 @@ static const int yy_quiet_rules[] = { YY_QUIET_RULES 0 };
 /* The target of state yy_s on symbol yy_sym, from the packed tables. */
 static int yy_packed_next(int yy_s, int yy_sym)
 {
+%if class-rows
+    yy_sym = yy_byte_class[yy_sym]; /* the rows hold one entry per class */
+%endif
     while ( yy_chk[yy_base[yy_s] + yy_sym] != yy_s )
         yy_s = yy_def[yy_s];
     return ( yy_target[yy_base[yy_s] + yy_sym] );
@@ -1990,6 +1993,9 @@ static int yy_scan_general(YY_PROTO_ONLY)
         /* a NUL byte is taken as the symbol 1 */
         if ( (yy_sym = yy_ch_buf[++yy_c_buf_p]) == 0 )
             yy_sym = 1;
+%if class-rows
+        yy_sym = (unsigned char) yy_byte_class[yy_sym]; /* one entry per class */
+%endif
 
         while ( yy_chk[yy_base[yy_state] + yy_sym] != yy_state )
             yy_state = yy_def[yy_state];

@@ -4,9 +4,12 @@
 // same slot, so the packed arrays (base, default, next, check, the jam
 // state and its base) are the same for every description.  Compared on random
 // row sequences fed to the packer, on random rule sets and keyword lists
-// through the subset construction, and on large automata.
+// through the subset construction, and on large automata.  Rows over byte
+// classes against rows over the bytes: the same states, and every byte leads
+// through the class rows where it leads through the byte rows.
 #include "compress.h"
 #include "dfa.h"
+#include "packed_lookup.h"
 #include "scanner_harness.h"
 
 #include <gtest/gtest.h>
@@ -198,6 +201,51 @@ TEST(PackingSameness, LargeAutomata) {
                                              "[ \\t\\n]+",
                                              "\"/*\"([^*]|\"*\"+[^*/])*\"*\"+\"/\""};
     EXPECT_EQ(compare_packings(input_of(tokens)), "") << "token set";
+}
+
+// The automaton over the bytes and over the byte classes: the same states
+// (sets and accept lists), and through the packed arrays every state sends
+// every byte where its class leads; "" when they agree.
+std::string compare_class_rows(const DfaInput &in) {
+    DfaTable bytes, classes;
+    Packer byte_packer, class_packer;
+    build_dfa(in, bytes, byte_packer);
+    const ByteClasses byte_class = byte_classes_of(in);
+    build_dfa(over_byte_classes(in, byte_class), classes, class_packer);
+    if (dump(bytes) != dump(classes))
+        return "the states differ: " + first_difference(dump(bytes), dump(classes));
+    for (int s = 1; s <= bytes.last_state(); ++s)
+        for (int c = 1; c <= in.symbols; ++c) {
+            const int by_byte = lookup(byte_packer.tables(), s, c);
+            const int by_class = lookup(class_packer.tables(), s, byte_class.of_symbol[c]);
+            if (by_byte != by_class)
+                return "state " + std::to_string(s) + " on " + std::to_string(c) + ": " +
+                       std::to_string(by_byte) + " over bytes, " + std::to_string(by_class) +
+                       " over classes";
+        }
+    return "";
+}
+
+TEST(PackingSameness, ClassRowsLeadWhereByteRowsLead) {
+    std::mt19937 rng(20270104);
+    const std::string letters = "abcdefghijklmnopqrstuvwxyz";
+    const std::string spread = "aeiouxz09AKZ_~!#+-";
+    for (int round = 0; round < 100; ++round) {
+        std::vector<std::string> patterns;
+        const int keywords = static_cast<int>(rng() % 200);
+        const std::string &alphabet = round % 2 == 0 ? letters : spread;
+        for (int i = 0; i < keywords; ++i)
+            patterns.push_back("\"" + random_word(rng, alphabet, 9) + "\"");
+        for (int i = static_cast<int>(rng() % 8); i > 0; --i)
+            patterns.push_back(random_pattern(rng, static_cast<int>(rng() % 4)));
+        const DfaInput in = input_of(patterns, round % 5 == 4);
+        ASSERT_EQ(compare_class_rows(in), "") << "round " << round;
+        EXPECT_LT(byte_classes_of(in).count, 60) << "round " << round;
+    }
+    std::string explosion = "(a|b)*a";
+    for (int i = 0; i < 10; ++i)
+        explosion += "(a|b)";
+    EXPECT_EQ(compare_class_rows(input_of({explosion, "[a-z_][a-z0-9_]*", "\"while\""})), "");
 }
 
 // Rows fed to the packer directly, in numbers that fill the single-transition

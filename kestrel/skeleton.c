@@ -252,18 +252,27 @@ int yylex(YY_LEX_PARAMS);
 %endif
 
 /*
- * The buffer holds YY_BUF_SIZE characters; a read asks for YY_MAX_LINE at
- * most, half of it unless the description says otherwise, and the text of
- * a token must leave room for one more read.
+ * A buffer holds YY_BUF_SIZE characters unless yy_create_buffer asks for
+ * another size; a read asks for YY_MAX_LINE at most (half of YY_BUF_SIZE
+ * unless the description says otherwise) and for half of its buffer at
+ * most.  A token that leaves no room for the next read makes its buffer
+ * grow, so that a token of YY_MAX_TOKEN characters (the kept text of
+ * yymore included) always fits; a longer one that needs more input ends
+ * the scan (L0029).
  */
 #ifndef YY_BUF_SIZE
 #define YY_BUF_SIZE (BUFSIZ * 2)
 #endif
-#define YY_BUF_MAX (YY_BUF_SIZE - 1)
 #ifndef YY_MAX_LINE
 #define YY_MAX_LINE (YY_BUF_SIZE / 2)
 #endif
-#define YY_BUF_LIM (YY_BUF_MAX - YY_MAX_LINE)
+#ifndef YY_MAX_TOKEN
+#define YY_MAX_TOKEN (64 * 1024 * 1024)
+#endif
+/* the most characters a buffer may hold: positions are ints, and doubling stays below INT_MAX */
+#define YY_MOST_CHARS 0x3fffffffL
+/* the fewest: the character before a token, one read of two and the character after it */
+#define YY_FEWEST_CHARS 4
 
 /*
  * Whether yyin is a terminal, asked once for each new input: kestrel
@@ -370,7 +379,8 @@ struct yy_scanner_s
     int yy_buffers, yy_buffer_room;
     unsigned char yy_no_text[4]; /* read while no buffer is current: the end at once */
 %if general
-    int yy_st_buf[YY_BUF_SIZE]; /* the state reached after the character yy_ch_buf[i] */
+    int *yy_st_buf;    /* the state reached after the character yy_ch_buf[i] */
+    int yy_st_room;    /* the entries of yy_st_buf: one more than the current buffer's size */
     int yy_curst;      /* the state whose accept list yy_find_rule reads */
     int yy_lp;         /* the entry of that list */
     int yy_full_match; /* the last character of the token found first */
@@ -405,6 +415,7 @@ struct yy_scanner_s
 #define yy_no_text (YY_G->yy_no_text)
 %if general
 #define yy_st_buf (YY_G->yy_st_buf)
+#define yy_st_room (YY_G->yy_st_room)
 #define yy_curst (YY_G->yy_curst)
 #define yy_lp (YY_G->yy_lp)
 #define yy_full_match (YY_G->yy_full_match)
@@ -492,7 +503,9 @@ static void yy_set_up(YY_PROTO_ONLY)
 struct yy_buffer_state
 {
     FILE *yy_input_file;      /* the stream read, unless it reads a text */
-    unsigned char *yy_bs_buf; /* YY_BUF_SIZE + 1 characters */
+    unsigned char *yy_bs_buf; /* yy_bs_size + 1 characters: the NUL after the last */
+    int yy_bs_size;           /* the characters it holds; it grows for a long token */
+    int yy_bs_read;           /* the most characters a read asks for */
     const char *yy_text;      /* the text a string buffer reads, or null */
     char *yy_own_text;        /* the copy of it the buffer frees, or null */
     yy_size_t yy_text_at, yy_text_size;
@@ -510,8 +523,12 @@ static void yy_clear_buffer(YY_BUFFER_STATE yy_b)
     yy_b->yy_bs_interactive = YY_INTERACTIVE_UNKNOWN;
 }
 
-/* A new buffer reading the stream (which may be null until it is set). */
-static YY_BUFFER_STATE yy_new_buffer(FILE *yy_file YY_PROTO_LAST)
+/*
+ * A new buffer of yy_size characters reading the stream (which may be null
+ * until it is set).  Its reads ask for YY_MAX_LINE characters, or half of
+ * the buffer when that is less.
+ */
+static YY_BUFFER_STATE yy_new_buffer(FILE *yy_file, int yy_size YY_PROTO_LAST)
 {
     YY_BUFFER_STATE yy_b = (YY_BUFFER_STATE) YY_ALLOC( sizeof(struct yy_buffer_state) );
 
@@ -519,7 +536,13 @@ static YY_BUFFER_STATE yy_new_buffer(FILE *yy_file YY_PROTO_LAST)
     if ( yy_b == 0 )
         YY_FATAL_ERROR( "L0058: KESTREL scanner out of memory for a buffer" );
     memset( yy_b, 0, sizeof(struct yy_buffer_state) );
-    yy_b->yy_bs_buf = (unsigned char *) YY_ALLOC( YY_BUF_SIZE + 1 );
+    if ( yy_size < YY_FEWEST_CHARS )
+        yy_size = YY_FEWEST_CHARS;
+    else if ( yy_size > YY_MOST_CHARS )
+        yy_size = (int) YY_MOST_CHARS;
+    yy_b->yy_bs_size = yy_size;
+    yy_b->yy_bs_read = YY_MAX_LINE < yy_size / 2 ? YY_MAX_LINE : yy_size / 2;
+    yy_b->yy_bs_buf = (unsigned char *) YY_ALLOC( (yy_size_t) yy_size + 1 );
     if ( yy_b->yy_bs_buf == 0 )
         YY_FATAL_ERROR( "L0058: KESTREL scanner out of memory for a buffer" );
     yy_b->yy_input_file = yy_file;
@@ -549,6 +572,22 @@ static void yy_save_buffer(YY_PROTO_ONLY)
 %endif
 }
 
+%if general
+/* Room in yy_st_buf for a state after each character of a buffer of yy_size characters. */
+static void yy_fit_states(int yy_size YY_PROTO_LAST)
+{
+    int *yy_grown;
+
+    if ( yy_size < yy_st_room )
+        return;
+    yy_grown = (int *) YY_REALLOC( yy_st_buf, ((size_t) yy_size + 1) * sizeof(int) );
+    if ( yy_grown == 0 )
+        YY_FATAL_ERROR( "L0058: KESTREL scanner out of memory for a buffer" );
+    yy_st_buf = yy_grown;
+    yy_st_room = yy_size + 1;
+}
+
+%endif
 /*
  * The scan goes on in the current buffer where it stopped there (with
  * no buffer, the input is at its end).  A buffer that becomes current by
@@ -560,6 +599,9 @@ static void yy_load_buffer(int yy_switching YY_PROTO_LAST)
 
     if ( yy_b != 0 )
     {
+%if general
+        yy_fit_states( yy_b->yy_bs_size YY_CALL_LAST );
+%endif
         yy_ch_buf = yy_b->yy_bs_buf;
         yy_c_buf_p = yy_b->yy_bs_c_buf_p;
         yy_e_buf_p = yy_b->yy_bs_e_buf_p;
@@ -621,7 +663,7 @@ static void yy_new_input(YY_PROTO_ONLY)
             yy_grow_buffer_stack( YY_CALL_ONLY );
             ++yy_buffers;
         }
-        yy_buffer_stack[yy_buffers - 1] = yy_new_buffer( yyin YY_CALL_LAST );
+        yy_buffer_stack[yy_buffers - 1] = yy_new_buffer( yyin, YY_BUF_SIZE YY_CALL_LAST );
         YY_CURRENT_BUFFER->yy_implicit = 1;
     }
     yy_b = YY_CURRENT_BUFFER;
@@ -903,7 +945,7 @@ static int input(YY_PROTO_ONLY)
 %if yymore
         yy_more_len = 0;
 %endif
-        yy_n_chars = yy_get_input( yy_ch_buf + 1, YY_MAX_LINE YY_CALL_LAST );
+        yy_n_chars = yy_get_input( yy_ch_buf + 1, YY_CURRENT_BUFFER->yy_bs_read YY_CALL_LAST );
 
         if ( yy_n_chars == 0 )
         {
@@ -931,7 +973,7 @@ static int input(YY_PROTO_ONLY)
 /* Puts yy_c back as the next input character; yytext loses its last one. */
 static void YY_UNPUT_NAME(unsigned char yy_c YY_PROTO_LAST)
 {
-    int yy_from, yy_to;
+    int yy_from, yy_to, yy_last;
 
     YY_SET_UP
     if ( YY_CURRENT_BUFFER == 0 )
@@ -942,13 +984,14 @@ static void YY_UNPUT_NAME(unsigned char yy_c YY_PROTO_LAST)
     }
     YY_DO_BEFORE_SCAN;
 
+    yy_last = YY_CURRENT_BUFFER->yy_bs_size - 1; /* the buffer's last position */
     if ( yy_c_buf_p == 0 )
     {
         /*
          * No room before the position: move the buffer to its end, and the
          * token with it, so that yytext keeps its text.
          */
-        for ( yy_from = yy_e_buf_p, yy_to = YY_BUF_MAX; yy_from >= 0;
+        for ( yy_from = yy_e_buf_p, yy_to = yy_last; yy_from >= 0;
               --yy_from, --yy_to )
         {
             yy_ch_buf[yy_to] = yy_ch_buf[yy_from];
@@ -956,9 +999,9 @@ static void YY_UNPUT_NAME(unsigned char yy_c YY_PROTO_LAST)
             yy_st_buf[yy_to] = yy_st_buf[yy_from];
 %endif
         }
-        yy_b_buf_p += YY_BUF_MAX - yy_e_buf_p;
-        yy_c_buf_p = YY_BUF_MAX - yy_e_buf_p;
-        yy_e_buf_p = YY_BUF_MAX;
+        yy_b_buf_p += yy_last - yy_e_buf_p;
+        yy_c_buf_p = yy_last - yy_e_buf_p;
+        yy_e_buf_p = yy_last;
         YY_MARK_END;
     }
 
@@ -1006,58 +1049,100 @@ static void YY_UNPUT_NAME(unsigned char yy_c YY_PROTO_LAST)
 #endif
 
 /*
+ * The token begun so far moves, with the character before it and the kept
+ * text of yymore, to the start of the buffer, so that the room after it
+ * takes the next read.  The token then starts at 1, even when it is still
+ * empty, so that every later look at the character before a token stays
+ * inside the buffer.
+ */
+static void yy_move_token_to_start(YY_PROTO_ONLY)
+{
+    int yy_from = yy_b_buf_p - 1;
+
+%if yymore
+    yy_from -= yy_more_len;
+%endif
+    if ( yy_from > 0 )
+    {
+        memmove( yy_ch_buf, yy_ch_buf + yy_from, (size_t) (yy_e_buf_p - yy_from + 1) );
+%if general
+        memmove( yy_st_buf, yy_st_buf + yy_from,
+                 (size_t) (yy_e_buf_p - yy_from + 1) * sizeof(int) );
+%endif
+        yy_b_buf_p -= yy_from;
+        yy_e_buf_p -= yy_from;
+    }
+    yy_c_buf_p = yy_e_buf_p;
+}
+
+/*
+ * The current buffer grows, doubling, until yy_need characters fit or it
+ * holds the most a token of YY_MAX_TOKEN characters needs (the character
+ * before it and the one after it besides); a buffer that is already larger
+ * stays as it is.  The memory moves: the scan finds its place again by the
+ * positions, which stay.
+ */
+static void yy_grow_buffer(int yy_need YY_PROTO_LAST)
+{
+    YY_BUFFER_STATE yy_b = YY_CURRENT_BUFFER;
+    long yy_most = (long) YY_MAX_TOKEN + 2;
+    int yy_size = yy_b->yy_bs_size;
+    unsigned char *yy_grown;
+
+    if ( yy_most > YY_MOST_CHARS )
+        yy_most = YY_MOST_CHARS;
+    while ( yy_size < yy_need && yy_size < yy_most )
+        yy_size = yy_size > yy_most / 2 ? (int) yy_most : 2 * yy_size;
+    if ( yy_size <= yy_b->yy_bs_size )
+        return;
+    yy_grown = (unsigned char *) YY_REALLOC( yy_b->yy_bs_buf, (yy_size_t) yy_size + 1 );
+    if ( yy_grown == 0 )
+        YY_FATAL_ERROR( "L0058: KESTREL scanner out of memory for a buffer" );
+    yy_b->yy_bs_buf = yy_ch_buf = yy_grown;
+    yy_b->yy_bs_size = yy_size;
+%if general
+    yy_fit_states( yy_size YY_CALL_LAST );
+%endif
+}
+
+/*
  * Reads more input after the last valid character, once the scan has
- * consumed everything buffered (yy_c_buf_p == yy_e_buf_p).  Near the end
- * of the buffer the token begun so far first moves, with the character
- * before it, to the start of the buffer.  The token then starts at 1, even
- * when it is still empty, so that every later look at the character before
- * a token stays inside the buffer.  Returns the number of characters read:
- * 0 at the end of the input, seen now or earlier by input().
+ * consumed everything buffered (yy_c_buf_p == yy_e_buf_p).  When the room
+ * after it is no more than a read, the token begun so far first moves to
+ * the start of the buffer, and when a read still does not fit the buffer
+ * grows; the positions stay valid, pointers into the buffer do not.
+ * Returns the number of characters read: 0 at the end of the input, seen
+ * now or earlier by input().
  */
 static YY_OUT_OF_LINE int yy_read_more(YY_PROTO_ONLY)
 {
-    int yy_n_chars, yy_iii, yy_buf_pos;
-
-    if ( yy_e_buf_p >= YY_BUF_LIM )
-    {
-%if yymore
-        yy_b_buf_p -= yy_more_len; /* the kept text moves with the token */
-%endif
-        yy_n_chars = yy_e_buf_p - yy_b_buf_p + 1;
-
-        for ( yy_iii = 0, yy_buf_pos = yy_b_buf_p - 1;
-              yy_iii <= yy_n_chars; ++yy_iii, ++yy_buf_pos )
-        {
-            yy_ch_buf[yy_iii] = yy_ch_buf[yy_buf_pos];
-%if general
-            yy_st_buf[yy_iii] = yy_st_buf[yy_buf_pos];
-%endif
-        }
-
-        yy_b_buf_p = 1;
-%if yymore
-        yy_b_buf_p += yy_more_len;
-%endif
-        yy_e_buf_p = yy_n_chars;
-
-        /* a read at yy_e_buf_p + 1 must still fit */
-        if ( yy_e_buf_p > YY_BUF_LIM )
-            YY_FATAL_ERROR( "L0029: KESTREL input buffer overflowed" );
-
-        yy_c_buf_p = yy_e_buf_p;
-    }
+    YY_BUFFER_STATE yy_b = YY_CURRENT_BUFFER;
+    int yy_n_chars, yy_want;
 
     if ( yy_saw_eof )
-        yy_n_chars = 0;
-    else
     {
-        yy_n_chars = yy_get_input( yy_ch_buf + yy_c_buf_p + 1, YY_MAX_LINE YY_CALL_LAST );
-
-        if ( yy_n_chars == 0 )
-            yy_saw_eof = 1;
-        else
-            yy_e_buf_p += yy_n_chars;
+        YY_MARK_END;
+        return ( 0 );
     }
+    yy_want = yy_b->yy_bs_read;
+    if ( yy_b->yy_bs_size - 1 - yy_e_buf_p <= yy_want )
+    {
+        yy_move_token_to_start( YY_CALL_ONLY );
+        if ( yy_b->yy_bs_size - 1 - yy_e_buf_p < yy_want )
+            yy_grow_buffer( yy_e_buf_p + 1 + yy_want YY_CALL_LAST );
+        /* at the most a buffer may hold the last read is shorter */
+        if ( yy_b->yy_bs_size - 1 - yy_e_buf_p < yy_want )
+            yy_want = yy_b->yy_bs_size - 1 - yy_e_buf_p;
+        if ( yy_want == 0 )
+            YY_FATAL_ERROR( "L0029: KESTREL input buffer overflowed" );
+    }
+    yy_c_buf_p = yy_e_buf_p;
+
+    yy_n_chars = yy_get_input( yy_ch_buf + yy_c_buf_p + 1, yy_want YY_CALL_LAST );
+    if ( yy_n_chars == 0 )
+        yy_saw_eof = 1;
+    else
+        yy_e_buf_p += yy_n_chars;
     YY_MARK_END;
     return yy_n_chars;
 }
@@ -1125,9 +1210,9 @@ void yyrestart(FILE *yy_file YY_PROTO_LAST)
 %endif
 
 /*
- * The buffer interface.  yy_create_buffer makes a buffer reading a stream
- * (every buffer holds YY_BUF_SIZE characters: the size asked for is not
- * needed); yy_switch_to_buffer makes it current in place of the current
+ * The buffer interface.  yy_create_buffer makes a buffer of the size asked
+ * for reading a stream (its reads ask for half of it at most, and it grows
+ * for a longer token); yy_switch_to_buffer makes it current in place of the current
  * one, yypush_buffer_state on top of it, and yypop_buffer_state deletes
  * the current buffer and goes on with the one below, where it stopped.
  * yy_scan_string and yy_scan_bytes copy their text into a new buffer,
@@ -1137,9 +1222,8 @@ void yyrestart(FILE *yy_file YY_PROTO_LAST)
  */
 YY_BUFFER_STATE yy_create_buffer(FILE *yy_file, int yy_size YY_PROTO_LAST)
 {
-    (void) yy_size;
     YY_SET_UP
-    return ( yy_new_buffer( yy_file YY_CALL_LAST ) );
+    return ( yy_new_buffer( yy_file, yy_size YY_CALL_LAST ) );
 }
 
 void yy_delete_buffer(YY_BUFFER_STATE yy_b YY_PROTO_LAST)
@@ -1215,7 +1299,7 @@ void yy_flush_buffer(YY_BUFFER_STATE yy_b YY_PROTO_LAST)
 static YY_BUFFER_STATE yy_text_buffer(const char *yy_text, yy_size_t yy_size,
                                       char *yy_own YY_PROTO_LAST)
 {
-    YY_BUFFER_STATE yy_b = yy_new_buffer( (FILE *) 0 YY_CALL_LAST );
+    YY_BUFFER_STATE yy_b = yy_new_buffer( (FILE *) 0, YY_BUF_SIZE YY_CALL_LAST );
 
     yy_b->yy_text = yy_text;
     yy_b->yy_own_text = yy_own;
@@ -1311,6 +1395,10 @@ int yylex_destroy(yyscan_t yyscanner)
         yy_delete_buffer( YY_CURRENT_BUFFER, yyscanner );
     if ( yy_buffer_stack != 0 )
         YY_FREE( yy_buffer_stack );
+%if general
+    if ( yy_st_buf != 0 )
+        YY_FREE( yy_st_buf );
+%endif
 %if noyyfree
     yyfree( yyscanner, (yyscan_t) 0 );
 %else
@@ -1810,7 +1898,7 @@ static int yy_scan_fast(YY_PROTO_ONLY)
     YY_REGISTER const yy_cell *yy_cur;  /* the current state's row */
     YY_REGISTER unsigned char *yy_cp;   /* the next character */
     const yy_cell *yy_next;             /* the row of the state entered */
-    int yy_act, yy_n_chars;
+    int yy_act, yy_n_chars, yy_acc_at;
 
     YY_DO_BEFORE_SCAN;
     yy_cp = yy_ch_buf + yy_c_buf_p;
@@ -1867,12 +1955,13 @@ dispatch:
         goto dispatch;
     }
 
-    /* 5. everything buffered is consumed: read more */
+    /* 5. everything buffered is consumed: read more (the token and the buffer may move) */
     yy_b_buf_p = (int) (yy_bp - yy_ch_buf);
     yy_c_buf_p = yy_e_buf_p;
+    yy_acc_at = (int) (yy_acc_cp - yy_bp);
     yy_n_chars = yy_read_more(YY_CALL_ONLY);
-    yy_acc_cp -= yy_bp - (yy_ch_buf + yy_b_buf_p); /* the token may have moved */
     yy_bp = yy_ch_buf + yy_b_buf_p;
+    yy_acc_cp = yy_bp + yy_acc_at;
     yy_cp = yy_ch_buf + yy_c_buf_p + 1;
     if ( yy_n_chars != 0 )
     {

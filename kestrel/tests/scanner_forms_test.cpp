@@ -98,8 +98,8 @@ FormCase yymore_case() {
              {"<<", "lines 1\n"},
              // kept text crosses the buffer's refill and moves with the token
              {chain_across_refill(5000), chain_output(5000)},
-             // a chain longer than the buffer's limit overflows
-             {repeated("+", 20000) + "7\n", "", "L0029: KESTREL input buffer overflowed\n", 1}}};
+             // a chain longer than the buffer makes it grow, the kept text with it
+             {repeated("+", 20000) + "7\n", "num[20001,20000,+7]|nl|lines 2\n"}}};
 }
 
 // yyterminate() makes yylex return 0; the next call scans on after it.

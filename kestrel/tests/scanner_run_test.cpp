@@ -118,7 +118,8 @@ std::vector<RunCase> run_cases() {
     cases.push_back({"nul_is_char_1",
                      with({{"\\01", "printf(\"one%d|\", yyleng);"}, {"a", "SHOW(\"a\");"}}),
                      std::string("a\0a\1", 4), "a:a|one1|a:a|one1|"});
-    // input before the first yylex call returns 0, as at the end of the input; then scanning starts.
+    // input before the first yylex call returns 0, as at the end of the input; then scanning
+    // starts.
     cases.push_back(
         {"input_before_yylex",
          with({{"a", "SHOW(\"a\");"}}, "int main(void) { printf(\"%d|\", input() == 0); "
@@ -154,10 +155,37 @@ std::vector<RunCase> run_cases() {
         s.section1 += "#undef yywrap\n#define yywrap() next_file()\nstatic int next_file(void);\n";
         cases.push_back({"yywrap_goes_on", s, "one ", "w:one| w:more|"});
     }
-    // A token longer than the buffer allows ends the run.
-    cases.push_back({"token_too_long", with({{"a+", "SHOW(\"a\");"}}), std::string(20000, 'a'), "",
-                     "L0029: KESTREL input buffer overflowed\n", 1});
-    // A token of YY_BUF_LIM characters still fits.
+    // A token longer than the buffer makes it grow.
+    cases.push_back({"token_grows_the_buffer", with({{"a+", "printf(\"%d|\", yyleng);"}}),
+                     std::string(20000, 'a') + "b", "20000|b"});
+    // The buffer grows up to YY_MAX_TOKEN characters of a token: that many
+    // fit, with reads of any size, and one more ends the run.
+    {
+        const struct {
+            const char *at, *past, *flags;
+        } limits[] = {{"token_at_the_limit", "token_past_the_limit", "-DYY_MAX_TOKEN=20000"},
+                      {"token_at_the_limit_7", "token_past_the_limit_7",
+                       "-DYY_MAX_TOKEN=20000 -DYY_MAX_LINE=7"}};
+        for (const auto &limit : limits) {
+            cases.push_back({limit.at, with({{"a+", "printf(\"%d|\", yyleng);"}}),
+                             "b" + std::string(20000, 'a') + "b", "b20000|b", "", 0, limit.flags});
+            cases.push_back({limit.past, with({{"a+", "SHOW(\"a\");"}}),
+                             "b" + std::string(20001, 'a'), "b",
+                             "L0029: KESTREL input buffer overflowed\n", 1, limit.flags});
+        }
+    }
+    // Kept text counts toward the limit: a chain of yymore tokens of
+    // YY_MAX_TOKEN characters fits, one more ends the run.
+    {
+        TestScanner s = with({{"\"+\"", "yymore();"},
+                              {"[0-9]+", "printf(\"%d %c%c|\", yyleng, yytext[0], "
+                                         "yytext[yyleng - 1]);"}});
+        cases.push_back({"chain_at_the_limit", s, std::string(19999, '+') + "7\n", "20000 +7|\n",
+                         "", 0, "-DYY_MAX_TOKEN=20000"});
+        cases.push_back({"chain_past_the_limit", s, std::string(20000, '+') + "7\n", "",
+                         "L0029: KESTREL input buffer overflowed\n", 1, "-DYY_MAX_TOKEN=20000"});
+    }
+    // A token that fills the buffer but for one read fits without growing.
     cases.push_back({"token_at_limit", with({{"a+", "printf(\"%d|\", yyleng);"}}),
                      "b" + std::string(8191, 'a') + "b", "b8191|b"});
     // Many refills, each moving the token begun so far to the buffer start.

@@ -540,6 +540,60 @@ TEST(ScannerRuntime, StringBuffersAndSwitchingBack) {
     }
 }
 
+// yy_create_buffer makes a buffer of the size asked for: its reads ask for
+// half of it (4 characters at least make a buffer), or YY_MAX_LINE when
+// that is less, and a token longer than the buffer makes it grow.  Both
+// engines, the classic scanner and the reentrant one.
+TEST(ScannerRuntime, CreatedBuffersHoldTheSizeAskedFor) {
+    for (bool reentrant : {false, true}) {
+        for (bool general : {false, true}) {
+            TestScanner s;
+            s.general_runtime = general;
+            const std::string scanner = reentrant ? ", yyscanner" : "";
+            const std::string only = reentrant ? "yyscanner" : "";
+            s.options = reentrant ? "%option reentrant\n" : "";
+            s.section1 = "#include <stdio.h>\nstatic int most;\n"
+                         "#define YY_INPUT(buf, result, max_size) \\\n"
+                         "    { if ( (max_size) > most ) most = (max_size); \\\n"
+                         "      result = (int) fread(buf, 1, (size_t) (max_size), yyin); }\n";
+            s.rules = {{"[a-z]+", "printf(\"%d \", yyleng);"}, {".|\\n", ";"}};
+            s.section3 =
+                "static void scan_with(int size" +
+                std::string(reentrant ? ", yyscan_t yyscanner" : "") +
+                ")\n{\n    FILE *f = fopen(\"in.txt\", \"r\");\n"
+                "    YY_BUFFER_STATE b = yy_create_buffer(f, size" +
+                scanner +
+                ");\n"
+                "    most = 0;\n    yy_switch_to_buffer(b" +
+                scanner +
+                ");\n"
+                "    while ( yylex(" +
+                only +
+                ") )\n        ;\n"
+                "    printf(\"size %d reads %d\\n\", size, most);\n"
+                "    yy_delete_buffer(b" +
+                scanner +
+                ");\n    fclose(f);\n}\n"
+                "int main(void)\n{\n" +
+                (reentrant
+                     ? "    yyscan_t yyscanner;\n    if ( yylex_init(&yyscanner) ) return 2;\n"
+                     : "") +
+                "    scan_with(1" + scanner + ");\n    scan_with(10" + scanner +
+                ");\n"
+                "    scan_with(100" +
+                scanner + ");\n    scan_with(1000000" + scanner + ");\n" +
+                (reentrant ? "    yylex_destroy(yyscanner);\n" : "") + "    return 0;\n}\n";
+            expect_everywhere(
+                s, std::string("sized") + (reentrant ? "_r" : "") + (general ? "_g" : ""), "",
+                "2 300 1 size 1 reads 2\n2 300 1 size 10 reads 5\n"
+                "2 300 1 size 100 reads 50\n2 300 1 size 1000000 reads " +
+                    std::to_string(BUFSIZ) + "\n", // YY_MAX_LINE
+                "{ printf 'ab '; head -c 300 /dev/zero | tr '\\0' c; printf ' d\\n'; }"
+                " > in.txt");
+        }
+    }
+}
+
 // yy_set_bol decides whether the next token starts a line and YY_AT_BOL
 // tells it (in an action: whether the token ends a line, or what
 // yy_set_bol made of it); YY_FLUSH_BUFFER drops what is buffered.

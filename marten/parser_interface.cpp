@@ -4,6 +4,7 @@
 
 #include "lexer.h"
 #include "prefix.h"
+#include "token_table.h"
 
 #include <string_view>
 
@@ -345,6 +346,8 @@ void write_parser_declarations(std::FILE *out, const Grammar &grammar,
         if (!code.yyerror)
             write_yyerror_declaration(out, "const char *s", options.guard_yyerror);
         write_driver_names(out, code, parser_naming(options.prefix, d).prefix);
+        if (d.token_table)
+            write_token_table(out, grammar);
         return;
     }
     if (marks)
@@ -356,6 +359,8 @@ void write_parser_declarations(std::FILE *out, const Grammar &grammar,
     if (!code.yyerror)
         write_yyerror_declaration(out, yyerror_parameters(d), true);
     std::fputs("#if YYDEBUG\nextern int yydebug;\n#endif\n", out);
+    if (d.token_table)
+        write_token_table(out, grammar);
 }
 
 std::string header_interface(const Grammar &grammar, const Naming &naming) {

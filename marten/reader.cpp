@@ -760,7 +760,8 @@ void refuse_unwritten(const Grammar &grammar, Diagnostics &diag, bool files_appl
                                                       "%initial-action",
                                                       "%define api.value.type",
                                                       "%define api.prefix",
-                                                      "%name-prefix"};
+                                                      "%name-prefix",
+                                                      "%token-table"};
     static const std::vector<std::string> kFiles = {"%defines", "%output", "%file-prefix",
                                                     "%verbose"};
     for (const Declarations::Use &use : grammar.declarations.uses) {

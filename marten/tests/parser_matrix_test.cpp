@@ -3,7 +3,8 @@
 // warning under gcc and clang as C89 to C2x and as C++11, C++17 and C++20,
 // with and without YYDEBUG (verbose.y with the detailed syntax-error
 // messages of YYERROR_VERBOSE, macros.y with every optional part of the
-// driver, pure_locations.y and trace.y with the extended driver).
+// driver, pure_locations.y and trace.y with the extended driver, token_table.y
+// with yytname and yytranslate).
 #include "generated_parser.h"
 
 #include <gtest/gtest.h>
@@ -43,10 +44,11 @@ const Compiler kCompilers[] = {
     {"g++", "-x c++ -std=c++20 -O2"},
 };
 
-const char *const kGrammars[] = {"sample.y",  "calc.y",   "plain.y",          "nonassoc.y",
-                                 "verbose.y", "macros.y", "pure_locations.y", "trace.y"};
-const char *const kOptions[] = {"",      "-s -t", "-t -n", "--prefix=pfx -t", "--full-tables -t",
-                                "--full-tables -s --prefix=pfx"};
+const char *const kGrammars[] = {"sample.y",         "calc.y",    "plain.y",
+                                 "nonassoc.y",       "verbose.y", "macros.y",
+                                 "pure_locations.y", "trace.y",   "token_table.y"};
+const char *const kOptions[] = {
+    "", "-s -t", "-t -n", "--prefix=pfx -t", "--full-tables -t", "--full-tables -s --prefix=pfx"};
 
 class CompileMatrix : public ::testing::TestWithParam<std::tuple<const char *, const char *>> {};
 

@@ -409,8 +409,9 @@ void read_whole_description(Run &run) {
     read_section1_settings(f.description, run.settings);
     if (!run.settings.header_file.empty()) // the command line wins
         features.header_file = run.settings.header_file;
-    // A program that includes the header may restart the scanner.
-    if (!features.header_file.empty())
+    // A program that includes the header, or that calls the prefixed
+    // scanner from its other files, may restart the scanner.
+    if (!features.header_file.empty() || !features.prefix.empty())
         features.user_restart = true;
 }
 

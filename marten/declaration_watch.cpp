@@ -4,6 +4,8 @@
 // braces, identifiers and preprocessor lines.
 #include "declaration_watch.h"
 
+#include "prefix.h"
+
 namespace marten {
 
 namespace {
@@ -44,6 +46,14 @@ DriverNames UserDeclarations::wanted() const {
     for (const DriverName &entry : kDriverNames)
         wanted.*entry.flag = used.*entry.flag && !(own.*entry.flag);
     return wanted;
+}
+
+void UserDeclarations::note_prefixed_uses(const std::string &prefix) {
+    if (prefix.empty())
+        return;
+    for (const char *name : {"yychar", "yynerrs", "yydebug"})
+        if (suffixed_words.count(prefixed_name(prefix, name)))
+            used.*driver_flag(name) = true;
 }
 
 void DeclarationWatch::feed(int c) {
@@ -211,9 +221,19 @@ void DeclarationWatch::end_header_name(bool closed) {
     header_.clear();
 }
 
+namespace {
+
+bool ends_with(const std::string &word, const std::string &end) {
+    return word.size() > end.size() && word.compare(word.size() - end.size(), end.size(), end) == 0;
+}
+
+} // namespace
+
 void DeclarationWatch::note_use(const std::string &word) {
     if (bool DriverNames::*flag = driver_flag(word))
         found_.used.*flag = true;
+    else if (ends_with(word, "char") || ends_with(word, "nerrs") || ends_with(word, "debug"))
+        found_.suffixed_words.insert(word);
 }
 
 void DeclarationWatch::note(const std::string &name) {

@@ -20,13 +20,16 @@
 // of the code or of a #define's body; comments, strings and the conditions
 // of #if, #ifdef and the like are no use.  A macro the code #defines itself,
 // or a yydebug, yychar or yynerrs it defines at the outer level (not
-// extern), is its own: the kit writes nothing for it.
+// extern), is its own: the kit writes nothing for it.  A parser with a
+// prefix P gets the same for the prefixed names the code uses (Pchar,
+// Pnerrs, Pdebug).
 //
 // At the outer level the watch also lists the local headers that the code
 // includes (#include "name"): local_headers.h follows them, so that a
 // declaration made in a header of the project counts as the code's own.
 #pragma once
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -53,6 +56,11 @@ struct UserDeclarations {
     DriverNames own;
     // The names of #include "name" at the outer level, as written, in order.
     std::vector<std::string> local_headers;
+    // Identifiers used that end in "char", "nerrs" or "debug": under a
+    // prefix P the code names the driver's variables Pchar, Pnerrs, Pdebug.
+    std::set<std::string> suffixed_words;
+    // Counts the uses of the prefixed names once the prefix is known.
+    void note_prefixed_uses(const std::string &prefix);
     // The names the kit defines: used and not the code's own.  (A yydebug
     // of the code's own still switches the debug prints.)
     DriverNames wanted() const;

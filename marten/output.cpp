@@ -241,8 +241,12 @@ void write_driver_names(std::FILE *out, const UserDeclarations &code, const std:
     // names of its own.
     if (wanted.yychar)
         std::fputs("extern int mtyytoken;\n#define yychar mtyytoken\n", out);
+    if (wanted.yychar && !prefix.empty())
+        std::fprintf(out, "#define %s mtyytoken\n", prefixed_name(prefix, "yychar").c_str());
     if (wanted.yynerrs)
         std::fputs("extern int mtyyerrct;\n#define yynerrs mtyyerrct\n", out);
+    if (wanted.yynerrs && !prefix.empty())
+        std::fprintf(out, "#define %s mtyyerrct\n", prefixed_name(prefix, "yynerrs").c_str());
     if (!code.used.yydebug)
         return;
     if (wanted.yydebug && !prefix.empty())

@@ -63,6 +63,12 @@ void GrammarReader::read() {
         user_code = read_user_code();
     if (options_.read_headers)
         read_local_headers(grammar_.user_declarations, options_.grammar_file, options_.outputs);
+    if (!options_.symbol_prefix.empty()) {
+        grammar_.declarations.name_prefix = options_.symbol_prefix;
+        grammar_.declarations.api_prefix.clear();
+    }
+    grammar_.user_declarations.note_prefixed_uses(
+        parser_naming(options_.prefix, grammar_.declarations).prefix);
     write_parser_declarations(io_.output, grammar_, {options_.prefix, options_.guard_yyerror},
                               io_.returns);
     if (token == kTokenMark) {
@@ -774,20 +780,6 @@ void refuse_unwritten(const Grammar &grammar, Diagnostics &diag, bool files_appl
     }
 }
 
-namespace {
-
-// --posix -p names the parser as a %name-prefix on the command line would:
-// it overrides the grammar's prefix directives, and the types keep YYSTYPE
-// and YYLTYPE, as the code written for that option expects.
-void apply_symbol_prefix(const Settings &settings, Declarations &declarations) {
-    if (settings.symbol_prefix.empty())
-        return;
-    declarations.name_prefix = settings.symbol_prefix;
-    declarations.api_prefix.clear();
-}
-
-} // namespace
-
 void read_grammar(const Settings &settings, RunFiles &files, ReturnDirectives &returns,
                   Diagnostics &diag, Grammar &grammar) {
     ReturnDirectives header_marks(files.header_body);
@@ -804,8 +796,8 @@ void read_grammar(const Settings &settings, RunFiles &files, ReturnDirectives &r
     options.grammar_file = settings.input_is_stdin ? std::string() : settings.input_name;
     options.outputs = {settings.output_name, settings.header_name, settings.listing_name,
                        settings.trace_name, settings.graph_name};
+    options.symbol_prefix = settings.symbol_prefix;
     read_grammar(streams, options, diag, grammar);
-    apply_symbol_prefix(settings, grammar.declarations);
     refuse_unwritten(grammar, diag, settings.file_directives_applied);
     write_header_file(files, settings, grammar);
     files.actions.close_checked();

@@ -37,6 +37,10 @@ struct ReaderOptions {
     bool short_arrays = false; // -s
     bool trace = false;        // -t / -T
     std::string prefix;        // --prefix: the header's names
+    // --posix -p: names the parser as a %name-prefix on the command line
+    // would; it overrides the grammar's prefix directives, and the types
+    // keep YYSTYPE and YYLTYPE, as the code written for that option expects.
+    std::string symbol_prefix = {};
     // The kit's yyerror declaration stands only where the parser file is
     // compiled as the main file (--posix; the extended driver always).
     bool guard_yyerror = false;

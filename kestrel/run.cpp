@@ -397,6 +397,7 @@ void read_whole_description(Run &run) {
     append_file(f.description, f.input);
     if (f.input != stdin)
         std::fclose(f.input);
+    f.input = nullptr; // closed: a later file that fails must not close it again
     append_more_inputs(run);
     f.input = fmemopen(f.description.data(), f.description.size(), "rb");
     if (!f.input)

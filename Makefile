@@ -64,20 +64,22 @@ FUZZ_JOBS ?= $(JOBS)
 export FUZZ_JOBS
 FUZZ_CMAKE = $(CMAKE) -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	-DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DKIT_FUZZ=ON -DBUILD_TESTING=OFF
-FUZZ_TARGETS = fuzz_marten_run fuzz_marten_check fuzz_kestrel_run fuzz_pair fuzz_pair_reject
+FUZZ_TARGETS ?= fuzz_marten_run fuzz_marten_check fuzz_kestrel_run fuzz_pair fuzz_pair_reject \
+	fuzz_marten_dialect fuzz_kestrel_dialect fuzz_pure fuzz_buffers fuzz_buffers_reentrant \
+	fuzz_marten_posix fuzz_kestrel_posix
 
 build-fuzz:
 	$(FUZZ_CMAKE)
 	$(CMAKE) --build build-fuzz -j $(JOBS) --target $(FUZZ_TARGETS)
 
 fuzz: build-fuzz
-	sh fuzz/run.sh build-fuzz -max_total_time=$(FUZZ_SECONDS)
+	FUZZ_TARGETS="$(FUZZ_TARGETS)" sh fuzz/run.sh build-fuzz -max_total_time=$(FUZZ_SECONDS)
 
 check-fuzz:
 	@if why=$$(sh fuzz/have_libfuzzer.sh); then \
 	  mkdir -p build-fuzz; \
 	  $(MAKE) --no-print-directory build-fuzz > build-fuzz/build.log 2>&1 || { tail -40 build-fuzz/build.log; exit 1; }; \
-	  sh fuzz/run.sh build-fuzz -runs=2000 -seed=1; \
+	  FUZZ_TARGETS="$(FUZZ_TARGETS)" sh fuzz/run.sh build-fuzz -runs=2000 -seed=1; \
 	else \
 	  echo "make check: the fuzz targets are skipped: $$why"; \
 	fi

@@ -125,10 +125,12 @@ void DescriptionScanner::refill() {
     if (data_end_ >= half - 1) {
         int length = data_end_ - token_start_;
         std::memmove(buffer_.data(), buffer_.data() + token_start_, length);
+        std::memmove(columns_.data(), columns_.data() + token_start_, sizeof(int) * length);
         token_start_ = 0;
         data_end_ = length;
         while (length >= half) {
             buffer_.resize(buffer_.size() * 2);
+            columns_.resize(buffer_.size());
             half = static_cast<int>(buffer_.size() / 2);
         }
     }
@@ -137,7 +139,18 @@ void DescriptionScanner::refill() {
         scanner_fatal(msg::kDescriptionReadFailed);
     if (got == 0)
         input_ended_ = true;
+    count_columns(data_end_, data_end_ + static_cast<int>(got));
     data_end_ += static_cast<int>(got);
+}
+
+// The columns of bytes just read from the file: a newline is the last byte
+// of its line.
+void DescriptionScanner::count_columns(int from, int to) {
+    for (int at = from; at < to; ++at) {
+        columns_[at] = ++read_column_;
+        if (buffer_[at] == '\n')
+            read_column_ = 0;
+    }
 }
 
 // A last line without its newline is read as if it had one where no rule
@@ -146,9 +159,13 @@ void DescriptionScanner::refill() {
 bool DescriptionScanner::end_last_line() {
     if (!input_ended_ || data_end_ == 0 || buffer_[data_end_ - 1] == '\n')
         return false;
-    if (data_end_ == static_cast<int>(buffer_.size()))
+    if (data_end_ == static_cast<int>(buffer_.size())) {
         buffer_.resize(buffer_.size() * 2);
-    buffer_[data_end_++] = '\n';
+        columns_.resize(buffer_.size());
+    }
+    buffer_[data_end_] = '\n';
+    count_columns(data_end_, data_end_ + 1);
+    ++data_end_;
     return true;
 }
 
@@ -159,6 +176,16 @@ void DescriptionScanner::consume(int length) {
 }
 
 void DescriptionScanner::put_back(std::string_view text) {
+    put_back_columns(text, nullptr, token_columns_.empty() ? 0 : token_columns_[0]);
+}
+
+void DescriptionScanner::give_back(std::size_t from) {
+    put_back_columns(std::string_view(token_text_).substr(from), token_columns_.data() + from, 0);
+}
+
+// The text goes in front of the pending input, its bytes with the given
+// columns (nullptr: each has `column`).
+void DescriptionScanner::put_back_columns(std::string_view text, const int *columns, int column) {
     int pending = data_end_ - token_start_;
     int size = static_cast<int>(text.size());
     // A definition that refers to itself grows the pending text until it
@@ -167,8 +194,73 @@ void DescriptionScanner::put_back(std::string_view text) {
         scanner_fatal(kPushBackOverflow);
     std::memmove(buffer_.data() + size, buffer_.data() + token_start_, pending);
     std::memcpy(buffer_.data(), text.data(), size);
+    std::memmove(columns_.data() + size, columns_.data() + token_start_, sizeof(int) * pending);
+    for (int at = 0; at < size; ++at)
+        columns_[at] = columns ? columns[at] : column;
     token_start_ = 0;
     data_end_ = size + pending;
+}
+
+// ---- What a rule error ran into ---------------------------------------------
+
+// The groups of the pattern being read; a rule's first token starts afresh.
+void DescriptionScanner::follow_groups(int token) {
+    if (last_token_ == kTokenNewline || last_token_ == T_SECTION_END) {
+        open_groups_.clear();
+        rule_tokens_ = 0;
+    }
+    ++rule_tokens_;
+    if (token == '(')
+        open_groups_.push_back(diag_.column());
+    else if (token == ')' && !open_groups_.empty())
+        open_groups_.pop_back();
+}
+
+namespace {
+
+// A token of a pattern as a message names it.
+std::string token_named(int token, int value) {
+    switch (token) {
+    case kTokenEnd:
+        return "the end of the file";
+    case kTokenSection2End:
+        return "the \"%%\" line";
+    case T_EOF_RULE:
+        return "<<EOF>>";
+    case T_NAME:
+        return "a start condition name";
+    case T_NUMBER:
+        return "a number";
+    case T_CLASS_REF:
+        return "a character class";
+    case T_CHAR:
+        token = value;
+        break;
+    default:
+        break;
+    }
+    if (token == '"')
+        return "'\"'";
+    if (token > ' ' && token < 127)
+        return std::string("\"") + static_cast<char>(token) + "\"";
+    char text[32];
+    std::snprintf(text, sizeof text, "the character \\x%02x", token & 0xff);
+    return text;
+}
+
+} // namespace
+
+std::string DescriptionScanner::rule_error_text() const {
+    if (last_token_ == kTokenNewline && !open_groups_.empty())
+        return "missing \")\" at the end of the pattern, for the \"(\" at column " +
+               std::to_string(open_groups_.back());
+    if (last_token_ == kTokenNewline && rule_tokens_ == 1)
+        return "a rule needs a pattern before its action";
+    if (last_token_ == kTokenNewline)
+        return "the pattern of a rule ends before it is complete";
+    if (last_token_ == ')' && open_groups_.empty())
+        return "unexpected \")\" in the pattern of a rule: no \"(\" is open";
+    return "unexpected " + token_named(last_token_, token_value_) + " in the pattern of a rule";
 }
 
 // ---- Effects ---------------------------------------------------------------
@@ -187,11 +279,19 @@ int DescriptionScanner::next_token() {
         if (winner.total < 0)
             scanner_fatal(kJammed);
         token_text_.assign(buffer_.data() + token_start_, winner.token_length);
+        token_columns_.assign(columns_.begin() + token_start_,
+                              columns_.begin() + token_start_ + winner.token_length);
+        // A report made by the effect or about the token points at it (a
+        // token of no characters, such as the end of a pattern before its
+        // line end, stands where the next character does).
+        diag_.mark_column(token_start_ < data_end_ ? columns_[token_start_] : 0);
         token_at_line_start_ = at_line_start_;
         consume(winner.token_length);
         int token = apply(winner.rule);
-        if (token != kNoToken)
+        if (token != kNoToken) {
+            follow_groups(token);
             return last_token_ = token;
+        }
     }
 }
 
@@ -326,6 +426,7 @@ void DescriptionScanner::command_line() {
 // definition.
 void DescriptionScanner::start_definition() {
     current_name_ = token_text_;
+    name_column_ = diag_.column();
     definition_seen_ = false;
     state_ = ScanState::Definition;
 }
@@ -334,14 +435,17 @@ int DescriptionScanner::apply_definition(LexRule rule) {
     switch (rule) {
     case LexRule::DefinitionText: {
         std::size_t end = token_text_.find_last_not_of(" \t");
+        diag_.mark_column(name_column_); // a report is about the name
         define_name(tables_, diag_, current_name_,
                     std::string_view(token_text_).substr(0, end + 1));
         definition_seen_ = true;
         break;
     }
     case LexRule::DefinitionEnd:
-        if (!definition_seen_)
+        if (!definition_seen_) {
+            diag_.mark_column(name_column_);
             diag_.syntax_error(msg::kIncompleteNameDefinition);
+        }
         count_line();
         state_ = ScanState::Section1;
         break;
@@ -487,7 +591,8 @@ void DescriptionScanner::put_back_scope_prefix(LexRule rule) {
         put_back(prefix); // the rule's own names and its ">" follow
     } else {
         prefix.back() = '>';
-        put_back(prefix + token_text_);
+        give_back(0);
+        put_back(prefix);
     }
     scope_prefix_written_ = true;
 }
@@ -760,7 +865,7 @@ int DescriptionScanner::class_text() {
         return T_CLASS_REF;
     }
     enter_class_text(tables_, current_name_, classes_.count + 1);
-    put_back(std::string_view(token_text_).substr(1));
+    give_back(1);
     state_ = ScanState::ClassStart;
     return '[';
 }

@@ -20,6 +20,12 @@
 // scanner's features (options.h).  Every byte passes through as it is; a
 // pattern character with the high bit set stands for that byte.
 //
+// Every buffered byte carries its column on its description line (bytes
+// from 1), which each token marks for the compilers' message form: a byte
+// put back in place of a {name} reference, a scope's condition list or a
+// POSIX class name takes the column of the token it stands for, and a
+// token's own bytes read again keep theirs.
+//
 // The input sits in a buffer of 1024 characters refilled in reads of half
 // the buffer; a token that fills half of it (a long code line, with the
 // characters read past it to decide the match) doubles the buffer, so
@@ -202,7 +208,7 @@ enum class LexRule : int {
     ClassFirstMinus = 59,          // -
     ClassFirstChar = 60,           // any other character but newline
     ClassFirstEscape = 98,         // ESC
-    ClassName = 102,               // [:alpha:], [:^alpha:] or another class name (also in the class state)
+    ClassName = 102, // [:alpha:], [:^alpha:] or another class name (also in the class state)
 
     // class state: inside the brackets after the first character (and Escape)
     ClassRange = 61, // - / [^]\n]
@@ -301,6 +307,10 @@ class DescriptionScanner {
     bool action_shared() const { return action_shared_; }
     // The description line being read (counted here, printed by reports).
     int line() const;
+    // What a rule that cannot be read ran into, for the compilers' form:
+    // the token handed over last, or the ")" that a group still open at
+    // the end of the pattern lacks, with the column of its "(".
+    std::string rule_error_text() const;
     ScanState state() const { return state_; }
 
   private:
@@ -317,10 +327,16 @@ class DescriptionScanner {
     // Input buffer.
     int peek(int offset);
     void refill();
+    void count_columns(int from, int to);
     std::size_t read_text(char *to, std::size_t size);
     bool end_last_line();
     void consume(int length);
+    // Text in front of the pending input that stands for the token just
+    // read (its bytes take the token's column).
     void put_back(std::string_view text);
+    // The token's own bytes from `from` on, read again with their columns.
+    void give_back(std::size_t from);
+    void put_back_columns(std::string_view text, const int *columns, int column);
 
     // Pattern pieces; each takes an offset from the token start and returns
     // the offset after the piece, or -1 when it does not match there.
@@ -417,6 +433,7 @@ class DescriptionScanner {
     bool at_line_start_ = true;
     std::string current_name_; // current-name buffer
     bool definition_seen_ = false;
+    int name_column_ = 0; // of the name being defined
     int brace_level_ = 0; // of the action being copied
     bool action_shared_ = false;
     // Start-condition scopes <A,B>{ ... }: the condition list of each open
@@ -427,15 +444,22 @@ class DescriptionScanner {
     TopBlock top_block_; // the %top{ } block being read
     bool scope_prefix_written_ = false;
     bool token_at_line_start_ = false; // the token being applied began a line
-    int last_token_ = 0; // the last token handed to the rule parser
+    int last_token_ = 0;               // the last token handed to the rule parser
+    // The columns of the "(" of the current pattern that no ")" has closed.
+    std::vector<int> open_groups_;
+    int rule_tokens_ = 0; // tokens of the current rule handed over so far
+    void follow_groups(int token);
     int token_value_ = 0;
 
     std::vector<char> buffer_ = std::vector<char>(kScanBufferSize);
+    std::vector<int> columns_ = std::vector<int>(kScanBufferSize); // of each byte of buffer_
+    int read_column_ = 0; // of the byte read last from the file
     int token_start_ = 0; // first character of the token being matched
     int data_end_ = 0;    // end of the buffered characters
     bool input_ended_ = false;
-    std::string token_text_;    // the token whose effect is running
-    std::string section1_code_; // what copy_to_output wrote
+    std::string token_text_;         // the token whose effect is running
+    std::vector<int> token_columns_; // the column of each byte of token_text_
+    std::string section1_code_;      // what copy_to_output wrote
     std::string section3_;
 };
 

@@ -12,7 +12,7 @@ namespace {
 struct MessageSetting {
     kit::MessageForm form = kit::MessageForm::kProgram;
     std::string file;
-    const int *line = nullptr;
+    const Diagnostics *description = nullptr;
 };
 
 MessageSetting &message_setting() {
@@ -43,7 +43,8 @@ std::string gnu_report(const char *text, bool internal, const std::string &told 
         rest = told;
     if (internal)
         rest = kit::internal_message(code.empty() ? "kestrel" : code, rest);
-    kit::Position at{setting.file, setting.line ? *setting.line : 0};
+    const Diagnostics *d = setting.description;
+    kit::Position at{setting.file, d ? d->line : 0, d ? d->column() : 0};
     return kit::gnu_message("kestrel", at, kit::Severity::kError, rest, code);
 }
 
@@ -70,8 +71,8 @@ void point_messages_at(const std::string &file) {
     message_setting().file = file;
 }
 
-void point_messages_at_line(const int *line) {
-    message_setting().line = line;
+void point_messages_at_line(const Diagnostics *description) {
+    message_setting().description = description;
 }
 
 void fatal(const char *text) {
@@ -122,9 +123,12 @@ void Diagnostics::warning(const char *text) {
     }
     std::string code, rest;
     split_code(text, code, rest);
+    kit::write_message(err, kit::gnu_message("kestrel", at(), kit::Severity::kWarning, rest, code));
+}
+
+kit::Position Diagnostics::at() const {
     const std::string &file = message_setting().file;
-    kit::Position at{file.empty() ? std::string("<stdin>") : file, line};
-    kit::write_message(err, kit::gnu_message("kestrel", at, kit::Severity::kWarning, rest, code));
+    return {file.empty() ? std::string("<stdin>") : file, line, column()};
 }
 
 void Diagnostics::syntax_error(const char *text, const std::string &told) {
@@ -137,9 +141,7 @@ void Diagnostics::syntax_error(const char *text, const std::string &told) {
     split_code(text, code, rest);
     if (!told.empty())
         rest = told;
-    const std::string &file = message_setting().file;
-    kit::Position at{file.empty() ? std::string("<stdin>") : file, line};
-    kit::write_message(err, kit::gnu_message("kestrel", at, kit::Severity::kError, rest, code));
+    kit::write_message(err, kit::gnu_message("kestrel", at(), kit::Severity::kError, rest, code));
 }
 
 } // namespace kestrel

@@ -183,8 +183,9 @@ struct RunExit {
 void use_message_form(kit::MessageForm form);
 kit::MessageForm message_form();
 void point_messages_at(const std::string &file);
-// The line counter of the description being read (nullptr: none).
-void point_messages_at_line(const int *line);
+// The line and column of the description being read (nullptr: none).
+struct Diagnostics;
+void point_messages_at_line(const Diagnostics *description);
 
 // ---- Syntax errors -------------------------------------------------------
 
@@ -192,6 +193,17 @@ void point_messages_at_line(const int *line);
 // by every report and line directive) and the syntax-error flag.
 struct Diagnostics {
     int line = 1;
+
+    // The column of the token that a report is about, for the compilers'
+    // form: the description scanner marks each token's first column, and
+    // the mark holds only while `line` is the line it was made on, so that
+    // a report whose line has moved on shows no column rather than another
+    // line's.  0: none.
+    void mark_column(int column) {
+        column_ = column;
+        column_line_ = line;
+    }
+    int column() const { return column_line_ == line ? column_ : 0; }
     bool syntax_errors = false; // set by every syntax error report, never cleared
     std::FILE *err = stderr;
 
@@ -205,6 +217,12 @@ struct Diagnostics {
     // "Warning at line %d:  %s\n", or the compilers' form of a warning;
     // the run goes on and its status stays.
     void warning(const char *text);
+
+  private:
+    kit::Position at() const;
+
+    int column_ = 0;
+    int column_line_ = 0;
 };
 
 } // namespace kestrel

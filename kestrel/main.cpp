@@ -88,7 +88,7 @@ void read_description(Run &run, Description &description, DescriptionScanner &sc
     begin_output(run);
     // Reports while reading point at the description line.
     point_messages_at(run.settings.input_named ? run.settings.input_name : "<stdin>");
-    point_messages_at_line(&run.diag.line);
+    point_messages_at_line(&run.diag);
     if (parse_rules(run, description, scanner) != 0)
         fatal_number(msg::kFatalParseError, run.diag.line);
     point_messages_at_line(nullptr);

@@ -146,8 +146,8 @@ void RuleBuilder::finish_rule(int expression, int end_anchor, RuleConditions whi
     add_to_conditions(machine, which, where);
 }
 
-void RuleBuilder::rule_error() {
-    diag_.syntax_error(msg::kUnrecognizedRule);
+void RuleBuilder::rule_error(const std::string &told) {
+    diag_.syntax_error(msg::kUnrecognizedRule, told);
 }
 
 // An <<EOF>> rule gets its number and case label; the description scanner

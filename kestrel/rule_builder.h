@@ -73,7 +73,9 @@ class RuleBuilder {
     void rule_setup();
     void finish_rule(int expression, int end_anchor, RuleConditions which, RulePosition where,
                      bool shares_next_action = false);
-    void rule_error();
+    // `told`: what the compilers' form says in place of the stored text
+    // (DescriptionScanner::rule_error_text).
+    void rule_error(const std::string &told = "");
     // <<EOF>> rules: for the listed conditions, or unprefixed for every
     // condition without one of its own; a pattern after <<EOF>> is an error.
     void eof_rule_listed(bool shares_next_action);

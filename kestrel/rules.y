@@ -113,7 +113,7 @@ rule            : condition_prefix '^' expression end_anchor
                 | T_EOF_RULE expression end_anchor
                         { builder->eof_rule_pattern_error(); }
                 | error
-                        { builder->rule_error(); }
+                        { builder->rule_error(scanner->rule_error_text()); }
                 ;
 condition_prefix: '<' prefix_names '>'
                 ;

@@ -35,11 +35,18 @@ TEST_F(MessageForm, FatalReportsInBothForms) {
     EXPECT_FATAL(fatal_text(msg::kCannotOpenInput, "a.l"),
                  "kestrel: error: can't open input file a.l [L0044]\n");
     point_messages_at("scan.l");
-    int line = 12;
-    point_messages_at_line(&line);
+    kestrel::Diagnostics description;
+    description.line = 12;
+    point_messages_at_line(&description);
     EXPECT_FATAL(fatal_internal(msg::kClosureCheckFailed),
                  "scan.l:12: error: internal error L0036, please report: consistency check "
                  "failed in the epsilon closure [L0036]\n");
+    description.mark_column(5);
+    EXPECT_FATAL(fatal_text(msg::kConditionDeclaredTwice, "S"),
+                 "scan.l:12:5: error: start condition S declared twice [L0024]\n");
+    description.line = 13; // the mark was made on another line
+    EXPECT_FATAL(fatal_text(msg::kConditionDeclaredTwice, "S"),
+                 "scan.l:13: error: start condition S declared twice [L0024]\n");
     point_messages_at_line(nullptr);
     EXPECT_FATAL(fatal_told(msg::kCannotCreateOutput, "could not create x.c: No space"),
                  "scan.l: error: could not create x.c: No space [L0042]\n");

@@ -7,6 +7,9 @@
 # Park-Miller generator with a fixed seed, so every awk writes the same file.
 #
 #   awk -v count=1500 -f bench/kestrel_big_description.awk > big.l
+#
+# With -v identifier='[a-z]+' the keyword rules stand beside that one
+# identifier rule and a blank rule only, without the C token set.
 function next_random() {
     seed = (seed * 16807) % 2147483647
     return seed
@@ -47,6 +50,12 @@ BEGIN {
         if (w in seen) continue
         seen[w] = 1
         rule(w, token++)
+    }
+    if (identifier != "") {
+        rule(identifier, 3000)
+        print "[ \\t\\n]\t;"
+        print "%%"
+        exit
     }
     rule("{L}({L}|{D})*", 3000)
     rule("0[xX]{H}+{IS}?", 3001)

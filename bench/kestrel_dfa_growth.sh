@@ -7,7 +7,8 @@
 #   - k keywords of random letters beside an identifier rule, a trie whose
 #     rows all have the identifier's shape: k = 750 and k = 3000 and their
 #     ratio, near 4 while first fit is near-linear (16 when every row is
-#     tried at every hole);
+#     tried at every hole), over the bytes and under --large over byte
+#     classes;
 #   - the stops: n = 20 with L0070 at the DFA-state limit, and
 #     (a{1,100}){1,100} with L0071 at the limit of the DFA states' sets,
 #     with the peak memory of the latter.
@@ -34,12 +35,15 @@ keywords() {
     }' > "$work/k$1.l"
 }
 
-# Median wall time in microseconds of five runs of kestrel on <name>.l.
+# Median wall time in microseconds of five runs of kestrel on <name>.l, with
+# the options that follow.
 median_us() {
+    name=$1
+    shift
     times=""
     for run in 1 2 3 4 5; do
         start=$(date +%s%N)
-        (cd "$work" && "$kestrel" -C$1.c $1.l 2> $1.err) || true
+        (cd "$work" && "$kestrel" "$@" -C$name.c $name.l 2> $name.err) || true
         end=$(date +%s%N)
         times="$times $(( (end - start) / 1000 ))"
     done
@@ -56,6 +60,7 @@ printf '%%%%\n(a{1,100}){1,100}\treturn 1;\n' > "$work/rep.l"
 
 e12=$(median_us e12); e15=$(median_us e15); e20=$(median_us e20)
 k1=$(median_us k750); k4=$(median_us k3000)
+kl1=$(median_us k750 --large); kl4=$(median_us k3000 --large)
 rep=$(median_us rep)
 rep_kb=unknown
 if [ -x /usr/bin/time ]; then
@@ -70,13 +75,17 @@ grep -q 'L0070' "$work/e20.err" || { echo "kestrel dfa growth: n = 20 did not st
 grep -q 'L0071' "$work/rep.err" || { echo "kestrel dfa growth: (a{1,100}){1,100} did not stop with L0071" >&2; status=1; }
 re=$(ratio_x10 "$e12" "$e15")
 rk=$(ratio_x10 "$k1" "$k4")
+rkl=$(ratio_x10 "$kl1" "$kl4")
 printf 'kestrel dfa growth: (a|b)*a(a|b){12} %s, {15} %s (ratio %d.%d for 8x the states); 750 keywords %s, 3000 keywords %s (ratio %d.%d for 4x the words)\n' \
     "$(seconds "$e12")" "$(seconds "$e15")" $((re / 10)) $((re % 10)) \
     "$(seconds "$k1")" "$(seconds "$k4")" $((rk / 10)) $((rk % 10))
+printf 'kestrel dfa growth --large (rows over byte classes): 750 keywords %s, 3000 keywords %s (ratio %d.%d for 4x the words)\n' \
+    "$(seconds "$kl1")" "$(seconds "$kl4")" $((rkl / 10)) $((rkl % 10))
 printf 'kestrel dfa limits: {20} stops with L0070 in %s; (a{1,100}){1,100} stops with L0071 in %s, peak %s KB (targets ratios 16 and 8, stops 2 s)\n' \
     "$(seconds "$e20")" "$(seconds "$rep")" "$rep_kb"
 [ "$re" -lt 160 ] || { echo "kestrel dfa growth: time grows faster than the explosion's table" >&2; status=1; }
 [ "$rk" -lt 80 ] || { echo "kestrel dfa growth: time grows faster than the keyword trie" >&2; status=1; }
+[ "$rkl" -lt 80 ] || { echo "kestrel dfa growth: time under --large grows faster than the keyword trie" >&2; status=1; }
 [ "$e20" -lt 2000000 ] || { echo "kestrel dfa growth: the stop at the DFA-state limit takes 2 s or more" >&2; status=1; }
 [ "$rep" -lt 2000000 ] || { echo "kestrel dfa growth: the stop at the set limit takes 2 s or more" >&2; status=1; }
 exit $status

@@ -386,6 +386,41 @@ TEST(ScannerDifferential, ReentrantRuntimeAgreesWithTheReference) {
         shell("rm -rf '" + dir + "'");
 }
 
+// The same kind of rounds with the rows over byte classes (--large), both
+// engines, every other round on the reentrant runtime; the scanner file
+// holds the class table.
+TEST(ScannerDifferential, ClassRowsAgreeWithTheReference) {
+    std::mt19937 rng(20270105);
+    const std::string dir = scratch_dir("differential_classes");
+    for (int round = 0; round < 40 && !HasFailure(); ++round) {
+        Round d = random_round(rng, round, "");
+        d.scanner.large = true;
+        const std::string expected = reference(d.rules, d.input);
+        for (const bool general : {false, true}) {
+            run_round(d, general, expected, dir, round % 2 == 1);
+            EXPECT_NE(read_file(dir + "/scan.c").find("yy_byte_class[257]"), std::string::npos);
+        }
+    }
+    if (!HasFailure())
+        shell("rm -rf '" + dir + "'");
+}
+
+// REJECT chains over byte classes: the general engine's rows through the
+// class table.
+TEST(ScannerDifferential, RejectChainsOverClassRowsAgreeWithTheReference) {
+    std::mt19937 rng(20270106);
+    const std::string dir = scratch_dir("differential_reject_classes");
+    for (int round = 0; round < 16 && !HasFailure(); ++round) {
+        Round d = random_round(rng, round, " REJECT;");
+        d.scanner.large = true;
+        d.input.resize(60);
+        run_round(d, false, reference_rejecting(d.rules, d.input), dir, round % 2 == 1);
+        EXPECT_NE(read_file(dir + "/scan.c").find("yy_byte_class[257]"), std::string::npos);
+    }
+    if (!HasFailure())
+        shell("rm -rf '" + dir + "'");
+}
+
 // REJECT chains: every rule REJECTs, so that every rule matching at a
 // position is taken, longest first, before the default rule.  Only the
 // general engine serves these descriptions; every other round runs on the
@@ -592,8 +627,7 @@ Round dialect_round(std::mt19937 &rng, int round) {
             pattern = "{" + name + "}";
         }
         const std::string indent = r % 2 == 0 ? "    " : "";
-        s.rules.push_back({indent + pattern,
-                           "printf(\"" + std::to_string(r) + ":%d|\", yyleng);"});
+        s.rules.push_back({indent + pattern, "printf(\"" + std::to_string(r) + ":%d|\", yyleng);"});
         d.rules.push_back(ref);
     }
     if (nested)

@@ -56,6 +56,7 @@ struct TestScanner {
     bool suppress = false;        // -s
     std::string skeleton;         // -p: a skeleton file instead of the built-in one
     bool general_runtime = false; // --general-runtime
+    bool large = false;           // --large: rows over byte classes
 };
 
 // The two engines of the built-in skeleton, told apart by the generated
@@ -376,6 +377,8 @@ inline std::string build_with_kestrel(const TestScanner &sc, const std::string &
         options += " -s";
     if (sc.general_runtime)
         options += " --general-runtime";
+    if (sc.large)
+        options += " --large";
     if (!sc.skeleton.empty())
         options += " '-p" + sc.skeleton + "'";
     const int status = shell("cd '" + dir + "' && '" KIT_BIN_DIR "/kestrel'" + options +

@@ -86,18 +86,23 @@ void write_yyerror_declaration(std::FILE *out, const std::string &parameters, bo
         std::fputs("#endif\n", out);
 }
 
-// The default location type, shared by the header and the parser file:
-// whichever comes first defines it.
-std::string location_type_text(const std::string &type) {
-    return "#if !defined " + type + " && !defined " + type + "_IS_DECLARED\n" + "typedef struct " +
-           type +
+// The location type, shared by the header and the parser file: whichever
+// comes first defines it.  The default one is four ints and starts at line
+// 1, column 1; the grammar's own (%define api.location.type {T}) is T, and
+// a location starts zeroed.
+std::string location_type_text(const std::string &type, const std::string &own_type) {
+    const std::string guard = "#if !defined " + type + " && !defined " + type + "_IS_DECLARED\n";
+    const std::string declared = "#define " + type + "_IS_DECLARED 1\n";
+    if (!own_type.empty())
+        return guard + "typedef " + own_type + " " + type + ";\n" + declared + "#endif\n";
+    return guard + "typedef struct " + type +
            " {\n"
            "    int first_line;\n"
            "    int first_column;\n"
            "    int last_line;\n"
            "    int last_column;\n"
            "} " +
-           type + ";\n#define " + type + "_IS_DECLARED 1\n#define MTYYLTYPE_DEFAULT 1\n#endif\n";
+           type + ";\n" + declared + "#define MTYYLTYPE_DEFAULT 1\n#endif\n";
 }
 
 // A value type T under the guard that the header shares.
@@ -326,7 +331,8 @@ void write_value_declarations(std::FILE *out, const Grammar &grammar, const Valu
     if (d.locations) {
         const std::string type =
             renames_types(naming, grammar) ? naming.location_type() : "YYLTYPE";
-        std::fprintf(out, "%s%s", location_type_text(type).c_str(), kLocationDefaults);
+        std::fprintf(out, "%s%s", location_type_text(type, d.location_type).c_str(),
+                     kLocationDefaults);
     }
     if (pure(d))
         return;
@@ -374,7 +380,7 @@ std::string header_interface(const Grammar &grammar, const Naming &naming) {
         text += guarded_value_type(naming.value_type(), "int");
     if (!d.locations)
         return text;
-    text += location_type_text(naming.location_type());
+    text += location_type_text(naming.location_type(), d.location_type);
     if (!pure(d))
         text += "extern " + naming.location_type() + " " + naming.name("yylloc") + ";\n";
     return text;

@@ -767,7 +767,8 @@ void refuse_unwritten(const Grammar &grammar, Diagnostics &diag, bool files_appl
                                                       "%define api.value.type",
                                                       "%define api.prefix",
                                                       "%name-prefix",
-                                                      "%token-table"};
+                                                      "%token-table",
+                                                      "%define api.location.type"};
     static const std::vector<std::string> kFiles = {"%defines", "%output", "%file-prefix",
                                                     "%verbose"};
     for (const Declarations::Use &use : grammar.declarations.uses) {

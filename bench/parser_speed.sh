@@ -3,13 +3,15 @@
 # grammar (assignments, if/else, while, blocks, calls, five binary operators
 # with precedence, unary minus) fed a few million tokens from memory.  Every
 # rule has an action that computes a value and counts the reduction, as a
-# real front end's actions would.  The parser is written twice, on the packed
-# tables (the classic driver) and with --full-tables, and each is compiled by
+# real front end's actions would.  The grammar is written as a classic
+# parser and as a pure one (%define api.pure full: the extended driver); each
+# is generated on the packed tables and with --full-tables, and compiled by
 # gcc and clang (where installed) with -O2; the reductions must agree, the
 # programs run alternately (seven rounds) and the medians give the time
-# ratio of the full tables to the packed ones (below 1 is faster).  With
-# MARTEN_BASELINE=<another marten program> its default parser is timed in the
-# same rounds too, and the ratios are also given against it.
+# ratio of the full tables to the packed ones of the same driver (below 1 is
+# faster).  With MARTEN_BASELINE=<another marten program> its default parsers
+# are timed in the same rounds too, and the ratios are also given against
+# them.
 #
 #   sh bench/parser_speed.sh [build-dir]
 set -e
@@ -101,19 +103,34 @@ int main(int argc, char **argv)
 }
 EOF
 
-generate() { # marten output options...
+# The pure parser: yylex takes the value's address, the driver's variables
+# are yyparse's own.
+{
+    echo '%define api.pure full'
+    sed -e '/^int yylex(void);$/d' \
+        -e 's/^int yylex(void)$/int yylex(YYSTYPE *value)/' \
+        -e 's/^    return next_token < token_count/    (void)value;\n&/' "$work/stmt.y"
+} > "$work/pure.y"
+
+generate() { # marten grammar output options...
     program=$1
-    output=$2
-    shift 2
-    (cd "$work" && "$program" "$@" -C"$output" stmt.y > marten.out) || { cat "$work/marten.out"; exit 1; }
+    grammar=$2
+    output=$3
+    shift 3
+    (cd "$work" && "$program" "$@" -C"$output" "$grammar" > marten.out) || { cat "$work/marten.out"; exit 1; }
 }
-generate "$build/bin/marten" packed.c
-generate "$build/bin/marten" full.c --full-tables
-variants="packed full"
-if [ -n "${MARTEN_BASELINE:-}" ]; then
-    generate "$MARTEN_BASELINE" baseline.c
-    variants="baseline packed full"
-fi
+variants=""
+for driver in classic pure; do
+    grammar=$([ $driver = classic ] && echo stmt.y || echo pure.y)
+    generate "$build/bin/marten" $grammar packed_$driver.c
+    generate "$build/bin/marten" $grammar full_$driver.c --full-tables
+    grep -q 'mtyyfullact\[(' "$work/full_$driver.c" || { echo "parser speed: no full tables in the $driver parser" >&2; exit 1; }
+    variants="$variants packed_$driver full_$driver"
+    if [ -n "${MARTEN_BASELINE:-}" ]; then
+        generate "$MARTEN_BASELINE" $grammar baseline_$driver.c
+        variants="$variants baseline_$driver"
+    fi
+done
 tokens=${PARSER_SPEED_TOKENS:-20000000}
 rounds=7
 
@@ -138,24 +155,27 @@ for compiler in gcc clang; do
         round=$((round + 1))
     done
     for v in $variants; do
-        if ! cmp -s "$work/$v.counts" "$work/packed.counts"; then
-            echo "parser speed: the $v parser and the packed one disagree: $(cat "$work/$v.counts") $(cat "$work/packed.counts")" >&2
+        if ! cmp -s "$work/$v.counts" "$work/packed_classic.counts"; then
+            echo "parser speed: the $v parser and the packed classic one disagree: $(cat "$work/$v.counts") $(cat "$work/packed_classic.counts")" >&2
             exit 1
         fi
     done
-    set -- $(cat "$work/packed.counts")
+    set -- $(cat "$work/packed_classic.counts")
     echo "parser speed, $compiler -O2 ($1 tokens, $2 reductions, the same from every parser; medians of $rounds rounds):"
-    tp=$(median < "$work/packed.times")
-    tb=$tp
-    [ -n "${MARTEN_BASELINE:-}" ] && tb=$(median < "$work/baseline.times")
-    for v in $variants; do
-        t=$(median < "$work/$v.times")
-        awk -v v="$v" -v t="$t" -v tp="$tp" -v tb="$tb" -v n="$1" -v base="${MARTEN_BASELINE:+1}" 'BEGIN {
-            label = v == "full" ? "--full-tables  " : v == "packed" ? "packed tables  " : "baseline marten"
-            printf "  %s %.3f s  %6.1f M tokens/s  time ratio to the packed tables %.3f", label, t, n / t / 1e6, t / tp
-            if (base)
-                printf "  to the baseline %.3f", t / tb
-            printf "\n"
-        }'
+    for driver in classic pure; do
+        tp=$(median < "$work/packed_$driver.times")
+        tb=$tp
+        [ -n "${MARTEN_BASELINE:-}" ] && tb=$(median < "$work/baseline_$driver.times")
+        for v in $variants; do
+            case $v in *_$driver) ;; *) continue ;; esac
+            t=$(median < "$work/$v.times")
+            awk -v v="$v" -v d="$driver" -v t="$t" -v tp="$tp" -v tb="$tb" -v n="$1" -v base="${MARTEN_BASELINE:+1}" 'BEGIN {
+                label = v ~ /^full/ ? "--full-tables  " : v ~ /^packed/ ? "packed tables  " : "baseline marten"
+                printf "  %-7s %s %.3f s  %6.1f M tokens/s  time ratio to the packed tables %.3f", d, label, t, n / t / 1e6, t / tp
+                if (base)
+                    printf "  to the baseline %.3f", t / tb
+                printf "\n"
+            }'
+        done
     done
 done

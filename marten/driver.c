@@ -169,182 +169,24 @@ static void mtyysyntax_error(int state, int token)
 #ifdef MTYYFULLTABLES
 
 /*
- * Full tables (marten --full-tables): at the first call the packed tables
- * are expanded into one action row per state and one goto row per state
- * over the nonterminals.  A step then costs one load where the packed
- * tables walk yypact, yyact, yychk, yydef and yyexca; each entry is what
- * that walk gives, so the reductions, the tokens read and the errors stay
- * the same.  Error recovery and the messages keep the packed tables: they
- * are the rare paths.
- *
- * The columns of an action row: 0 while no look-ahead token has been read,
- * 1 for every token value that no state names, then one per value that a
- * state shifts or the exception table names (the terminals the grammar
- * uses), in order of value.  An entry is a shift (above 0), minus the rule
- * to reduce by (below 0), 0 for an error, MTYYACCEPTED, or, in column 0 of
- * a state that needs its look-ahead, MTYYREADS.  A reduction carries the
- * rule's length in its low bits (MTYYLENGTHMASK there: look in yyr2), so
- * that the stacks are popped without a load.  A state that decides
- * without a look-ahead has its action in every column.  A shift is twice
- * the next state plus two, plus one when that state reads its look-ahead:
- * the driver then reads the token at once, without first looking at
- * column 0.  The row length is rounded up to a power of two, so that a row
- * is found by a shift.  Where the tables would be too large (YYFULLTABLESMAX
- * entries, which the grammar's code may define) or memory runs out, the
- * parser walks the packed tables.
+ * Full tables (marten --full-tables): marten writes before this text an
+ * action row per state, mtyyfullact, over the columns of the terminals that
+ * the tables name (mtyyfullcol gives the column of a token value up to
+ * MTYYFULLMAX, 1 stands for every other value, 0 for no look-ahead read),
+ * and a goto row per state, mtyyfullgoto.  A step then costs one load where
+ * the packed tables walk yypact, yyact, yychk, yydef and yyexca; each entry
+ * is what that walk gives, so the reductions, the tokens read and the errors
+ * stay the same.  An entry is a shift (above 0: twice the next state plus
+ * two, plus one when that state needs its look-ahead), minus the rule to
+ * reduce by, 0 for an error, MTYYFULLACCEPT, or in column 0 MTYYFULLREADS.
+ * A reduction takes the case of its rule that marten writes at the mark
+ * below: the rule's length and left side are constants there, so the pop
+ * and the goto need no load from yyr2 or yyr1.  Error recovery and the
+ * messages walk the packed tables, which stay in the file.
  */
-#ifndef YYFULLTABLESMAX
-#define YYFULLTABLESMAX 16777216 /* entries (ints) of the full tables at most */
-#endif
-#define MTYYACCEPTED (-0x7fffffff)
-#define MTYYLENGTHBITS 6
-#define MTYYLENGTHMASK ((1 << MTYYLENGTHBITS) - 1)
-#define MTYYREADS (-0x7ffffffe)
-#define MTYYNSTATES ((int)(sizeof yypact / sizeof yypact[0]))
-#define MTYYNNONTERMS ((int)(sizeof yypgo / sizeof yypgo[0]))
-#define MTYYNEXCA ((int)(sizeof yyexca / sizeof yyexca[0]))
-
-static int *mtyyfullact;  /* [(state << mtyyfullshift) + column] */
-static int *mtyyfullgoto; /* [state * MTYYNNONTERMS + nonterminal] */
-static int *mtyyfullcol;  /* [token value]: its column, 1 for a value no state names */
-static int mtyyfullshift; /* log2 of the row length */
-static int mtyyfullmax;   /* the largest token value that a state names */
-static int mtyyfulltried; /* the first call has built them or found them too large */
-
-/* Whether a state decides without a look-ahead token, as the packed walk
- * does when yypact sends it to a default that is not in the exception
- * table. */
-static int mtyyfulldecides(int state)
-{
-    return yypact[state] <= MTYYFLAG && yydef[state] != -2;
-}
-
-/* The action of a state that does not shift the token: its default or its
- * entry in the exception table, as the packed walk finds it. */
-static int mtyyfulldefault(int state, int token)
-{
-#ifdef YYSHORT
-    const short *x;
-#else
-    const int *x;
-#endif
-    int n = yydef[state];
-    if (n == -2) {
-        for (x = yyexca; x[0] != -1 || x[1] != state; x += 2)
-            ;
-        for (x += 2; x[0] >= 0 && x[0] != token; x += 2)
-            ;
-        n = x[1];
-        if (n < 0)
-            return MTYYACCEPTED;
-    }
-    if (n <= 0)
-        return 0;
-    return -(n << MTYYLENGTHBITS | (yyr2[n] < MTYYLENGTHMASK ? yyr2[n] : MTYYLENGTHMASK));
-}
-
-/* The action of a state on a token: a shift where yypact lets the state
- * look at the token, else the default. */
-static int mtyyfullentry(int state, int token)
-{
-    int n = yypact[state] + token;
-    if (yypact[state] > MTYYFLAG && n >= 0 && n < YYLAST && yyact[n] >= 0 &&
-        yychk[yyact[n]] == token)
-        return 2 * yyact[n] + 2 + !mtyyfulldecides(yyact[n]);
-    return mtyyfulldefault(state, token);
-}
-
-/* The state after a reduction to nonterminal n in state, as the packed
- * tables give it; -1 where they have none. */
-static int mtyyfullgotoof(int state, int n)
-{
-    int j = yypgo[n] + state + 1;
-    if (yypgo[n] < 0 || yypgo[n] >= YYLAST)
-        return -1;
-    if (j >= YYLAST || yyact[j] < 0 || yyact[j] >= MTYYNSTATES || yychk[yyact[j]] != -n)
-        return yyact[yypgo[n]];
-    return yyact[j];
-}
-
-/* The columns of the token values (see above); the number of columns. */
-static int mtyyfullcolumns(void)
-{
-    int s, i, v, columns = 2;
-    mtyyfullmax = YYERRCODE;
-    for (s = 0; s < MTYYNSTATES; ++s)
-        if (yychk[s] > mtyyfullmax)
-            mtyyfullmax = yychk[s];
-    for (i = 0; i + 1 < MTYYNEXCA; i += 2)
-        if (yyexca[i] > mtyyfullmax)
-            mtyyfullmax = yyexca[i];
-    mtyyfullcol = (int *)calloc((size_t)mtyyfullmax + 1, sizeof *mtyyfullcol);
-    if (mtyyfullcol == NULL)
-        return 0;
-    mtyyfullcol[YYERRCODE] = 1;
-    for (s = 0; s < MTYYNSTATES; ++s)
-        if (yychk[s] >= 0)
-            mtyyfullcol[yychk[s]] = 1;
-    for (i = 0; i + 1 < MTYYNEXCA; i += 2)
-        if (yyexca[i] >= 0)
-            mtyyfullcol[yyexca[i]] = 1;
-    for (v = 0; v <= mtyyfullmax; ++v)
-        mtyyfullcol[v] = mtyyfullcol[v] ? columns++ : 1;
-    return columns;
-}
-
-/* The action row of a state; a value above every named one stands for the
- * values that no state names. */
-static void mtyyfullrow(int state, int *row, int columns)
-{
-    int v, c;
-    if (mtyyfulldecides(state)) {
-        for (c = 0; c < columns; ++c)
-            row[c] = mtyyfulldefault(state, 0); /* decided without a look-ahead */
-        return;
-    }
-    row[0] = MTYYREADS;
-    row[1] = mtyyfullentry(state, mtyyfullmax + 1);
-    for (v = 0; v <= mtyyfullmax; ++v)
-        if (mtyyfullcol[v] > 1)
-            row[mtyyfullcol[v]] = mtyyfullentry(state, v);
-}
-
-/* Builds the full tables at the first call.  Where they would hold more
- * than YYFULLTABLESMAX entries, or memory runs out, none are built and the
- * parser walks the packed tables. */
-static void mtyyfullbuild(void)
-{
-    int s, n, columns;
-    double entries;
-    if (mtyyfulltried)
-        return;
-    mtyyfulltried = 1;
-    if ((columns = mtyyfullcolumns()) == 0)
-        return;
-    for (mtyyfullshift = 1; (1 << mtyyfullshift) < columns; ++mtyyfullshift)
-        ;
-    entries = (double)MTYYNSTATES * (double)(1 << mtyyfullshift) +
-              (double)MTYYNSTATES * (double)MTYYNNONTERMS + (double)mtyyfullmax + 1.0;
-    if (entries > (double)YYFULLTABLESMAX) {
-        free(mtyyfullcol);
-        mtyyfullcol = NULL;
-        return;
-    }
-    mtyyfullgoto = (int *)malloc((size_t)MTYYNSTATES * (size_t)MTYYNNONTERMS * sizeof *mtyyfullgoto);
-    mtyyfullact = (int *)calloc((size_t)MTYYNSTATES << mtyyfullshift, sizeof *mtyyfullact);
-    if (mtyyfullgoto == NULL || mtyyfullact == NULL) {
-        free(mtyyfullcol);
-        free(mtyyfullgoto);
-        free(mtyyfullact);
-        mtyyfullcol = mtyyfullgoto = mtyyfullact = NULL;
-        return;
-    }
-    for (s = 0; s < MTYYNSTATES; ++s) {
-        mtyyfullrow(s, &mtyyfullact[s << mtyyfullshift], columns);
-        for (n = 0; n < MTYYNNONTERMS; ++n)
-            mtyyfullgoto[s * MTYYNNONTERMS + n] = mtyyfullgotoof(s, n);
-    }
-}
+#define MTYYFULLPOP(length, lhs)                                                                   \
+    (yyps -= (length), yypv -= (length), j = *yyps,                                                \
+     tmpstate = mtyyfullgoto[j * MTYYFULLNONTERMS + (lhs)])
 #endif /* MTYYFULLTABLES */
 
 int yyparse(void)
@@ -371,21 +213,12 @@ int yyparse(void)
     int *yysslast;                  /* &yyss[yydepth] */
     int yyresult;
 #ifdef MTYYFULLTABLES
-    const int *yyfullact, *yyfullgoto, *yyfullcol; /* the tables in registers */
-    int yyfullshift, yyfullmax;
-    int yyfullread = 0;    /* the state shifted to reads its look-ahead */
     int yyfulltoken = -1;  /* the token value whose column is yyfullcolumn */
-    int yyfullcolumn = 0;
-    int yyfulllength = 0;  /* the length of the rule to reduce by */
+    int yyfullcolumn = 0;  /* its column in the full tables */
 #endif /* MTYYFULLTABLES */
 
 #ifdef MTYYFULLTABLES
-    mtyyfullbuild();
-    yyfullact = mtyyfullact;
-    yyfullgoto = mtyyfullgoto;
-    yyfullshift = mtyyfullshift;
-    yyfullcol = mtyyfullcol;
-    yyfullmax = mtyyfullmax;
+    (void)yypgo, (void)yyr2; /* the packed goto and lengths: the rules' cases hold them */
 #endif /* MTYYFULLTABLES */
     tmpstate = 0;
     mtyytoken = -1;
@@ -444,48 +277,32 @@ enstack:
 
 newstate:
 #ifdef MTYYFULLTABLES
-    if (yyfullact == NULL)
-        goto mtyypacked;
-    if (yyfullread) {
-        yyfullread = 0;
-        if ((mtyytoken = yylex()) < 0)
-            mtyytoken = 0;
-    }
     if (mtyytoken != yyfulltoken) { /* a read, yyclearin or the recovery changed it */
         yyfulltoken = mtyytoken;
-        yyfullcolumn = yyfulltoken < 0 ? 0 : yyfulltoken <= yyfullmax ? yyfullcol[yyfulltoken] : 1;
+        yyfullcolumn = yyfulltoken < 0 ? 0 : yyfulltoken <= MTYYFULLMAX ? mtyyfullcol[yyfulltoken] : 1;
     }
-    n = yyfullact[(tmpstate << yyfullshift) + yyfullcolumn];
-    if (n == MTYYREADS) {
+    n = mtyyfullact[(tmpstate << MTYYFULLSHIFT) + yyfullcolumn];
+    if (n == MTYYFULLREADS) {
         if ((mtyytoken = yylex()) < 0)
             mtyytoken = 0;
         yyfulltoken = mtyytoken;
-        yyfullcolumn = yyfulltoken <= yyfullmax ? yyfullcol[yyfulltoken] : 1;
-        n = yyfullact[(tmpstate << yyfullshift) + yyfullcolumn];
+        yyfullcolumn = yyfulltoken <= MTYYFULLMAX ? mtyyfullcol[yyfulltoken] : 1;
+        n = mtyyfullact[(tmpstate << MTYYFULLSHIFT) + yyfullcolumn];
     }
     if (n > 0) { /* shift */
 #ifdef YYDEBUG
         tmptoken = mtyytoken;
 #endif
-        mtyytoken = -1;
+        mtyytoken = yyfulltoken = -1;
+        yyfullcolumn = 0;
         yyval = yylval;
         tmpstate = (n >> 1) - 1;
-        yyfullread = n & 1;
         if (mtyyerrfl > 0)
             --mtyyerrfl;
         goto enstack;
     }
-    if (n == MTYYACCEPTED) {
-        n = -1;
-        goto mtyydecided;
-    }
-    n = -n;
-    yyfulllength = n & MTYYLENGTHMASK;
-    n >>= MTYYLENGTHBITS;
-    if (yyfulllength == MTYYLENGTHMASK)
-        yyfulllength = yyr2[n];
-    goto mtyydecided;
-mtyypacked: /* no full tables: the packed walk */
+    n = n == MTYYFULLACCEPT ? -1 : -n;
+    goto mtyydecided; /* the packed walk below is not taken */
 #endif /* MTYYFULLTABLES */
     n = yypact[tmpstate];
     if (n <= MTYYFLAG)
@@ -604,12 +421,11 @@ mtyyerrlab: /* YYERROR in an action, the rule's right side off the stacks: no me
         redseq[redcnt++] = n;
 #endif
 #ifdef MTYYFULLTABLES
-    if (yyfullact == NULL)
-        yyfulllength = yyr2[n];
-    yyps -= yyfulllength;
     yypvt = yypv;
     (void)yypvt;
-    yypv -= yyfulllength;
+    switch (n) { /* the rule's right side off the stacks, and its goto state */
+$R
+    }
 #else /* MTYYFULLTABLES */
     yyps -= yyr2[n];
     yypvt = yypv;
@@ -620,16 +436,7 @@ mtyyerrlab: /* YYERROR in an action, the rule's right side off the stacks: no me
     m = n;
     n = yyr1[n];
 #ifdef MTYYFULLTABLES
-    if (yyfullgoto != NULL) {
-        j = *yyps * MTYYNNONTERMS + n;
-        tmpstate = yyfullgoto[j];
-    } else {
-        j = yypgo[n] + *yyps + 1;
-        if (j >= YYLAST || yyact[j] < 0 || yychk[yyact[j]] != -n)
-            tmpstate = yyact[yypgo[n]];
-        else
-            tmpstate = yyact[j];
-    }
+    /* tmpstate: the goto state that the rule's case found */
 #else /* MTYYFULLTABLES */
     j = yypgo[n] + *yyps + 1;
     if (j >= YYLAST || yyact[j] < 0 || yychk[yyact[j]] != -n)

@@ -236,6 +236,29 @@ static void yysyntax_message(char *message, const int *top, int depth, int token
 }
 #endif /* MTYYVERBOSE */
 
+#ifdef MTYYFULLTABLES
+/* The full tables (marten --full-tables) stand before this text: an action
+ * row per state over the columns of the terminals the tables name, and a
+ * goto row per state; the comment in marten's classic driver says what an
+ * entry holds.  A reduction takes the case of its rule, which marten writes
+ * at the line that holds only the two characters dollar and R: the length
+ * and the left side are constants there. */
+#ifdef MTYYLOCATIONS
+#define MTYYFULLPOPLOCATIONS(length)                                                               \
+    yylsp -= (length);                                                                             \
+    YYLLOC_DEFAULT(yyloc, yylsp, (length));
+#else
+#define MTYYFULLPOPLOCATIONS(length)
+#endif
+#define MTYYFULLPOP(length, lhs)                                                                   \
+    do {                                                                                           \
+        yyssp -= (length);                                                                         \
+        yyvsp -= (length);                                                                         \
+        MTYYFULLPOPLOCATIONS(length)                                                               \
+        yystate = mtyyfullgoto[*yyssp * MTYYFULLNONTERMS + (lhs)];                                 \
+    } while (0)
+
+#endif /* MTYYFULLTABLES */
 /* The heap stacks that replace full ones; 0 when they cannot be had. */
 struct yystacks {
     int *states;
@@ -307,7 +330,16 @@ int yyparse(MTYYPARSE_PARAMS)
 #ifdef MTYYVERBOSE
     char yymessage[MTYYMESSAGE];
 #endif
+#ifdef MTYYFULLTABLES
+    int yyfulltoken = -1;        /* the token value whose column is yyfullcolumn */
+    int yyfullcolumn = 0;        /* its column in the full tables */
+    int yyaction;                /* the state's entry for it */
+#endif /* MTYYFULLTABLES */
 
+#ifdef MTYYFULLTABLES
+    /* the packed walk's steps, which recovery and the messages may not all use */
+    (void)yydefault_only, (void)yyreduction, (void)yygoto;
+#endif /* MTYYFULLTABLES */
     yychar = -1;
     yynerrs = 0;
     memset(&yylval, 0, sizeof yylval);
@@ -357,6 +389,36 @@ yypush: /* push yystate with the value yyval (and the location yyloc) */
 #endif
 
 yyread: /* the look-ahead, when the state needs one, and the state's action on it */
+#ifdef MTYYFULLTABLES
+    if (yychar != yyfulltoken) { /* yyclearin or the recovery changed it */
+        yyfulltoken = yychar;
+        yyfullcolumn = yychar < 0 ? 0 : yychar <= MTYYFULLMAX ? mtyyfullcol[yychar] : 1;
+    }
+    yyaction = mtyyfullact[(yystate << MTYYFULLSHIFT) + yyfullcolumn];
+    if (yyaction == MTYYFULLREADS) {
+        yychar = MTYYLEX();
+        if (yychar < 0)
+            yychar = 0;
+        MTYYTRACE_SYMBOL("Next token is", yychar, &yylval, &yylloc);
+        yyfulltoken = yychar;
+        yyfullcolumn = yychar <= MTYYFULLMAX ? mtyyfullcol[yychar] : 1;
+        yyaction = mtyyfullact[(yystate << MTYYFULLSHIFT) + yyfullcolumn];
+    }
+    if (yyaction > 0) {
+        MTYYTRACE_SYMBOL("Shifting", yychar, &yylval, &yylloc);
+        yystate = (yyaction >> 1) - 1;
+        yyval = yylval;
+#ifdef MTYYLOCATIONS
+        yyloc = yylloc;
+#endif
+        yychar = yyfulltoken = -1;
+        yyfullcolumn = 0;
+        if (yyerrflag > 0)
+            --yyerrflag;
+        goto yypush;
+    }
+    yyrule = yyaction == MTYYFULLACCEPT ? -1 : -yyaction;
+#else /* MTYYFULLTABLES */
     if (yychar < 0 && !yydefault_only(yystate)) {
         yychar = MTYYLEX();
         if (yychar < 0)
@@ -376,6 +438,7 @@ yyread: /* the look-ahead, when the state needs one, and the state's action on i
         goto yypush;
     }
     yyrule = yyreduction(yystate, yychar);
+#endif /* MTYYFULLTABLES */
     if (yyrule < 0)
         goto yyacceptlab;
     if (yyrule == 0)
@@ -389,6 +452,16 @@ yyread: /* the look-ahead, when the state needs one, and the state's action on i
 #endif
     yypvt = yyvsp;
     (void)yypvt;
+#ifdef MTYYFULLTABLES
+#ifdef MTYYLOCATIONS
+    yyplt = yylsp;
+    (void)yyplt;
+#endif
+    switch (yyrule) { /* the rule's right side off the stacks, and its goto state */
+$R
+    }
+    yyval = yyvsp[1];
+#else /* MTYYFULLTABLES */
     yyssp -= yyr2[yyrule];
     yyvsp -= yyr2[yyrule];
     yyval = yyvsp[1];
@@ -399,6 +472,7 @@ yyread: /* the look-ahead, when the state needs one, and the state's action on i
     YYLLOC_DEFAULT(yyloc, yylsp, yyr2[yyrule]);
 #endif
     yystate = yygoto(*yyssp, yyr1[yyrule]);
+#endif /* MTYYFULLTABLES */
     switch (yyrule) { /* actions associated with grammar rules */
 $A
 

@@ -64,6 +64,13 @@ inline constexpr int kLookaheadSets = 1000; // interned lookahead sets
 inline constexpr int kSetWords = 13;        // 64-bit words per set (832 bits)
 inline constexpr int kWorkingSet = 600;     // working-set items
 
+// ---- Full tables (--full-tables) -------------------------------------------
+
+// Entries of the full action and goto tables at most: a grammar whose tables
+// would hold more gets none written, and its parser walks the packed ones
+// (the parser file would otherwise grow past a hundred megabytes).
+inline constexpr long long kFullTablesMaxEntries = 1LL << 24;
+
 // ---- Capacities of a run ----------------------------------------------------
 
 // A capacity that nothing but memory bounds.

@@ -197,8 +197,10 @@ int generate(const Settings &settings, RunFiles &files, Diagnostics &diag) {
     lay_out_tables(settings, files, t, diag, progress);
 
     progress.begin("Writing skeletal parser ... ");
-    const RuleStateArrays arrays{t.tables->yyr1, t.tables->yyr2, t.tables->yychk,
-                                 t.tables->default_action};
+    const RuleStateArrays arrays{
+        t.tables->yyr1,           t.tables->yyr2,       t.tables->yychk,
+        t.tables->default_action, t.tables->exceptions, t.packer->yyact(),
+        t.packer->yypact(),       t.packer->yypgo(),    t.grammar->token_value[kErrorSymbol]};
     const ActionReturns action_returns{settings.no_lines ? nullptr : &returns,
                                        t.grammar->action_returns};
     write_parser(arrays, *t.grammar, settings, files, action_returns, diag);

@@ -9,6 +9,8 @@
 #include "output.h"
 
 #include "driver_check.h"
+#include "full_tables.h"
+#include "limits.h"
 #include "pack.h"
 #include "parser_interface.h"
 #include "prefix.h"
@@ -31,6 +33,7 @@ namespace {
 
 constexpr const char *kActionMarkLine = "$A\n";
 constexpr const char *kInitialMarkLine = "$I\n";
+constexpr const char *kRulePopsMarkLine = "$R\n";
 constexpr const char *kEndOfProduction = "$EOP";
 constexpr const char *kActionIndent = "      "; // six blanks
 constexpr int kNamesPerLine = 10;
@@ -390,27 +393,39 @@ void copy_actions(std::FILE *in, std::FILE *out, const ActionReturns &returns) {
     }
 }
 
+// A driver line, or at the mark of the rules' pops those of the grammar.
+void write_driver_line(std::FILE *out, const char *line, const RuleStateArrays *rules) {
+    if (std::string_view(line) != kRulePopsMarkLine)
+        std::fputs(line, out);
+    else if (rules)
+        write_rule_pops(out, rules->yyr1, rules->yyr2);
+}
+
 void write_builtin_driver(std::FILE *out, TempFile &actions, const ActionReturns &returns,
-                          Diagnostics &diag, const DriverParts &parts) {
+                          Diagnostics &diag, const DriverParts &parts,
+                          const RuleStateArrays *rules) {
     DriverText text = builtin_driver(parts);
     for (const char *line : text.first)
-        std::fputs(line, out);
+        write_driver_line(out, line, rules);
     std::FILE *in = reopen_actions(actions, diag);
     copy_actions_indented(in, out, returns);
     std::fclose(in);
     actions.remove();
     for (const char *line : text.second)
-        std::fputs(line, out);
+        write_driver_line(out, line, rules);
 }
 
 // The extended driver: the initial action at its mark, the actions at
 // theirs.
+// Of its parts only the full tables are left out when not asked for.
 void write_extended_driver(std::FILE *out, const Grammar &grammar, const std::string &input_name,
-                           TempFile &actions, const ActionReturns &returns, Diagnostics &diag) {
-    std::span<const char *const> lines(marten_extended_driver_text,
-                                       marten_extended_driver_text_count);
+                           TempFile &actions, const ActionReturns &returns, Diagnostics &diag,
+                           const RuleStateArrays *rules) {
+    const std::span<const char *const> all(marten_extended_driver_text,
+                                           marten_extended_driver_text_count);
+    const DriverParts parts{true, true, true, true, rules != nullptr};
     const CodeText &initial = grammar.declarations.initial_action;
-    for (const char *line : lines) {
+    for (const char *line : driver_lines(all, parts)) {
         const std::string_view text(line);
         if (text == kInitialMarkLine) {
             if (!initial.present())
@@ -428,13 +443,14 @@ void write_extended_driver(std::FILE *out, const Grammar &grammar, const std::st
             std::fclose(in);
             actions.remove();
         } else {
-            std::fputs(line, out);
+            write_driver_line(out, line, rules);
         }
     }
 }
 
 void write_skeleton_driver(std::FILE *out, std::FILE *skeleton, TempFile &actions,
-                           const ActionReturns &returns, Diagnostics &diag) {
+                           const ActionReturns &returns, Diagnostics &diag,
+                           const RuleStateArrays *rules) {
     for (int c; (c = std::fgetc(skeleton)) != EOF;) {
         if (c != '$') {
             std::fputc(c, out);
@@ -448,6 +464,12 @@ void write_skeleton_driver(std::FILE *out, std::FILE *skeleton, TempFile &action
             actions.remove();
             continue;
         }
+        if (next == 'R' && rules) { // the cases take the mark's line
+            write_rule_pops(out, rules->yyr1, rules->yyr2);
+            if ((next = std::fgetc(skeleton)) != '\n' && next != EOF)
+                std::ungetc(next, skeleton);
+            continue;
+        }
         std::fputc('$', out);
         if (next == EOF)
             break;
@@ -458,16 +480,34 @@ void write_skeleton_driver(std::FILE *out, std::FILE *skeleton, TempFile &action
 } // namespace
 
 void write_driver(std::FILE *out, std::FILE *skeleton, TempFile &actions, Diagnostics &diag,
-                  const ActionReturns &returns, const DriverParts &parts) {
+                  const ActionReturns &returns, const DriverParts &parts,
+                  const RuleStateArrays *rules) {
     if (skeleton)
-        write_skeleton_driver(out, skeleton, actions, returns, diag);
+        write_skeleton_driver(out, skeleton, actions, returns, diag, rules);
     else
-        write_builtin_driver(out, actions, returns, diag, parts);
+        write_builtin_driver(out, actions, returns, diag, parts, rules);
 }
 
-namespace {} // namespace
-
 namespace {
+
+// --full-tables: the full tables before the driver, when they are not too
+// large; the rules' pops then go in at the driver's mark.  Without them
+// (or when they are too large) nullptr: the parser walks the packed tables.
+const RuleStateArrays *write_full_tables_of(std::FILE *out, const RuleStateArrays &arrays,
+                                            const Settings &settings) {
+    if (!settings.full_tables)
+        return nullptr;
+    const FullTables full =
+        expand_full_tables({arrays.yyexca, arrays.yyact, arrays.yypact, arrays.yypgo, arrays.yyr1,
+                            arrays.yyr2, arrays.yychk, arrays.yydef, arrays.error_code});
+    if (full.entries() > kFullTablesMaxEntries) {
+        std::fprintf(out, "/* the full tables would hold %lld entries: the packed ones serve */\n",
+                     full.entries());
+        return nullptr;
+    }
+    write_full_tables(out, full);
+    return &arrays;
+}
 
 // The parser file: the prefix macros, then the body that the phases wrote,
 // with the directives back into the parser file at their places.
@@ -502,21 +542,22 @@ void write_parser(const RuleStateArrays &arrays, const Grammar &grammar, const S
                         "parse.error, the trace or %initial-action");
     if (uses_extended_driver(grammar.declarations)) {
         write_driver_interface(out, grammar, settings.input_name, returns.directives);
-        write_extended_driver(out, grammar, settings.input_name, files.actions, returns, diag);
+        const RuleStateArrays *rules = write_full_tables_of(out, arrays, settings);
+        write_extended_driver(out, grammar, settings.input_name, files.actions, returns, diag,
+                              rules);
         write_parser_file(files, settings, grammar);
         files.output.close_checked();
         return;
     }
     DriverParts parts = driver_parts(grammar.user_declarations);
-    parts.full_tables = settings.full_tables;
     if (parts.error_verbose) {
         write_token_names(out, grammar, "#ifdef YYERROR_VERBOSE");
         std::fputc('\n', out);
     }
-    if (parts.full_tables)
-        std::fputs("#define MTYYFULLTABLES 1\n", out);
+    const RuleStateArrays *rules = write_full_tables_of(out, arrays, settings);
+    parts.full_tables = rules != nullptr;
     write_driver(out, settings.use_skeleton ? files.skeleton : nullptr, files.actions, diag,
-                 returns, parts);
+                 returns, parts, rules);
     write_parser_file(files, settings, grammar);
     files.output.close_checked();
 }

@@ -103,6 +103,10 @@ struct RuleStateArrays {
     std::span<const int> yyr2;  // right side's length (0 for rule 0)
     std::span<const int> yychk; // accessing symbol: token value, -index, -4096
     std::span<const int> yydef; // default rule, 0 or -2
+    // The packed tables, for --full-tables (empty without it).
+    std::span<const int> yyexca; // the pairs, without the closing 0
+    std::span<const int> yyact, yypact, yypgo;
+    int error_code = 256; // YYERRCODE
 };
 
 // The directives back into the parser file after the actions: the places in
@@ -124,7 +128,7 @@ struct DriverParts {
     bool yyaccept = false;      // the label that YYACCEPT jumps to
     bool yyerror = false;       // the label that YYERROR jumps to
     bool yydebug = false;       // the debug prints only while yydebug is nonzero
-    bool full_tables = false;   // --full-tables: the tables expanded at the first call
+    bool full_tables = false;   // --full-tables: the full tables that marten writes
 };
 DriverParts driver_parts(const UserDeclarations &code);
 
@@ -141,8 +145,11 @@ void write_driver_names(std::FILE *out, const UserDeclarations &code, const std:
 // built-in driver with the `parts` asked for.  Consumes and removes the
 // temporary action file; a temporary action file that cannot be reopened
 // is Y5055.
+// With `rules` (the parser on full tables) the line "$R" of the driver
+// receives the rules' pops (full_tables.h).
 void write_driver(std::FILE *out, std::FILE *skeleton, TempFile &actions, Diagnostics &diag,
-                  const ActionReturns &returns = {}, const DriverParts &parts = {});
+                  const ActionReturns &returns = {}, const DriverParts &parts = {},
+                  const RuleStateArrays *rules = nullptr);
 
 // The whole phase: the per-rule and per-state arrays; when the grammar's
 // code defines YYERROR_VERBOSE, the token names under that macro

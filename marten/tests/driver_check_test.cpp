@@ -16,8 +16,8 @@ std::string source(const char *name) {
 }
 
 TEST(DriverCheck, TheBuiltInDriversPass) {
-    EXPECT_EQ(check_driver_text("driver.c", source("driver.c"), "A"), "");
-    EXPECT_EQ(check_driver_text("driver_extended.c", source("driver_extended.c"), "AI"), "");
+    EXPECT_EQ(check_driver_text("driver.c", source("driver.c"), "AR"), "");
+    EXPECT_EQ(check_driver_text("driver_extended.c", source("driver_extended.c"), "AIR"), "");
 }
 
 // A replacement of one piece of the classic driver, and the problem it
@@ -37,6 +37,7 @@ const Break kBreaks[] = {
      "#endif of part YYACCEPT must be \"#endif /* YYACCEPT */\""},
     {"$A\n", "$B\n", "unknown marker \"$B\""},
     {"$A\n", "", "no marker \"$A\""},
+    {"$R\n", "", "no marker \"$R\""},
     {"#ifdef YYACCEPT\n", "  #ifdef YYACCEPT\n", "a part's #ifdef must stand at the start"},
 };
 
@@ -48,7 +49,7 @@ TEST(DriverCheck, EachBrokenMarkerIsFound) {
         const std::size_t at = text.find(b.from);
         ASSERT_NE(at, std::string::npos);
         text.replace(at, std::string(b.from).size(), b.to);
-        const std::string problems = check_driver_text("driver.c", text, "A");
+        const std::string problems = check_driver_text("driver.c", text, "AR");
         EXPECT_NE(problems.find(b.problem), std::string::npos) << problems;
         EXPECT_EQ(problems.rfind("driver.c:", 0), 0u) << problems;
     }

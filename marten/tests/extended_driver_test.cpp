@@ -60,17 +60,23 @@ TEST(ExtendedDriver, PureTrueWithParseParametersGivesYyerrorTheLocation) {
             << run.input;
 }
 
+// On the packed tables and on the full ones (--full-tables), alike.
 TEST(ExtendedDriver, PureParserWithLocationsParametersAndDestructorsRuns) {
     WorkDir dir;
-    dir.generate("-Cpure.c -dpure.h", "pure_locations.y");
     const char *const compilers[] = {"gcc -std=c89", "gcc -std=c99 -O2", "clang -std=c11",
                                      "g++ -x c++ -std=c++17"};
-    for (const char *compiler : compilers) {
-        SCOPED_TRACE(compiler);
-        dir.build(compiler, "-pedantic -Wshadow", "pure.c", "pure");
-        for (const InputRun &run : kRuns)
-            EXPECT_EQ(dir.run(std::string("./pure '") + run.input + "'").output, run.output)
-                << run.input;
+    for (const char *options : {"--full-tables ", ""}) {
+        dir.generate(std::string(options) + "-Cpure.c -dpure.h", "pure_locations.y");
+        EXPECT_EQ(testing_support::read_file(dir.file("pure.c")).find("    case 1: MTYYFULLPOP(") !=
+                      std::string::npos,
+                  *options != 0);
+        for (const char *compiler : compilers) {
+            SCOPED_TRACE(std::string(options) + compiler);
+            dir.build(compiler, "-pedantic -Wshadow", "pure.c", "pure");
+            for (const InputRun &run : kRuns)
+                EXPECT_EQ(dir.run(std::string("./pure '") + run.input + "'").output, run.output)
+                    << run.input;
+        }
     }
     // Under LeakSanitizer every value the destructor does not free and no
     // action frees would be reported in the output.
@@ -129,10 +135,16 @@ TEST(ExtendedDriver, AGrammarThatIncludesItsOwnHeaderCompilesAndRuns) {
 
 // %debug compiles the trace in; yydebug, 0 at the start, switches it; it
 // goes to standard error with the names of tokens and rules, and the
-// values that %printer shows.
-TEST(ExtendedDriver, TheTraceNamesTokensAndRulesOnStandardError) {
+// values that %printer shows; the same on the full tables.
+class ExtendedTrace : public testing::TestWithParam<const char *> {};
+
+TEST_P(ExtendedTrace, NamesTokensAndRulesOnStandardError) {
     WorkDir dir;
-    dir.generate("-Ctrace.c", "trace.y");
+    dir.generate(std::string(GetParam()) + "-Ctrace.c", "trace.y");
+    EXPECT_EQ(
+        testing_support::read_file(dir.file("trace.c")).find("static const int mtyyfullact[]") !=
+            std::string::npos,
+        *GetParam() != 0);
     dir.build("gcc", "-std=c89 -pedantic -Wshadow", "trace.c", "trace");
     EXPECT_EQ(dir.run("./trace '1+2' 2>&1 >/dev/null").output, "");
     EXPECT_EQ(dir.run("./trace '1+2' on 2>&1 >/dev/null").output,
@@ -154,6 +166,12 @@ TEST(ExtendedDriver, TheTraceNamesTokensAndRulesOnStandardError) {
     EXPECT_EQ(dir.run("grep -c 'Entering state' quiet").output, "0\n");
     EXPECT_EQ(dir.run("./quiet '1+2' on").status, 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(ExtendedDriver, ExtendedTrace, testing::Values("", "--full-tables "),
+                         [](const testing::TestParamInfo<const char *> &which) {
+                             return std::string(which.param).empty() ? "PackedTables"
+                                                                     : "FullTables";
+                         });
 
 // marten -t: the extended driver writes the same reductions to the parse
 // tree file as the classic one, for the same grammar without the

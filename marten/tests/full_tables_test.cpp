@@ -90,19 +90,91 @@ std::string grammar_text(bool verbose) {
     return text;
 }
 
+// The same language as a pure parser (the extended driver) with its trace
+// on: locations, a destructor and a printer for the values of e, every line
+// on standard error so that the trace and the prints keep their order.
+const char *const kPureGrammar = R"(%define api.pure full
+%debug
+%code {
+#include <stdio.h>
+int yylex(YYSTYPE *value, YYLTYPE *location);
+void yyerror(YYLTYPE *location, const char *s);
+}
+%token NUM ID IF ELSE
+%nonassoc '<'
+%left '+' '-'
+%left '*'
+%right NEG
+%destructor { fprintf(stderr, "free %d from %d\n", $$, @$.first_line); } e
+%printer { fprintf(yyo, "%d", $$); } e
+%%
+prog : | prog stmt ;
+stmt : e ';' { fprintf(stderr, "value %d\n", $1); }
+     | ID '=' e ';' { fprintf(stderr, "set %d at %d-%d\n", $3, @$.first_line, @$.last_line); }
+     | IF '(' e ')' stmt
+     | IF '(' e ')' stmt ELSE stmt
+     | '{' prog '}'
+     | '!' e { yyclearin; fprintf(stderr, "cleared\n"); }
+     | '?' ';' { YYERROR; }
+     | error ';' { yyerrok; fprintf(stderr, "recovered %d-%d\n", @$.first_line, @$.last_line); }
+     ;
+e : e '+' e { $$ = $1 + $3; }
+  | e '-' e { $$ = $1 - $3; }
+  | e '*' e { $$ = $1 * $3; }
+  | e '<' e { $$ = $1 < $3; }
+  | '-' e %prec NEG { $$ = -$2; }
+  | '(' e ')' { $$ = $2; }
+  | ID '(' args ')' { $$ = $3; }
+  | NUM { $$ = 1; }
+  | ID { $$ = 2; }
+  ;
+args : { $$ = 0; } | e | args ',' e { $$ = $1 + $3; } ;
+%%
+int yylex(YYSTYPE *value, YYLTYPE *location)
+{
+    static int count;
+    int t;
+    location->first_line = location->last_line = ++count;
+    *value = count;
+    return scanf("%d", &t) == 1 ? t : 0;
+}
+void yyerror(YYLTYPE *location, const char *s) { fprintf(stderr, "error: %s at %d\n", s, location->first_line); }
+int main(void)
+{
+    int r;
+#if YYDEBUG
+    yydebug = 1;
+#endif
+    r = yyparse();
+    fprintf(stderr, "result %d\n", r);
+    return 0;
+}
+)";
+
+std::string pure_grammar_text(bool verbose) {
+    std::string text = kPureGrammar;
+    if (verbose)
+        text.insert(text.find("%debug"), "%define parse.error verbose\n");
+    return text;
+}
+
 // `full_flags`: the compiler's flags for the parser on the full tables.
-void expect_same_traces(bool verbose, const std::string &options, unsigned seed,
+void expect_same_traces(const std::string &grammar, const std::string &options, unsigned seed,
                         const std::string &full_flags = "") {
     WorkDir dir;
-    testing_support::write_file(dir.file("g.y"), grammar_text(verbose));
+    testing_support::write_file(dir.file("g.y"), grammar);
     for (const char *variant : {"packed", "full"}) {
         std::string more = std::string(variant) == "full" ? " --full-tables" : "";
         auto made = dir.run(testing_support::marten_program() + " " + options + more + " -C" +
                             variant + ".c g.y");
         ASSERT_EQ(made.status, 0) << made.output;
-        dir.build("cc", "-DYYDEBUG" + (more.empty() ? "" : full_flags), std::string(variant) + ".c",
-                  variant);
+        dir.build("cc", "-DYYDEBUG=1" + (more.empty() ? "" : full_flags),
+                  std::string(variant) + ".c", variant);
     }
+    // The full tables are there unless the program leaves them out.
+    EXPECT_EQ(testing_support::read_file(dir.path() / "full.c").find("mtyyfullact[(") !=
+                  std::string::npos,
+              true);
     std::mt19937 random(seed);
     int errors = 0, accepted = 0;
     for (int round = 0; round < 150; ++round) {
@@ -119,21 +191,37 @@ void expect_same_traces(bool verbose, const std::string &options, unsigned seed,
 }
 
 TEST(FullTables, TracesMatchThePackedTables) {
-    expect_same_traces(false, "", 11);
+    expect_same_traces(grammar_text(false), "", 11);
 }
 
 TEST(FullTables, TracesMatchWithDetailedMessages) {
-    expect_same_traces(true, "", 12);
+    expect_same_traces(grammar_text(true), "", 12);
 }
 
 TEST(FullTables, TracesMatchWithShortTablesAndNoLines) {
-    expect_same_traces(false, "-s -n", 13);
+    expect_same_traces(grammar_text(false), "-s -n", 13);
 }
 
 // Tables that would be larger than YYFULLTABLESMAX entries are not built:
 // the parser walks the packed ones.
 TEST(FullTables, TracesMatchWhenTheTablesWouldBeTooLarge) {
-    expect_same_traces(false, "", 14, " -DYYFULLTABLESMAX=100");
+    expect_same_traces(grammar_text(false), "", 14, " -DYYFULLTABLESMAX=100");
+}
+
+// The pure parser's trace names every state, token, value, reduction, pop,
+// discard and free: the same on the full tables as on the packed ones.
+TEST(FullTables, PureParserTracesMatchThePackedTables) {
+    expect_same_traces(pure_grammar_text(false), "", 15);
+}
+
+TEST(FullTables, PureParserTracesMatchWithDetailedMessagesAndLocations) {
+    std::string text = pure_grammar_text(true);
+    text.insert(0, "%locations\n");
+    expect_same_traces(text, "-n", 16);
+}
+
+TEST(FullTables, PureParserTracesMatchWhenTheTablesWouldBeTooLarge) {
+    expect_same_traces(pure_grammar_text(false), "", 17, " -DYYFULLTABLESMAX=100");
 }
 
 // Derived sentences, where the parse goes deep and every rule is reduced:
@@ -159,8 +247,9 @@ TEST(FullTables, TracesMatchOnNestedPrograms) {
     EXPECT_EQ(dir.run("./full", input).output, packed);
 }
 
-// The option is refused nowhere and changes only the driver: the tables
-// that marten writes are the same with and without it.
+// The option is refused nowhere and adds only the full tables and the
+// driver's parts: the packed tables that marten writes are the same with and
+// without it.
 TEST(FullTables, TablesAreWrittenAsWithout) {
     WorkDir dir;
     testing_support::write_file(dir.file("g.y"), grammar_text(false));
@@ -172,9 +261,43 @@ TEST(FullTables, TablesAreWrittenAsWithout) {
     const std::string driver_start =
         "/" + std::string(65, '*') + "/\n/* MARTEN LALR parser driver routine";
     ASSERT_NE(packed.find(driver_start), std::string::npos);
-    EXPECT_EQ(full.substr(0, full.find(driver_start)),
-              packed.substr(0, packed.find(driver_start)) + "#define MTYYFULLTABLES 1\n");
+    const std::string before = packed.substr(0, packed.find(driver_start));
+    const std::string full_before = full.substr(0, full.find(driver_start));
+    ASSERT_EQ(full_before.substr(0, before.size()), before);
+    const std::string added = full_before.substr(before.size());
+    EXPECT_EQ(added.rfind("#ifndef YYFULLTABLESMAX\n", 0), 0u) << added;
+    EXPECT_NE(added.find("static const int mtyyfullact[] = {"), std::string::npos);
     EXPECT_EQ(packed.find("MTYYFULLTABLES"), std::string::npos);
+    EXPECT_EQ(packed.find("MTYYFULLPOP"), std::string::npos);
+}
+
+// An action row has a column per terminal that the tables name, rounded up
+// to a power of two: a token number far above the others widens the column
+// map, not the rows.
+TEST(FullTables, RowsAreSizedByTheTerminalsUsed) {
+    WorkDir dir;
+    std::string small = grammar_text(false), large = small;
+    large.replace(large.find("%token NUM ID IF ELSE"), 21, "%token NUM ID IF ELSE 9000");
+    testing_support::write_file(dir.file("small.y"), small);
+    testing_support::write_file(dir.file("large.y"), large);
+    for (const char *g : {"small", "large"})
+        ASSERT_EQ(
+            dir.run(testing_support::marten_program() + " --full-tables -C" + g + ".c " + g + ".y")
+                .status,
+            0);
+    const std::string a = testing_support::read_file(dir.path() / "small.c");
+    const std::string b = testing_support::read_file(dir.path() / "large.c");
+    // 13 characters, four tokens, error, end, "none" and "others": 21 columns.
+    EXPECT_NE(a.find("#define MTYYFULLSHIFT 5\n"), std::string::npos);
+    EXPECT_NE(b.find("#define MTYYFULLSHIFT 5\n"), std::string::npos);
+    EXPECT_NE(a.find("#define MTYYFULLMAX 260\n"), std::string::npos);
+    EXPECT_NE(b.find("#define MTYYFULLMAX 9000\n"), std::string::npos);
+    // The parser with the large number runs as the packed one.
+    dir.build("cc", "-DYYDEBUG", "large.c", "full");
+    ASSERT_EQ(dir.run(testing_support::marten_program() + " -Cpacked.c large.y").status, 0);
+    dir.build("cc", "-DYYDEBUG", "packed.c", "packed");
+    const std::string input = "258 61 257 43 257 59 9000 259 40 257 41 258 59\n";
+    EXPECT_EQ(dir.run("./full", input).output, dir.run("./packed", input).output);
 }
 
 } // namespace

@@ -164,16 +164,18 @@ std::vector<std::string> all_strings() {
 }
 
 // With the classic capacities, under --large, as pure parsers with a
-// parameter (the extended driver), and on the full tables.
-enum class Variant { classic, large, pure, full_tables };
+// parameter (the extended driver), and on the full tables of either driver.
+enum class Variant { classic, large, pure, full_tables, pure_full_tables };
 
 class RandomGrammars : public testing::TestWithParam<Variant> {};
 
 TEST_P(RandomGrammars, AcceptExactlyTheirSentences) {
-    const std::string options = GetParam() == Variant::large         ? " --large"
-                                : GetParam() == Variant::full_tables ? " --full-tables"
-                                                                     : "";
-    const bool pure = GetParam() == Variant::pure;
+    const std::string options =
+        GetParam() == Variant::large ? " --large"
+        : GetParam() == Variant::full_tables || GetParam() == Variant::pure_full_tables
+            ? " --full-tables"
+            : "";
+    const bool pure = GetParam() == Variant::pure || GetParam() == Variant::pure_full_tables;
     WorkDir dir;
     std::mt19937 random(4242);
     const std::vector<std::string> strings = all_strings();
@@ -205,12 +207,13 @@ TEST_P(RandomGrammars, AcceptExactlyTheirSentences) {
 
 INSTANTIATE_TEST_SUITE_P(ParserReference, RandomGrammars,
                          testing::Values(Variant::classic, Variant::large, Variant::pure,
-                                         Variant::full_tables),
+                                         Variant::full_tables, Variant::pure_full_tables),
                          [](const testing::TestParamInfo<Variant> &which) {
-                             return which.param == Variant::large         ? "Large"
-                                    : which.param == Variant::pure        ? "Pure"
-                                    : which.param == Variant::full_tables ? "FullTables"
-                                                                          : "Classic";
+                             return which.param == Variant::large              ? "Large"
+                                    : which.param == Variant::pure             ? "Pure"
+                                    : which.param == Variant::full_tables      ? "FullTables"
+                                    : which.param == Variant::pure_full_tables ? "PureFullTables"
+                                                                               : "Classic";
                          });
 
 } // namespace

@@ -142,6 +142,7 @@ void DeclarationWatch::feed_code(int c) {
         }
         break;
     case '(':
+    case ',': // the declarator passed to a prototype macro: P(void yyerror, (char *))
         if (!waiting_.empty())
             note(waiting_);
         break;

@@ -8,7 +8,9 @@
 // meets a conflicting one.  A name counts as declared by the code when it
 // stands at the outer level of a code block or of the user code (outside
 // every brace, comment, string and character constant) followed by '(' -
-// a prototype, a definition, a K&R definition - or when a #define names it.
+// a prototype, a definition, a K&R definition - or by ',' - the declarator
+// handed to a prototype macro, P(void yyerror, (char *, ...)) - or when a
+// #define names it.
 // A call inside a function body is no declaration.  A #define of
 // YYERROR_VERBOSE is noted too: it asks for the token names and the
 // detailed syntax-error message in the parser file.

@@ -40,6 +40,7 @@ TEST(DeclarationWatch, DeclarationsAndLookAlikes) {
         {"int yylex;\nint n = 4 / 2; int yyerror = 1;\n", false, false},
         // After a function body the outer level is back.
         {"int f(void) { { } }\nvoid yyerror(const char *s);\n", false, true},
+        {"_PROTOTYPE(void yyerror, (char *s, ...));\nP(int yylex, (void));\n", true, true},
     };
     for (const Row &row : rows) {
         UserDeclarations found = watch(row.code);

@@ -85,11 +85,17 @@ TEST(YyerrorLayout, DeclarationInALocalHeaderOfTheGrammar) {
         const char *output; // the parser file it writes
         const char *directives;
         const char *error; // the message of "1+"
+        const char *report_h = "void yyerror(char *fmt, ...);\n";
     } cases[] = {
         {"classic parser, --posix", "--posix", "y.tab.c", "", "error: syntax error\n"},
         {"classic parser", "-Cparse.c", "parse.c", "", "error: syntax error\n"},
         {"extended parser", "-Cparse.c", "parse.c", "%define parse.error verbose\n",
          "error: syntax error, unexpected '\\n', expecting NUM\n"},
+        // The declaration written through a prototype macro, as programs
+        // that also build with pre-standard compilers write it.
+        {"classic parser, a prototype macro", "--posix", "y.tab.c", "", "error: syntax error\n",
+         "#define PROTOTYPE(function, parameters) function parameters\n"
+         "PROTOTYPE(void yyerror, (char *fmt, ...));\n"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -99,7 +105,7 @@ TEST(YyerrorLayout, DeclarationInALocalHeaderOfTheGrammar) {
                    sum_grammar("#include \"include/project.h\"\n", c.directives));
         write_file(dir.file("src/include/project.h"),
                    "#include \"report.h\"\nint yyparse(void);\n");
-        write_file(dir.file("src/include/report.h"), "void yyerror(char *fmt, ...);\n");
+        write_file(dir.file("src/include/report.h"), c.report_h);
         write_file(dir.file("report.c"), kVariadicReport);
         // From the work directory, with the grammar in src/: the headers are
         // found from the grammar's directory, not the current one.

@@ -273,6 +273,8 @@ int yylex(YY_LEX_PARAMS);
 #define YY_MOST_CHARS 0x3fffffffL
 /* the fewest: the character before a token, one read of two and the character after it */
 #define YY_FEWEST_CHARS 4
+/* the most of a text in memory, which never grows: its positions and one more are ints */
+#define YY_MOST_MEMORY_CHARS 0x7ffffffeL
 
 /*
  * Whether yyin is a terminal, asked once for each new input: kestrel
@@ -496,19 +498,19 @@ static void yy_set_up(YY_PROTO_ONLY)
 
 /*
  * A buffer: its characters as the scan leaves them (yy_ch_buf[0] the
- * character before the next token), its stream or the text it reads, and
- * while it is not current the scan's position in it, its end, its line
- * number and whether its input has ended.
+ * character before the next token), the stream it reads, unless all its
+ * text is in memory from the start (yy_scan_buffer, yy_scan_string,
+ * yy_scan_bytes), and while it is not current the scan's position in it,
+ * its end, its line number and whether its input has ended.
  */
 struct yy_buffer_state
 {
-    FILE *yy_input_file;      /* the stream read, unless it reads a text */
+    FILE *yy_input_file;      /* the stream read, unless the text is in memory */
     unsigned char *yy_bs_buf; /* yy_bs_size + 1 characters: the NUL after the last */
     int yy_bs_size;           /* the characters it holds; it grows for a long token */
     int yy_bs_read;           /* the most characters a read asks for */
-    const char *yy_text;      /* the text a string buffer reads, or null */
-    char *yy_own_text;        /* the copy of it the buffer frees, or null */
-    yy_size_t yy_text_at, yy_text_size;
+    int yy_in_memory;         /* the whole text is in yy_bs_buf: nothing is read */
+    int yy_borrowed;          /* yy_bs_buf is the caller's memory: never freed or moved */
     int yy_bs_c_buf_p, yy_bs_e_buf_p, yy_bs_saw_eof, yy_bs_interactive, yy_bs_lineno;
     int yy_implicit;          /* made by the scanner itself, for yyin */
 };
@@ -523,12 +525,8 @@ static void yy_clear_buffer(YY_BUFFER_STATE yy_b)
     yy_b->yy_bs_interactive = YY_INTERACTIVE_UNKNOWN;
 }
 
-/*
- * A new buffer of yy_size characters reading the stream (which may be null
- * until it is set).  Its reads ask for YY_MAX_LINE characters, or half of
- * the buffer when that is less.
- */
-static YY_BUFFER_STATE yy_new_buffer(FILE *yy_file, int yy_size YY_PROTO_LAST)
+/* A buffer without characters yet, for the stream (which may be null until it is set). */
+static YY_BUFFER_STATE yy_new_buffer_state(FILE *yy_file YY_PROTO_LAST)
 {
     YY_BUFFER_STATE yy_b = (YY_BUFFER_STATE) YY_ALLOC( sizeof(struct yy_buffer_state) );
 
@@ -536,6 +534,19 @@ static YY_BUFFER_STATE yy_new_buffer(FILE *yy_file, int yy_size YY_PROTO_LAST)
     if ( yy_b == 0 )
         YY_FATAL_ERROR( "L0058: KESTREL scanner out of memory for a buffer" );
     memset( yy_b, 0, sizeof(struct yy_buffer_state) );
+    yy_b->yy_input_file = yy_file;
+    yy_b->yy_bs_lineno = 1;
+    return ( yy_b );
+}
+
+/*
+ * Characters of the buffer's own for yy_size characters, which a stream
+ * fills: its reads ask for YY_MAX_LINE characters, or half of the buffer
+ * when that is less.
+ */
+static void yy_stream_chars(YY_BUFFER_STATE yy_b, int yy_size YY_PROTO_LAST)
+{
+    YY_UNUSED_SCANNER
     if ( yy_size < YY_FEWEST_CHARS )
         yy_size = YY_FEWEST_CHARS;
     else if ( yy_size > YY_MOST_CHARS )
@@ -545,9 +556,16 @@ static YY_BUFFER_STATE yy_new_buffer(FILE *yy_file, int yy_size YY_PROTO_LAST)
     yy_b->yy_bs_buf = (unsigned char *) YY_ALLOC( (yy_size_t) yy_size + 1 );
     if ( yy_b->yy_bs_buf == 0 )
         YY_FATAL_ERROR( "L0058: KESTREL scanner out of memory for a buffer" );
-    yy_b->yy_input_file = yy_file;
-    yy_b->yy_bs_lineno = 1;
+    yy_b->yy_in_memory = yy_b->yy_borrowed = 0;
     yy_clear_buffer( yy_b );
+}
+
+/* A new buffer of yy_size characters reading the stream. */
+static YY_BUFFER_STATE yy_new_buffer(FILE *yy_file, int yy_size YY_PROTO_LAST)
+{
+    YY_BUFFER_STATE yy_b = yy_new_buffer_state( yy_file YY_CALL_LAST );
+
+    yy_stream_chars( yy_b, yy_size YY_CALL_LAST );
     return ( yy_b );
 }
 
@@ -668,7 +686,13 @@ static void yy_new_input(YY_PROTO_ONLY)
     }
     yy_b = YY_CURRENT_BUFFER;
     yy_b->yy_input_file = yyin;
-    yy_b->yy_text = 0;
+    if ( yy_b->yy_in_memory )
+    {
+        /* a buffer that held a text in memory reads the stream into characters of its own */
+        if ( !yy_b->yy_borrowed )
+            YY_FREE( yy_b->yy_bs_buf );
+        yy_stream_chars( yy_b, YY_BUF_SIZE YY_CALL_LAST );
+    }
     yy_clear_buffer( yy_b );
     yy_load_buffer( 0 YY_CALL_LAST );
     yy_ended = 0;
@@ -898,22 +922,16 @@ static int yy_read_input(char *yy_buf, int yy_max YY_PROTO_LAST)
 #endif
 
 /*
- * Up to yy_max characters of the current buffer's input at yy_to: of its
- * text, or of its stream through YY_INPUT.
+ * Up to yy_max characters of the current buffer's stream at yy_to, through
+ * YY_INPUT; none for a buffer whose text is all in memory.
  */
 static int yy_get_input(unsigned char *yy_to, int yy_max YY_PROTO_LAST)
 {
     YY_BUFFER_STATE yy_b = YY_CURRENT_BUFFER;
     int yy_n;
 
-    if ( yy_b != 0 && yy_b->yy_text != 0 )
-    {
-        yy_n = yy_b->yy_text_size - yy_b->yy_text_at < (yy_size_t) yy_max
-               ? (int) (yy_b->yy_text_size - yy_b->yy_text_at) : yy_max;
-        memcpy( yy_to, yy_b->yy_text + yy_b->yy_text_at, (size_t) yy_n );
-        yy_b->yy_text_at += (yy_size_t) yy_n;
-        return ( yy_n );
-    }
+    if ( yy_b != 0 && yy_b->yy_in_memory )
+        return ( 0 );
     YY_INPUT( (char *) yy_to, yy_n, yy_max );
     return ( yy_n );
 }
@@ -1119,8 +1137,10 @@ static YY_OUT_OF_LINE int yy_read_more(YY_PROTO_ONLY)
     YY_BUFFER_STATE yy_b = YY_CURRENT_BUFFER;
     int yy_n_chars, yy_want;
 
-    if ( yy_saw_eof )
+    if ( yy_saw_eof || yy_b->yy_in_memory )
     {
+        /* the end of the input, or of a text in memory, which has no more */
+        yy_saw_eof = 1;
         YY_MARK_END;
         return ( 0 );
     }
@@ -1215,10 +1235,12 @@ void yyrestart(FILE *yy_file YY_PROTO_LAST)
  * for a longer token); yy_switch_to_buffer makes it current in place of the current
  * one, yypush_buffer_state on top of it, and yypop_buffer_state deletes
  * the current buffer and goes on with the one below, where it stopped.
- * yy_scan_string and yy_scan_bytes copy their text into a new buffer,
- * yy_scan_buffer reads the text of its base (whose last two bytes are
- * NUL) without a copy; each makes its buffer current and returns it for
- * the caller to delete.
+ * yy_scan_string and yy_scan_bytes copy their text and scan the copy,
+ * yy_scan_buffer scans the text of its base (whose last two bytes are
+ * NUL) in place; each makes its buffer current and returns it for the
+ * caller to delete.  A buffer whose text is in memory reads nothing: a new
+ * input for it (a new yyin after its end, a restart) gives it characters
+ * of its own.
  */
 YY_BUFFER_STATE yy_create_buffer(FILE *yy_file, int yy_size YY_PROTO_LAST)
 {
@@ -1235,9 +1257,8 @@ void yy_delete_buffer(YY_BUFFER_STATE yy_b YY_PROTO_LAST)
         yy_buffer_stack[yy_buffers - 1] = (YY_BUFFER_STATE) 0;
         yy_load_buffer( 1 YY_CALL_LAST );
     }
-    YY_FREE( yy_b->yy_bs_buf );
-    if ( yy_b->yy_own_text != 0 )
-        YY_FREE( yy_b->yy_own_text );
+    if ( !yy_b->yy_borrowed )
+        YY_FREE( yy_b->yy_bs_buf );
     YY_FREE( yy_b );
 }
 
@@ -1295,31 +1316,49 @@ void yy_flush_buffer(YY_BUFFER_STATE yy_b YY_PROTO_LAST)
         yy_clear_buffer( yy_b );
 }
 
-/* A new current buffer reading yy_size characters of the text at yy_text. */
-static YY_BUFFER_STATE yy_text_buffer(const char *yy_text, yy_size_t yy_size,
-                                      char *yy_own YY_PROTO_LAST)
+/*
+ * A new current buffer for the yy_n characters in memory at yy_chars, the
+ * character before the first token included, in room for yy_size
+ * characters and the NUL after them: the scan reads them where they are.
+ * The room after the text lets unput put back more than the scan consumed.
+ */
+static YY_BUFFER_STATE yy_memory_buffer(unsigned char *yy_chars, int yy_n, int yy_size,
+                                        int yy_borrowed YY_PROTO_LAST)
 {
-    YY_BUFFER_STATE yy_b = yy_new_buffer( (FILE *) 0, YY_BUF_SIZE YY_CALL_LAST );
+    YY_BUFFER_STATE yy_b = yy_new_buffer_state( (FILE *) 0 YY_CALL_LAST );
 
-    yy_b->yy_text = yy_text;
-    yy_b->yy_own_text = yy_own;
-    yy_b->yy_text_size = yy_size;
+    yy_b->yy_bs_buf = yy_chars;
+    yy_b->yy_bs_size = yy_size;
+    yy_b->yy_in_memory = 1;
+    yy_b->yy_borrowed = yy_borrowed;
+    yy_chars[0] = '\n';
+    yy_chars[yy_n] = '\0';
+    yy_b->yy_bs_c_buf_p = 0;
+    yy_b->yy_bs_e_buf_p = yy_n - 1;
+    yy_b->yy_bs_saw_eof = 1;
+    yy_b->yy_bs_interactive = 0;
     yy_switch_to_buffer( yy_b YY_CALL_LAST );
     return ( yy_b );
 }
 
+/* The copy has room for YY_BUF_SIZE characters at least, as a stream's buffer. */
 YY_BUFFER_STATE yy_scan_bytes(const char *yy_bytes, int yy_len YY_PROTO_LAST)
 {
-    char *yy_copy;
+    unsigned char *yy_copy;
+    int yy_size;
 
     YY_SET_UP
-    yy_copy = (char *) YY_ALLOC( (yy_size_t) (yy_len > 0 ? yy_len : 0) + 1 );
+    if ( yy_len < 0 )
+        yy_len = 0;
+    if ( (long) yy_len >= YY_MOST_MEMORY_CHARS )
+        YY_FATAL_ERROR( "L0058: KESTREL scanner out of memory for a buffer" );
+    yy_size = yy_len + 1 < YY_BUF_SIZE ? YY_BUF_SIZE : yy_len + 1;
+    yy_copy = (unsigned char *) YY_ALLOC( (yy_size_t) yy_size + 1 );
     if ( yy_copy == 0 )
         YY_FATAL_ERROR( "L0058: KESTREL scanner out of memory for a buffer" );
     if ( yy_len > 0 )
-        memcpy( yy_copy, yy_bytes, (size_t) yy_len );
-    return ( yy_text_buffer( yy_copy, (yy_size_t) (yy_len > 0 ? yy_len : 0), yy_copy
-                             YY_CALL_LAST ) );
+        memcpy( yy_copy + 1, yy_bytes, (size_t) yy_len );
+    return ( yy_memory_buffer( yy_copy, yy_len + 1, yy_size, 0 YY_CALL_LAST ) );
 }
 
 YY_BUFFER_STATE yy_scan_string(const char *yy_str YY_PROTO_LAST)
@@ -1327,12 +1366,20 @@ YY_BUFFER_STATE yy_scan_string(const char *yy_str YY_PROTO_LAST)
     return ( yy_scan_bytes( yy_str, (int) strlen( yy_str ) YY_CALL_LAST ) );
 }
 
+/*
+ * The text of base scans in place: it moves up by one character, into the
+ * first of the two NULs at its end, so that base[0] holds the character
+ * before the first token; yytext points into base.
+ */
 YY_BUFFER_STATE yy_scan_buffer(char *yy_mem, yy_size_t yy_size YY_PROTO_LAST)
 {
     YY_SET_UP
-    if ( yy_size < 2 || yy_mem[yy_size - 2] != '\0' || yy_mem[yy_size - 1] != '\0' )
+    if ( yy_mem == 0 || yy_size < 2 || yy_size - 1 > (yy_size_t) YY_MOST_MEMORY_CHARS
+         || yy_mem[yy_size - 2] != '\0' || yy_mem[yy_size - 1] != '\0' )
         return ( (YY_BUFFER_STATE) 0 );
-    return ( yy_text_buffer( yy_mem, yy_size - 2, (char *) 0 YY_CALL_LAST ) );
+    memmove( yy_mem + 1, yy_mem, yy_size - 2 );
+    return ( yy_memory_buffer( (unsigned char *) yy_mem, (int) (yy_size - 1), (int) (yy_size - 1), 1
+                               YY_CALL_LAST ) );
 }
 %if reentrant
 

@@ -594,6 +594,97 @@ TEST(ScannerRuntime, CreatedBuffersHoldTheSizeAskedFor) {
     }
 }
 
+// yy_scan_buffer scans the caller's memory in place: the text moves up by
+// one character (into the first of its two NULs) and yytext points into
+// it; deleting the buffer frees nothing of it, and a token longer than
+// YY_MAX_TOKEN (which the description sets to 100) fits, since nothing is
+// read.  yy_scan_bytes scans a copy: the caller's text may change
+// meanwhile.  After the end of a text in memory, a new yyin is read into
+// characters of the buffer's own and the caller's memory stays as it was.
+// Classic and reentrant, both engines, every compiler and the sanitizers.
+TEST(ScannerRuntime, ScanBufferInPlaceAndCopiesOfStrings) {
+    for (bool reentrant : {false, true}) {
+        for (bool general : {false, true}) {
+            TestScanner s;
+            s.general_runtime = general;
+            const std::string arg = reentrant ? ", yyscanner" : "";
+            const std::string only = reentrant ? "yyscanner" : "";
+            s.options = reentrant ? "%option reentrant\n" : "";
+            s.section1 = "#include <stdio.h>\n#include <string.h>\n#define YY_MAX_TOKEN 100\n"
+                         "static const char *origin; /* the memory scanned in place, or null */\n";
+            s.rules = {{"[a-z]+", "{ if ( origin ) printf(\"%s@%d \", yytext, (int) (yytext - "
+                                  "origin));\n  else printf(\"%s \", yytext); }"},
+                       {"[0-9]+", "printf(\"%d \", yyleng);"},
+                       {"\"!\"", "{ unput('c'); unput('b'); unput('a'); }"},
+                       {".|\\n", ";"}};
+            s.section3 =
+                "static int all_sevens(const char *text, int n)\n{\n    int k;\n"
+                "    for ( k = 0; k < n; ++k )\n        if ( text[k] != '7' ) return 0;\n"
+                "    return 1;\n}\n"
+                "int main(void)\n{\n    char mem[] = \"ab 12 cd\\0\";\n    char big[2002];\n"
+                "    char src[] = \"xy zw\";\n    YY_BUFFER_STATE b;\n" +
+                std::string(reentrant ? "    yyscan_t yyscanner;\n"
+                                        "    if ( yylex_init(&yyscanner) ) return 2;\n"
+                                      : "") +
+                "    origin = mem;\n    b = yy_scan_buffer(mem, sizeof mem" + arg +
+                ");\n"
+                "    while ( yylex(" +
+                only +
+                ") )\n        ;\n"
+                "    yy_delete_buffer(b" +
+                arg +
+                ");\n    printf(\"| %s | \", mem + 1);\n"
+                "    origin = 0;\n    b = yy_scan_bytes(src, 5" +
+                arg +
+                ");\n"
+                "    memcpy(src, \"QQQQQ\", 5);\n"
+                "    while ( yylex(" +
+                only +
+                ") )\n        ;\n"
+                "    yy_delete_buffer(b" +
+                arg +
+                ");\n"
+                "    b = yy_scan_string(\"!\"" +
+                arg + ");\n    while ( yylex(" + only + ") )\n        ;\n    yy_delete_buffer(b" +
+                arg + ");\n" +
+                "    memset(big, '7', 2000);\n    big[2000] = big[2001] = '\\0';\n"
+                "    b = yy_scan_buffer(big, sizeof big" +
+                arg +
+                ");\n"
+                "    while ( yylex(" +
+                only +
+                ") )\n        ;\n"
+                "    yyin = fopen(\"more.txt\", \"r\");\n"
+                "    while ( yylex(" +
+                only +
+                ") )\n        ;\n"
+                "    fclose(yyin);\n    yy_delete_buffer(b" +
+                arg +
+                ");\n"
+                "    printf(\"kept %d refused %d %d\\n\", all_sevens(big + 1, 2000),\n"
+                "           yy_scan_buffer(0, 4" +
+                arg + ") == 0, yy_scan_buffer(src, 3" + arg + ") == 0);\n" +
+                (reentrant ? "    yylex_destroy(yyscanner);\n" : "") + "    return 0;\n}\n";
+            const std::string name =
+                std::string("in_place") + (reentrant ? "_r" : "") + (general ? "_g" : "");
+            const std::string expected =
+                "ab@1 2 cd@7 | ab 12 cd | xy zw abc 2000 more kept 1 refused 1 1\n";
+            const std::string setup = "printf 'more\\n' > more.txt";
+            expect_everywhere(s, name, "", expected, setup);
+            const std::string dir = scratch_dir(name + "_asan");
+            ASSERT_EQ(build_with_kestrel(s, dir), "");
+            ASSERT_EQ(shell("cd '" + dir + "' && " + setup), 0);
+            ASSERT_EQ(compile("cc", dir + "/scan.c",
+                              std::string(kStrict) +
+                                  " -g -fsanitize=address,undefined -fno-sanitize-recover=all",
+                              dir + "/scan"),
+                      "");
+            expect_clean_run(dir, "scan", "", expected);
+            shell("rm -rf '" + dir + "'");
+        }
+    }
+}
+
 // yy_set_bol decides whether the next token starts a line and YY_AT_BOL
 // tells it (in an action: whether the token ends a line, or what
 // yy_set_bol made of it); YY_FLUSH_BUFFER drops what is buffered.

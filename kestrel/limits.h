@@ -11,7 +11,8 @@ namespace kestrel {
 
 // ---- Alphabet -----------------------------------------------------------
 
-// Symbols 1..256: every byte is a symbol of its own (no equivalence classes).
+// Symbols 1..256: every byte is a symbol of its own; rows over byte classes
+// (dfa.h, RowSymbols) number the classes from 1 instead.
 inline constexpr int kCharsetSize = 256;
 
 // ---- Limits of the automaton ---------------------------------------------
@@ -46,10 +47,11 @@ inline constexpr int kMaxDfaSetEntries = 20000;
 
 // The most entries that the packed transition tables (bases, defaults, next
 // states and checks) may hold together: 64 MB of the scanner's long
-// entries.  A description whose rows do not compress (such as
+// entries.  Rows over the bytes that pass it (such as those of
 // (.|\n)*a(.|\n){15}, whose 65,536 states each need nearly all 256 slots)
-// ends with L0072 as soon as the packed rows pass it, instead of writing a
-// scanner of hundreds of megabytes.
+// are packed again over byte classes; a description whose class rows do not
+// compress either ends with L0072 as soon as they pass it, instead of
+// writing a scanner of hundreds of megabytes.
 #ifndef KIT_FUZZ_LIMITS
 inline constexpr int kMaxTableEntries = 8 * 1024 * 1024;
 #else

@@ -21,6 +21,7 @@
 // the destructors of the run's objects have done the clean-up.  After syntax
 // errors the run ends with status 1 and writes no scanner: the output is
 // not put in place, so a previous file of its name stays as it was.
+#include <algorithm>
 #include <cstdio>
 
 #include "classes.h"
@@ -97,6 +98,17 @@ void read_description(Run &run, Description &description, DescriptionScanner &sc
         run.settings.features.header_file = run.settings.header_file;
 }
 
+// The summary of -v under --posix: rules, states, and the byte classes
+// when the rows are over them.
+void write_statistics(const Description &description, const DfaTable &dfa) {
+    std::fprintf(stderr, "kestrel: rules %d, NFA states %d, DFA states %d",
+                 description.nfa.rule_count - 1, description.nfa.last_state, dfa.last_state());
+    if (!dfa.byte_class.empty())
+        std::fprintf(stderr, ", rows over %d byte classes",
+                     *std::max_element(dfa.byte_class.begin(), dfa.byte_class.end()));
+    std::fputs("\n", stderr);
+}
+
 // Automaton and output: build_dfa (with the packing of the transition
 // table), section 3 read into memory (the scanner's yywrap depends on the
 // user's code), then write_scanner, which ends by letting the description
@@ -108,8 +120,7 @@ void generate_scanner(Run &run, Description &description, DescriptionScanner &sc
               run.settings.case_insensitive, dfa, packer,
               run.settings.large ? RowSymbols::classes : RowSymbols::by_limit);
     if (run.settings.statistics)
-        std::fprintf(stderr, "kestrel: rules %d, NFA states %d, DFA states %d\n",
-                     description.nfa.rule_count - 1, description.nfa.last_state, dfa.last_state());
+        write_statistics(description, dfa);
     if (run.settings.diagnostics == kit::MessageForm::kGnu)
         report_rules_never_matched(dfa, description.nfa.rule_count,
                                    mentions_word(run.files.description, "REJECT"),

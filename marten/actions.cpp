@@ -148,7 +148,7 @@ void write_state_actions(Lalr &lalr, ParseTables &tables, StateRow &row, const T
                 row.actions[p] = 0;
     row.default_rule = best;
     if (sinks.listing)
-        write_state_block(sinks.listing, lalr, row);
+        write_state_block(sinks.listing, lalr, row, sinks.rule_file);
     tables.default_action[i] = best;
     std::vector<int> &shifts = tables.rows.shifts.emplace_back();
     bool any_exception = false;

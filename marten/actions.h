@@ -108,6 +108,9 @@ struct ParseTables {
 // Where the action and goto passes write text: the listing, or nullptr.
 struct TableSinks {
     std::FILE *listing = nullptr;
+    // Under the compilers' message form the listing names the grammar file
+    // and line of each rule ("gram.y:3") after its items; null: it does not.
+    const char *rule_file = nullptr;
 };
 
 // The whole action pass, states in order.

@@ -254,6 +254,11 @@ void Diagnostics::warn_file(const std::string &text) {
         err_, kit::gnu_message("marten", {input_name_, 0}, kit::Severity::kWarning, text, ""));
 }
 
+void Diagnostics::warn_line(int at_line, const std::string &text) {
+    kit::write_message(err_, kit::gnu_message("marten", {input_name_, at_line},
+                                              kit::Severity::kWarning, text, ""));
+}
+
 void Diagnostics::warn(const std::string &text) {
     kit::write_message(err_, kit::gnu_message("marten", at(), kit::Severity::kWarning, text, ""));
 }

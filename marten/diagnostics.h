@@ -191,6 +191,9 @@ class Diagnostics {
     void warn(const std::string &text);
     // The same about the grammar as a whole: "file: warning: text".
     void warn_file(const std::string &text);
+    // The same about a given line (0: the grammar as a whole), without a
+    // column: "file:line: warning: text".
+    void warn_line(int at_line, const std::string &text);
 
   private:
     void position(YCode code, bool blank_after_colon);

@@ -124,8 +124,8 @@ void report_never_reduced_rules(Lalr &lalr, ParseTables &tables, const TableSink
             continue;
         ++tables.never_reduced;
         if (sinks.listing)
-            write_never_reduced(sinks.listing,
-                                item_text(grammar, grammar.rule_start[r], lalr.diag));
+            write_never_reduced(sinks.listing, item_text(grammar, grammar.rule_start[r], lalr.diag),
+                                rule_place(grammar, r, sinks.rule_file));
     }
     if (out && tables.never_reduced != 0)
         std::fprintf(out, "number of never reduced rules = %d\n", tables.never_reduced);

@@ -11,7 +11,7 @@ Grammar::Grammar(const Capacities &capacities)
       token_value(kMaxTerminals, 0), terminal_prec(kMaxTerminals, 0),
       nonterminal_name(kMaxNonterminals, nullptr), nonterminal_type(kMaxNonterminals, 0),
       type_name(kMaxTypes + 1, nullptr), store(kStoreWords, 0), rule_start(kMaxRules + 1, 0),
-      rule_info(kMaxRules + 1) {}
+      rule_info(kMaxRules + 1), rule_line(kMaxRules + 1, 0) {}
 
 const char *Grammar::name(int symbol) const {
     if (is_nonterminal(symbol))

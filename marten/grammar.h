@@ -92,6 +92,10 @@ struct Grammar {
     int rule_count = 0;              // rules 0..rule_count-1 (rule 0 included)
     std::vector<int> rule_start;     // kMaxRules + 1
     std::vector<RuleInfo> rule_info; // kMaxRules + 1
+    // The grammar line each rule is written on (its left side or "|", the
+    // action of a $$n rule); 0 for rule 0.  The listing names them under the
+    // compilers' message form.
+    std::vector<int> rule_line;
 
     int start_symbol = 0;               // 0 until %start or the first rule sets it
     bool union_seen = false;            // %union was read

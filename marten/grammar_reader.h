@@ -165,6 +165,7 @@ class GrammarReader {
     Named previous_named_; // the left side that "|" continues
     Named pending_lhs_;    // a left side "name[alias]" read by the right side before it
     int pending_lhs_symbol_ = 0;
+    int action_line_ = 0;    // where the action read last begins
     std::string end_define_; // the name %token NAME 0 gives "$end", for its #define
     // %destructor and %printer as read: the code and what it names.
     struct SymbolCodeDeclaration {

@@ -26,21 +26,39 @@ void write_sr_conflict(std::FILE *listing, int action, int rule, const char *ter
                  terminal);
 }
 
+std::string rule_place(const Grammar &grammar, int rule, const char *rule_file) {
+    if (!rule_file || rule <= 0 || rule >= static_cast<int>(grammar.rule_line.size()) ||
+        grammar.rule_line[rule] <= 0)
+        return "";
+    return std::string("   ") + rule_file + ":" + std::to_string(grammar.rule_line[rule]);
+}
+
 namespace {
 
-void write_items(std::FILE *listing, Lalr &lalr, int s) {
+// The rule that an item belongs to: the terminator after its symbols.
+int rule_of_item(const Grammar &grammar, int item) {
+    while (grammar.store[item] > 0)
+        ++item;
+    return -grammar.store[item];
+}
+
+void write_item(std::FILE *listing, Lalr &lalr, int item, const char *rule_file) {
+    std::string text = item_text(lalr.grammar, item, lalr.diag);
+    text += rule_place(lalr.grammar, rule_of_item(lalr.grammar, item), rule_file);
+    std::fprintf(listing, "%s\n", text.c_str());
+}
+
+void write_items(std::FILE *listing, Lalr &lalr, int s, const char *rule_file) {
     const Grammar &grammar = lalr.grammar;
     const Automaton &automaton = lalr.automaton;
     std::fputs("\n\n+ RULES:\n\n", listing);
     for (int k = automaton.state_start[s]; k < automaton.state_start[s + 1]; ++k)
-        std::fprintf(listing, "%s\n",
-                     item_text(grammar, automaton.record_item[k], lalr.diag).c_str());
+        write_item(listing, lalr, automaton.record_item[k], rule_file);
     if (automaton.status[s] != kStatusDoneWithClosureReduce)
         return;
     for (int e = automaton.kernel_size(s); e < automaton.closure_size(); ++e)
         if (item_symbol(grammar, automaton.closure_item(e)) < 0)
-            std::fprintf(listing, "%s\n",
-                         item_text(grammar, automaton.closure_item(e), lalr.diag).c_str());
+            write_item(listing, lalr, automaton.closure_item(e), rule_file);
 }
 
 void write_action(std::FILE *listing, int action) {
@@ -56,10 +74,10 @@ void write_action(std::FILE *listing, int action) {
 
 } // namespace
 
-void write_state_block(std::FILE *listing, Lalr &lalr, const StateRow &row) {
+void write_state_block(std::FILE *listing, Lalr &lalr, const StateRow &row, const char *rule_file) {
     const Grammar &grammar = lalr.grammar;
     const int terminals = grammar.terminal_count;
-    write_items(listing, lalr, row.state);
+    write_items(listing, lalr, row.state, rule_file);
     std::fputs("\n+ ACTIONS AND GOTOS:\n", listing);
     for (int k = 1; k <= terminals; ++k) {
         if (row.actions[k] == 0)
@@ -79,8 +97,9 @@ void write_state_block(std::FILE *listing, Lalr &lalr, const StateRow &row) {
     }
 }
 
-void write_never_reduced(std::FILE *listing, const std::string &rule_text) {
-    std::fprintf(listing, "never reduced rule:   %s\n", rule_text.c_str());
+void write_never_reduced(std::FILE *listing, const std::string &rule_text,
+                         const std::string &place) {
+    std::fprintf(listing, "never reduced rule:   %s%s\n", rule_text.c_str(), place.c_str());
 }
 
 void write_figure_and_limit(std::FILE *listing, const char *label, int count, int limit) {

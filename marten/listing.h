@@ -24,8 +24,13 @@ void write_rr_conflict(std::FILE *listing, int earlier_rule, int rule, const cha
 void write_sr_conflict(std::FILE *listing, int action, int rule, const char *terminal);
 // Items, actions and gotos of a state, from the action row as it stands
 // after the default entries were cleared.
-void write_state_block(std::FILE *listing, Lalr &lalr, const StateRow &row);
-void write_never_reduced(std::FILE *listing, const std::string &rule_text);
+// With a `rule_file` each item names its rule's place, "   file:line".
+void write_state_block(std::FILE *listing, Lalr &lalr, const StateRow &row,
+                       const char *rule_file = nullptr);
+void write_never_reduced(std::FILE *listing, const std::string &rule_text,
+                         const std::string &place = "");
+// "   file:line" of a rule for the listing; empty without a file or a line.
+std::string rule_place(const Grammar &grammar, int rule, const char *rule_file);
 
 // "<label>= <count>; limit = <limit>", each figure in six columns; a
 // capacity that --large leaves to memory shows as "none".

@@ -13,6 +13,7 @@
 #include "actions.h"
 #include "diagnostics.h"
 #include "explain.h"
+#include "file_directives.h"
 #include "gotos.h"
 #include "grammar.h"
 #include "graph.h"
@@ -20,7 +21,6 @@
 #include "output.h"
 #include "pack.h"
 #include "prepare.h"
-#include "file_directives.h"
 #include "quick_check.h"
 #include "reader.h"
 #include "run.h"
@@ -139,14 +139,15 @@ void lay_out_tables(const Settings &settings, RunFiles &files, RunTables &t, Dia
                     const Progress &progress) {
     progress.begin("Layout, optimization, statistics ...\n");
     Lalr lalr{*t.grammar, *t.prepared, *t.automaton, diag};
-    const TableSinks sinks{files.listing.get()};
+    // The compilers' form tells the conflicts and never-reduced rules as
+    // warnings on standard error instead of counts on standard output, and
+    // the listing names the place of each rule.
+    const bool gnu = settings.diagnostics == kit::MessageForm::kGnu;
+    const TableSinks sinks{files.listing.get(), gnu ? diag.input_name().c_str() : nullptr};
     write_actions(lalr, *t.tables, sinks);
     show_automaton(settings, files, lalr, *t.tables);
     check_expected_conflicts(*t.grammar, *t.tables, diag);
     write_gotos(lalr, *t.tables);
-    // The compilers' form tells the conflicts and never-reduced rules as
-    // warnings on standard error instead of counts on standard output.
-    const bool gnu = settings.diagnostics == kit::MessageForm::kGnu;
     report_never_reduced_rules(lalr, *t.tables, sinks, gnu ? nullptr : stdout);
     if (gnu)
         report_grammar_warnings(lalr, *t.tables);

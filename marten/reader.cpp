@@ -531,6 +531,7 @@ int GrammarReader::read_alternative(int token) {
     if (token == kTokenMark || token == kTokenEnd)
         return token;
     int rule = grammar_.rule_count;
+    grammar_.rule_line[rule] = diag_.line;
     int lhs;
     named_.clear();
     if (token == '|') {
@@ -640,6 +641,7 @@ int GrammarReader::read_right_side(int token, int &k) {
         if (token != kTokenAction)
             return token;
         int rule = grammar_.rule_count;
+        action_line_ = diag_.line;
         grammar_.rule_info[rule].has_action = true;
         std::fprintf(io_.actions, "\ncase %d:", rule);
         translate_action(rule, k);
@@ -672,6 +674,8 @@ void GrammarReader::embed_action(int &k) {
     grammar_.store[begin + 1] = -n;
     grammar_.rule_info[n + 1] = RuleInfo{grammar_.rule_info[n].prec, false, false};
     grammar_.rule_info[n] = RuleInfo{0, true, false};
+    grammar_.rule_line[n + 1] = grammar_.rule_line[n];
+    grammar_.rule_line[n] = action_line_;
     ++grammar_.rule_count;
     check_rule_count();
     grammar_.rule_start[n + 1] = begin + 2;
@@ -686,6 +690,7 @@ void GrammarReader::check_rule_count() {
         diag_.fatal_capacity_number(YCode::kTooManyRules, grammar_.caps.rules, true);
     grow_to_hold(grammar_.rule_start, grammar_.rule_count + 1);
     grow_to_hold(grammar_.rule_info, grammar_.rule_count + 1);
+    grow_to_hold(grammar_.rule_line, grammar_.rule_count + 1);
 }
 
 // Without an action the rule's value is that of its first symbol, so with

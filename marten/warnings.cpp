@@ -74,7 +74,7 @@ void report_grammar_warnings(Lalr &lalr, const ParseTables &tables) {
     report_conflicts(grammar, tables, diag);
     for (int r = 1; r < grammar.rule_count; ++r)
         if (!grammar.rule_info[r].reduced)
-            diag.warn_file("rule never reduced: " + rule_text(grammar, r));
+            diag.warn_line(grammar.rule_line[r], "rule never reduced: " + rule_text(grammar, r));
     for (int n : unreachable_nonterminals(grammar))
         diag.warn_file(std::string("nonterminal \"") + grammar.nonterminal_name[n] +
                        "\" is not reached from the start symbol");

@@ -57,6 +57,30 @@ struct PlacedCode {
     CodeText code;
 };
 
+// The named tokens' #define lines that the reader has come to.
+struct TokenDefine {
+    std::string name;
+    int value = 0;
+};
+
+// A piece of the text that the parser file and the header copy from the
+// declarations section (and from %{ %} blocks before the first rule), in
+// grammar order.
+enum class PrologueKind {
+    code_block,    // %{ %}: the parser file alone; text between them
+    token_defines, // the tokens defined since the previous piece: both files
+    value_union,   // %union: both files; text from after the word to its '}'
+};
+
+struct PrologueItem {
+    PrologueKind kind = PrologueKind::code_block;
+    CodeText code; // a block or the union; line: where its line directive points
+    std::vector<TokenDefine> defines;
+    // A %{ %} block of the rules section, which follows the value
+    // declarations.
+    bool in_rules = false;
+};
+
 struct Declarations {
     // ---- the parser's interface ----
     PureMode pure = PureMode::none;
@@ -73,6 +97,8 @@ struct Declarations {
     std::string location_type;
 
     // ---- copied code ----
+    std::vector<PrologueItem> prologue;
+    CodeText user_code;                  // after the second %%; line: that mark's line
     std::vector<PlacedCode> code;        // %code [top|requires|provides] { }, in grammar order
     CodeText initial_action;             // %initial-action { }: $$ is yylval, @$ is yylloc
     std::vector<SymbolCode> destructors; // ordered by symbol number

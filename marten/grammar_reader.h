@@ -85,8 +85,8 @@ class GrammarReader {
     int declare_expect();
     void set_type(int symbol, int type);
     void finish_declarations();
-    void write_token_defines();
-    void copy_code_block();
+    void note_token_defines();
+    void copy_code_block(bool in_rules);
     void copy_union();
     std::string read_user_code();
     // directives of today's dialect
@@ -132,7 +132,6 @@ class GrammarReader {
     }
 
     void line_directive(std::FILE *out) const;
-    void return_directive() const;
     void put(int c) {
         if (capture_) {
             capture_->push_back(static_cast<char>(c));

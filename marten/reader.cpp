@@ -11,6 +11,7 @@
 // or the end of the input.
 #include "reader.h"
 
+#include "body_writer.h"
 #include "grammar_reader.h"
 #include "lexer.h"
 #include "local_headers.h"
@@ -35,11 +36,6 @@ void GrammarReader::line_directive(std::FILE *out) const {
                      kit::c_string_body(diag_.input_name()).c_str());
 }
 
-void GrammarReader::return_directive() const {
-    if (!options_.no_lines && io_.returns)
-        io_.returns->write();
-}
-
 void GrammarReader::read_declarations_section() {
     define_terminal(grammar_, diag_, "$end");
     grammar_.token_counter = kErrorTokenValue;
@@ -55,12 +51,12 @@ void GrammarReader::read() {
     int token = read_rules();
     resolve_symbol_codes();
     std::fflush(io_.actions);
-    std::fprintf(io_.output, "#define YYERRCODE %d\n", grammar_.token_value[kErrorSymbol]);
     // The user code is read whole first: whether it declares yylex and
     // yyerror decides the declarations that stand before it.
-    std::string user_code;
-    if (token == kTokenMark)
-        user_code = read_user_code();
+    if (token == kTokenMark) {
+        grammar_.declarations.user_code.text = read_user_code();
+        grammar_.declarations.user_code.line = diag_.line;
+    }
     if (options_.read_headers)
         read_local_headers(grammar_.user_declarations, options_.grammar_file, options_.outputs);
     if (!options_.symbol_prefix.empty()) {
@@ -69,13 +65,6 @@ void GrammarReader::read() {
     }
     grammar_.user_declarations.note_prefixed_uses(
         parser_naming(options_.prefix, grammar_.declarations).prefix);
-    write_parser_declarations(io_.output, grammar_, {options_.prefix, options_.guard_yyerror},
-                              io_.returns);
-    if (token == kTokenMark) {
-        line_directive(io_.output);
-        std::fwrite(user_code.data(), 1, user_code.size(), io_.output);
-        return_directive();
-    }
     // Reports made after reading are about no token.
     diag_.mark_column(0);
 }
@@ -130,8 +119,8 @@ int GrammarReader::read_declarations() {
             token = lex_.next();
             break;
         case kTokenCodeBlock:
-            write_token_defines();
-            copy_code_block();
+            note_token_defines();
+            copy_code_block(false);
             token = lex_.next();
             break;
         case kTokenEnd:
@@ -341,9 +330,7 @@ void GrammarReader::set_type(int symbol, int type) {
 }
 
 void GrammarReader::finish_declarations() {
-    write_token_defines();
-    write_value_declarations(io_.output, grammar_,
-                             {options_.short_arrays, options_.trace, options_.prefix});
+    note_token_defines();
     // Rule 0: $accept : start $end, terminated by 0.
     grammar_.rule_start[0] = 0;
     push(kAcceptSymbol);
@@ -357,12 +344,12 @@ void GrammarReader::finish_declarations() {
 // Defines for the named tokens defined since the last call.  Literals get
 // none: their token value is their character code, which scanners return
 // directly, and a macro named like a letter or digit would break the
-// parser's own code.
-void GrammarReader::write_token_defines() {
+// parser's own code.  The values are taken as they stand now.
+void GrammarReader::note_token_defines() {
+    PrologueItem item;
+    item.kind = PrologueKind::token_defines;
     if (!end_define_.empty()) {
-        if (io_.header)
-            std::fprintf(io_.header, "#define %s %d\n", end_define_.c_str(), 0);
-        std::fprintf(io_.output, "#define %s %d\n", end_define_.c_str(), 0);
+        item.defines.push_back({end_define_, 0});
         end_define_.clear();
     }
     for (int t = next_define_; t <= grammar_.terminal_count; ++t) {
@@ -372,64 +359,56 @@ void GrammarReader::write_token_defines() {
         bool plain = true;
         for (const char *p = name; *p; ++p)
             plain = plain && (is_letter(*p) || is_digit(*p) || *p == '_');
-        if (!plain)
-            continue;
-        if (io_.header)
-            std::fprintf(io_.header, "#define %s %d\n", name, grammar_.token_value[t]);
-        std::fprintf(io_.output, "#define %s %d\n", name, grammar_.token_value[t]);
+        if (plain)
+            item.defines.push_back({name, grammar_.token_value[t]});
     }
     next_define_ = grammar_.terminal_count + 1;
+    if (!item.defines.empty())
+        grammar_.declarations.prologue.push_back(std::move(item));
 }
 
-// %{ ... %}: copied to the output; the line of %{ itself is not.
-void GrammarReader::copy_code_block() {
+// %{ ... %}: its text, for the parser file; the line of %{ itself is not
+// part of it.
+void GrammarReader::copy_code_block(bool in_rules) {
     StdioWatch watch(grammar_.stdio_seen);
     DeclarationWatch declarations(grammar_.user_declarations);
+    PrologueItem item;
+    item.in_rules = in_rules;
     int c = lex_.get();
     if (c == '\n') {
         lex_.count_line();
         c = lex_.get();
     }
-    line_directive(io_.output);
+    item.code.line = diag_.line;
     for (;; c = lex_.get()) {
         if (c == EOF)
             diag_.fatal(YCode::kEofBeforeCodeEnd);
         if (c == '%' || c == '\\') {
             int after = lex_.get();
-            if (after == '}') {
-                return_directive();
-                return;
-            }
+            if (after == '}')
+                break;
             lex_.unget(after);
         }
         if (c == '\n')
             lex_.count_line();
-        std::fputc(c, io_.output);
+        item.code.text += static_cast<char>(c);
         watch.feed(c);
         declarations.feed(c);
     }
+    grammar_.declarations.prologue.push_back(std::move(item));
 }
 
-// %union { ... }: the value type, in the output and in the header.
+// %union { ... }: the value type's text, for the output and the header.
 void GrammarReader::copy_union() {
-    // The value type's text is marked in both bodies: the writers guard it
-    // so that a parser file may include its own header.
-    if (io_.returns)
-        io_.returns->mark(BodyMark::value_type_begin);
-    if (io_.header && io_.header_marks)
-        io_.header_marks->mark(BodyMark::value_type_begin);
-    line_directive(io_.output);
-    std::fputs("typedef union ", io_.output);
-    if (io_.header)
-        std::fputs("\ntypedef union ", io_.header);
+    PrologueItem item;
+    item.kind = PrologueKind::value_union;
+    item.code.line = diag_.line;
     int depth = 0;
     for (;;) {
         int c = lex_.get();
         if (c == EOF)
             diag_.fatal(YCode::kEofInUnion);
-        std::fputc(c, io_.output);
-        if (io_.header)
-            std::fputc(c, io_.header);
+        item.code.text += static_cast<char>(c);
         if (c == '\n')
             lex_.count_line();
         if (c == '{')
@@ -437,27 +416,7 @@ void GrammarReader::copy_union() {
         if (c == '}' && depth > 0 && --depth == 0)
             break;
     }
-    std::fputs(" YYSTYPE;\n", io_.output);
-    if (io_.returns)
-        io_.returns->mark(BodyMark::value_type_end);
-    return_directive();
-    if (io_.header) {
-        const std::string type = header_value_type(options_.prefix);
-        if (io_.header_marks) {
-            // The writer names the type (which a prefix directive may
-            // rename) and adds yylval's declaration unless the parser is
-            // pure.
-            std::fputc(' ', io_.header);
-            io_.header_marks->mark(BodyMark::value_type_name);
-            std::fputs(";\n", io_.header);
-            io_.header_marks->mark(BodyMark::value_type_end);
-            io_.header_marks->mark(BodyMark::value_variable);
-        } else {
-            std::fprintf(io_.header, " %s;\n", type.c_str());
-            std::fprintf(io_.header, "extern %s %s;\n", type.c_str(),
-                         prefixed_name(options_.prefix, "yylval").c_str());
-        }
-    }
+    grammar_.declarations.prologue.push_back(std::move(item));
 }
 
 std::string GrammarReader::read_user_code() {
@@ -485,7 +444,7 @@ void GrammarReader::push(int word) {
 int GrammarReader::read_rules() {
     int token = lex_.next();
     while (token == kTokenCodeBlock) {
-        copy_code_block();
+        copy_code_block(true);
         token = lex_.next();
     }
     if (token == kTokenIdentifier)
@@ -727,6 +686,7 @@ void GrammarReader::finish_rule() {
 void read_grammar(const ReaderStreams &streams, const ReaderOptions &options, Diagnostics &diag,
                   Grammar &grammar) {
     reading::GrammarReader(streams, options, diag, grammar).read();
+    write_bodies(streams, options, diag.input_name(), grammar);
 }
 
 bool read_without_output(std::FILE *in, ReadExtent extent, Diagnostics &diag, Grammar &grammar) {

@@ -3,9 +3,10 @@
 // One pass over the description: declarations (tokens, precedences, types,
 // %start, %union, code blocks), rules (stored in the rule store, each action
 // translated into a "case" of the action switch in the temporary action
-// file, embedded actions turned into $$n rules), and the user code, copied to
-// the output.  Token defines, the value type and the YYERRCODE define go to
-// the output (and the header) as they are read.
+// file, embedded actions turned into $$n rules), and the user code.  The
+// copied text (code blocks, token defines, the %union, the user code) is
+// kept in the grammar's Declarations; read_grammar then has body_writer.h
+// write the bodies of the output and the header from it.
 #pragma once
 
 #include "diagnostics.h"

@@ -131,5 +131,34 @@ TEST(LocationType, TheGrammarsTypeInParserAndHeader) {
     }
 }
 
+// An action that names a location asks for locations as %locations does,
+// though it comes after the declarations: the parser file defines YYLTYPE
+// and yylloc all the same.
+TEST(LocationType, LocationsAskedForByAnActionAlone) {
+    WorkDir dir;
+    write_file(dir.file("gram.y"),
+               "%{\n#include <stdio.h>\nint yylex(void);\nvoid yyerror(const char *s);\n%}\n"
+               "%%\n"
+               "s : 'a' 'b' { printf(\"%d-%d\\n\", @1.first_column, @$.last_column); } ;\n"
+               "%%\n"
+               "int yylex(void)\n"
+               "{\n"
+               "    int c = getchar();\n"
+               "    yylloc.first_column = yylloc.last_column = c == 'a' ? 4 : 9;\n"
+               "    return c == EOF || c == '\\n' ? 0 : c;\n"
+               "}\n"
+               "void yyerror(const char *s) { printf(\"%s\\n\", s); }\n"
+               "int main(void) { return yyparse(); }\n");
+    Result r = dir.run(marten_program() + " -Cgram.c gram.y");
+    ASSERT_EQ(r.status, 0) << r.output;
+    for (const char *compiler : {"gcc -std=c99", "clang -std=c11", "g++ -x c++ -std=c++17"}) {
+        SCOPED_TRACE(compiler);
+        dir.build(compiler, "-pedantic", "gram.c", "gram");
+        r = dir.run("./gram", "ab\n");
+        EXPECT_EQ(r.output, "4-9\n");
+        EXPECT_EQ(r.status, 0);
+    }
+}
+
 } // namespace
 } // namespace marten

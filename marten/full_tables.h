@@ -33,12 +33,11 @@ struct PackedTables {
 
 // An action entry: a shift (above 0) is twice the next state plus two, plus
 // one when that state needs its look-ahead token; a reduction is minus the
-// rule; 0 an error.  Column 0 stands for "no look-ahead read yet": a state
-// that needs one has kReads there.
-inline constexpr int kFullAccept = -0x7fffffff;
-inline constexpr int kFullReads = -0x7ffffffe;
-
+// rule; 0 an error; below every rule the accept and, in column 0 ("no
+// look-ahead read yet") of a state that needs one, the read.
 struct FullTables {
+    int accept = 0;           // minus the number of rules, rule 0 included, less one
+    int reads = 0;            // minus the number of rules, rule 0 included
     int columns = 0;          // of an action row, before rounding
     int shift = 0;            // log2 of the row length
     int nonterminals = 0;     // of a goto row

@@ -163,7 +163,7 @@ const LongOption kLongOptions[] = {
      "--large  : let every table grow with the grammar, past the classic capacities\n"},
     {"full-tables", LongValue::kNone,
      [](Settings &settings, const std::string &) { return settings.full_tables = true; },
-     "--full-tables: the parser expands its tables at the first call, for speed\n"},
+     "--full-tables: marten writes full parse tables beside the packed ones, for speed\n"},
     {"name-prefix", LongValue::kRequired, set_prefix, "--name-prefix=p: the same as --prefix=p\n"},
     {"output", LongValue::kRequired,
      [](Settings &settings, const std::string &value) {

@@ -66,7 +66,7 @@ struct Settings {
     // "p" (which it overrides): the types keep YYSTYPE and YYLTYPE.
     std::string symbol_prefix;
     bool large = false; // --large: every table grows with the grammar
-    bool full_tables = false; // --full-tables: the driver expands the tables at its first call
+    bool full_tables = false; // --full-tables: marten writes full tables (full_tables.h)
 
     // The standard utility interface (--posix): its option letters, the
     // files y.tab.c, y.tab.h and y.output, "-" for standard input, no banner

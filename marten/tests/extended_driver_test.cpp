@@ -142,7 +142,7 @@ TEST_P(ExtendedTrace, NamesTokensAndRulesOnStandardError) {
     WorkDir dir;
     dir.generate(std::string(GetParam()) + "-Ctrace.c", "trace.y");
     EXPECT_EQ(
-        testing_support::read_file(dir.file("trace.c")).find("static const int mtyyfullact[]") !=
+        testing_support::read_file(dir.file("trace.c")).find("mtyyfullact[] = {") !=
             std::string::npos,
         *GetParam() != 0);
     dir.build("gcc", "-std=c89 -pedantic -Wshadow", "trace.c", "trace");

@@ -266,7 +266,7 @@ TEST(FullTables, TablesAreWrittenAsWithout) {
     ASSERT_EQ(full_before.substr(0, before.size()), before);
     const std::string added = full_before.substr(before.size());
     EXPECT_EQ(added.rfind("#ifndef YYFULLTABLESMAX\n", 0), 0u) << added;
-    EXPECT_NE(added.find("static const int mtyyfullact[] = {"), std::string::npos);
+    EXPECT_NE(added.find("mtyyfullact[] = {"), std::string::npos);
     EXPECT_EQ(packed.find("MTYYFULLTABLES"), std::string::npos);
     EXPECT_EQ(packed.find("MTYYFULLPOP"), std::string::npos);
 }

@@ -349,6 +349,12 @@ std::vector<std::string> runtime_features(const ScannerFeatures &features) {
         on.push_back("no" + omitted);
     if (features.user_decl)
         on.push_back("YY_DECL");
+    if (features.no_input)
+        on.push_back("noinput");
+    if (features.no_unput)
+        on.push_back("nounput");
+    if (features.no_stdinit)
+        on.push_back("nostdinit");
     return on;
 }
 
@@ -366,6 +372,10 @@ std::vector<std::string> skeleton_features(const ScannerFeatures &features, cons
         on.push_back("debug");
     if (features.user_action)
         on.push_back("YY_USER_ACTION");
+    if (features.stack) { // the stack's functions, and YY_START, which gives what a push saves
+        on.push_back("stack");
+        on.push_back("YY_START");
+    }
     return on;
 }
 

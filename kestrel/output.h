@@ -85,7 +85,8 @@ std::span<const char *const> builtin_skeleton_lines();
 
 // The skeleton features that the description's rules and options switch
 // on: "yylineno", "noyywrap", "eof" (it has <<EOF>> rules), "YY_DECL" and
-// "YY_USER_ACTION" (the description names them).  write_scanner adds the
+// "YY_USER_ACTION" (the description names them), "stack" with "YY_START"
+// (%option stack), and those of runtime_features.  write_scanner adds the
 // engine and the features that the code names (yymore, yyterminate,
 // yyrestart, YY_START or YYSTATE, YY_USER_INIT).
 std::vector<std::string> skeleton_features(const ScannerFeatures &features, const EofRules &eof);
@@ -93,8 +94,8 @@ std::vector<std::string> skeleton_features(const ScannerFeatures &features, cons
 // 1 already reads: "reentrant" (also for the parser bridge),
 // "bison-bridge" (also for bison-locations), "bison-locations",
 // "noyyalloc", "noyyrealloc", "noyyfree", "no" and the name of each API
-// function left out ("noyyget_text"), and "YY_DECL" when the description
-// names it.
+// function left out ("noyyget_text"), "noinput", "nounput", "nostdinit",
+// and "YY_DECL" when the description names it.
 std::vector<std::string> runtime_features(const ScannerFeatures &features);
 
 // "#define YY_DEFAULT_ACTION ...": the default rule echoes the character

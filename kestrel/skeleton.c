@@ -85,6 +85,14 @@ int yylex(void);
     if ( yyout == (FILE *) 0 ) \
         yyout = stdout;
 %else
+%if nostdinit
+/* %option nostdinit: yyin and yyout stay null until yylex starts, in C++ too */
+#define YY_STD_STREAMS \
+    if ( yyin == (FILE *) 0 ) \
+        yyin = stdin; \
+    if ( yyout == (FILE *) 0 ) \
+        yyout = stdout;
+%else
 #ifdef __cplusplus
 #define YY_STD_STREAMS
 #else
@@ -94,6 +102,7 @@ int yylex(void);
     if ( yyout == (FILE *) 0 ) \
         yyout = stdout;
 #endif
+%endif
 %endif
 
 /*
@@ -140,7 +149,10 @@ int yylex(void);
 #define YY_G ((struct yy_scanner_s *) yyscanner)
 #define YY_UNUSED_SCANNER (void) yyscanner;
 #define YY_UNPUT_NAME yy_unput
+%if nounput
+%else
 #define unput(c) yy_unput( (unsigned char) (c), yyscanner )
+%endif
 %else
 #define YY_PROTO_ONLY void
 #define YY_PROTO_LAST
@@ -184,12 +196,21 @@ YY_BUFFER_STATE yy_scan_string(const char *yy_str YY_PROTO_LAST);
 YY_BUFFER_STATE yy_scan_bytes(const char *yy_bytes, int yy_len YY_PROTO_LAST);
 YY_BUFFER_STATE yy_scan_buffer(char *yy_mem, yy_size_t yy_size YY_PROTO_LAST);
 
+%if noinput
+%else
 %if reentrant
 static int input(yyscan_t);
-static void yy_unput(unsigned char, yyscan_t);
 %else
 static int input(void);
+%endif
+%endif
+%if nounput
+%else
+%if reentrant
+static void yy_unput(unsigned char, yyscan_t);
+%else
 static void unput(unsigned char);
+%endif
 %endif
 %% section 1 code and data tables for DFA go here
 
@@ -443,11 +464,15 @@ struct yy_scanner_s
  * user's code takes it; the buffer stays unsigned for the table lookups.
  */
 static struct yy_scanner_s yy_the_scanner;
+%if nostdinit
+FILE *yyin = (FILE *) 0, *yyout = (FILE *) 0;
+%else
 #ifdef __cplusplus
 FILE *yyin = stdin, *yyout = stdout;
 #else
 FILE *yyin = (FILE *) 0, *yyout = (FILE *) 0;
 #endif
+%endif
 char *yytext = (char *) yy_no_text;
 int yyleng;
 %if yylineno
@@ -936,6 +961,8 @@ static int yy_get_input(unsigned char *yy_to, int yy_max YY_PROTO_LAST)
     return ( yy_n );
 }
 
+%if noinput
+%else
 /* The next input character, appended to yytext; 0 at the end of the input. */
 static int input(YY_PROTO_ONLY)
 {
@@ -987,6 +1014,9 @@ static int input(YY_PROTO_ONLY)
 %endif
     return ( yy_c );
 }
+%endif
+%if nounput
+%else
 
 /* Puts yy_c back as the next input character; yytext loses its last one. */
 static void YY_UNPUT_NAME(unsigned char yy_c YY_PROTO_LAST)
@@ -1052,6 +1082,7 @@ static void YY_UNPUT_NAME(unsigned char yy_c YY_PROTO_LAST)
 
     YY_DO_BEFORE_ACTION;
 }
+%endif
 
 /*
  * What yylex does seldom (reading more input, building the tables) stays
@@ -2185,8 +2216,14 @@ YY_DECL
 #endif
 %endif
         /* input and unput are there for the actions, which may use neither */
+%if noinput
+%else
         (void) input;
+%endif
+%if nounput
+%else
         (void) YY_UNPUT_NAME;
+%endif
 %if stack
         (void) yy_push_state;
         (void) yy_pop_state;

@@ -889,5 +889,76 @@ TEST(ScannerRuntime, AccessorsLeftOutByOption) {
     expect_everywhere(s, "omitted", "ab cde", "own:2 own:3 7 1\n");
 }
 
+// %option noinput and nounput leave the scanner's input() and unput() out,
+// so that a description may define functions of those names itself; the
+// scanner file then declares neither.  Classic and reentrant (where unput
+// is otherwise a macro), every compiler, the strict warnings.
+TEST(ScannerRuntime, NoInputNoUnputLeaveThemOut) {
+    for (bool reentrant : {false, true}) {
+        TestScanner s;
+        s.options = std::string("%option noinput nounput") + (reentrant ? " reentrant" : "") + "\n";
+        const std::string param = reentrant ? "yyscan_t yyscanner" : "void";
+        s.section1 = "#include <stdio.h>\nstatic int pushed;\n"
+                     "static int input(" +
+                     param + ");\nstatic void unput(int c" +
+                     (reentrant ? ", yyscan_t yyscanner" : "") + ");\n";
+        s.rules = {{"[a-z]+", std::string("{ unput(yyleng") + (reentrant ? ", yyscanner" : "") +
+                                  "); printf(\"%s=%d \", yytext, input(" +
+                                  (reentrant ? "yyscanner" : "") + ")); }"},
+                   {".|\\n", ";"}};
+        s.section3 = "static int input(" + param + ")\n{\n" +
+                     (reentrant ? "    (void) yyscanner;\n" : "") +
+                     "    return pushed * 10;\n}\n"
+                     "static void unput(int c" +
+                     (reentrant ? ", yyscan_t yyscanner" : "") + ")\n{\n" +
+                     (reentrant ? "    (void) yyscanner;\n" : "") + "    pushed = c;\n}\n" +
+                     (reentrant ? kReentrantMain : kPrintTokensMain);
+        const std::string name = reentrant ? "noinput_r" : "noinput";
+        expect_everywhere(s, name, "ab xyz", "ab=20 xyz=30 ");
+        const std::string dir = scratch_dir(name + "_text");
+        ASSERT_EQ(build_with_kestrel(s, dir), "");
+        const std::string text = read_file(dir + "/scan.c");
+        EXPECT_EQ(text.find("YY_UNPUT_NAME(unsigned char"), std::string::npos);
+        EXPECT_EQ(text.find("push-back overflow"), std::string::npos); // the scanner's unput
+        EXPECT_EQ(text.find("(void) input;"), std::string::npos);
+        shell("rm -rf '" + dir + "'");
+    }
+}
+
+// %option nostdinit: yyin and yyout are null until yylex starts, then the
+// standard streams, in C and in C++ alike (C++ could start them as the
+// standard streams, and does so without the option).
+TEST(ScannerRuntime, NoStdinitLeavesTheStreamsNullUntilYylex) {
+    TestScanner s;
+    s.options = "%option nostdinit\n";
+    s.section1 = "#include <stdio.h>\n";
+    s.rules = {{"[a-z]+", "return 1;"}, {".|\\n", ";"}};
+    s.section3 = "int main(void)\n{\n    printf(\"%d %d \", yyin == NULL, yyout == NULL);\n"
+                 "    while ( yylex() )\n        printf(\"%s \", yytext);\n"
+                 "    printf(\"%d %d\\n\", yyin == stdin, yyout == stdout);\n    return 0;\n}\n";
+    expect_everywhere(s, "nostdinit", "ab c", "1 1 ab c 1 1\n");
+}
+
+// %option stack gives yy_push_state, yy_pop_state and yy_top_state also
+// when the description's own code does not name them: here they are named
+// only in a header of the description's, which kestrel does not read.
+TEST(ScannerRuntime, StackOptionGivesTheStackFunctions) {
+    TestScanner s;
+    s.options = "%option stack\n";
+    s.section1 = "#include <stdio.h>\n#include \"enter.h\"\n";
+    s.exclusive = {"INNER"};
+    s.rules = {{"\"(\"", "{ ENTER(INNER); printf(\"( \"); }"},
+               {"<INNER>\"(\"", "{ ENTER(INNER); printf(\"(%d \", TOP()); }"},
+               {"<INNER>\")\"", "{ LEAVE(); printf(\") \"); }"},
+               {"<INNER>[a-z]+", "printf(\"in:%s \", yytext);"},
+               {"[a-z]+", "printf(\"out:%s \", yytext);"},
+               {"<*>.|\\n", ";"}};
+    s.section3 = kPrintTokensMain;
+    expect_everywhere(
+        s, "stack_option", "a (b (c) d) e\n", "out:a ( in:b (2 in:c ) in:d ) out:e ",
+        "printf '#define ENTER(s) yy_push_state(s)\\n#define LEAVE() yy_pop_state()\\n"
+        "#define TOP() yy_top_state()\\n' > enter.h");
+}
+
 } // namespace
 } // namespace kestrel

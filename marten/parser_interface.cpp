@@ -105,6 +105,9 @@ std::string location_type_text(const std::string &type, const std::string &own_t
            type + ";\n" + declared + "#define MTYYLTYPE_DEFAULT 1\n#endif\n";
 }
 
+// The value type of a grammar that declares none.
+constexpr const char *kDefaultValueType = "#ifndef YYSTYPE\n#define YYSTYPE int\n#endif\n";
+
 // A value type T under the guard that the header shares.
 std::string guarded_value_type(const std::string &type, const std::string &definition) {
     return "#ifndef " + type + "_IS_DECLARED\n#define " + type + "_IS_DECLARED 1\ntypedef " +
@@ -150,7 +153,7 @@ void write_run_defines(std::FILE *out, const ValueOptions &options) {
 void write_classic_value_declarations(std::FILE *out, const Grammar &grammar,
                                       const ValueOptions &options) {
     if (!grammar.types_in_use() && !grammar.union_seen)
-        std::fputs("#ifndef YYSTYPE\n#define YYSTYPE int\n#endif\n", out);
+        std::fputs(kDefaultValueType, out);
     write_run_defines(out, options);
     // One declaration each: a YYSTYPE defined as a pointer type ("char *")
     // gives both variables that type.
@@ -324,7 +327,7 @@ void write_value_declarations(std::FILE *out, const Grammar &grammar, const Valu
         std::fputs(guarded_value_type(parser_value_type(naming, grammar), d.value_type).c_str(),
                    out);
     else if (no_type)
-        std::fputs("#ifndef YYSTYPE\n#define YYSTYPE int\n#endif\n", out);
+        std::fputs(kDefaultValueType, out);
     write_run_defines(out, options);
     if (d.trace)
         std::fputs("#ifndef YYDEBUG\n#define YYDEBUG 1\n#endif\n", out);
@@ -374,10 +377,13 @@ std::string header_interface(const Grammar &grammar, const Naming &naming) {
     if (!uses_extended_driver(d))
         return "";
     std::string text;
+    const bool no_type = !grammar.types_in_use() && !grammar.union_seen;
     if (!d.value_type.empty())
         text += guarded_value_type(naming.value_type(), d.value_type);
-    else if (!grammar.types_in_use() && !grammar.union_seen && renames_types(naming, grammar))
+    else if (no_type && renames_types(naming, grammar))
         text += guarded_value_type(naming.value_type(), "int");
+    else if (no_type)
+        text += kDefaultValueType; // for a scanner that takes YYSTYPE * from the header
     if (!d.locations)
         return text;
     text += location_type_text(naming.location_type(), d.location_type);

@@ -70,9 +70,11 @@ void write_parser_declarations(std::FILE *out, const Grammar &grammar,
                                const DeclarationOptions &options, ReturnDirectives *marks);
 
 // The header's part of the interface after the body: for an extended
-// grammar the value type of api.value.type (or the int that a renamed
-// type stands for), and with locations the location type and, unless the
-// parser is pure, yylloc; nothing for a classic grammar.
+// grammar the value type of api.value.type (or int: the renamed type, or
+// YYSTYPE itself when the grammar declares no value type, so that a
+// scanner in another file may take a YYSTYPE *), and with locations the
+// location type and, unless the parser is pure, yylloc; nothing for a
+// classic grammar.
 std::string header_interface(const Grammar &grammar, const Naming &naming);
 
 // yyparse's prototype as the header declares it, without the ';'.

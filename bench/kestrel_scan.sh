@@ -7,7 +7,8 @@
 # for the same tokens (kestrel_scan/hand_scan.c) is the yardstick.  The
 # description uses no REJECT, so kestrel writes its fast engine; the same
 # description with --general-runtime gives the general engine, which
-# descriptions with REJECT get.  All three count the tokens of deterministic
+# descriptions with REJECT get; with --large both engines read rows over
+# byte classes (the "classes" lines).  All of them count the tokens of deterministic
 # inputs of about 64 MB (kestrel_scan/gen_input.c) in three mixes: C-like,
 # keyword-heavy and identifier/number-heavy.  The counts must agree; each
 # scanner is timed five times per input, the three alternately, in the same
@@ -35,10 +36,15 @@ generate() { # output options...: a scanner from c_tokens.l
 }
 generate fast.c
 generate general.c --general-runtime
+generate fast_classes.c --large
+generate general_classes.c --large --general-runtime
+grep -q 'yy_byte_class' fast_classes.c || { echo "kestrel_scan: fast_classes.c has no class rows" >&2; exit 1; }
 grep -q 'yy_build_tables();' fast.c || { echo "kestrel_scan: fast.c has no fast engine" >&2; exit 1; }
 grep -q 'yy_st_buf' general.c || { echo "kestrel_scan: general.c has no general engine" >&2; exit 1; }
 $cc -O2 -I"$here" -o fast fast.c
 $cc -O2 -I"$here" -o general general.c
+$cc -O2 -I"$here" -o fast_classes fast_classes.c
+$cc -O2 -I"$here" -o general_classes general_classes.c
 $cc -O2 -I"$here" -o hand "$here/hand_scan.c"
 $cc -O2 -o gen_input "$here/gen_input.c"
 
@@ -63,7 +69,7 @@ for mix in mixed keywords names; do
     ./gen_input "$megabytes" "$mix" > input.txt
     bytes=$(wc -c < input.txt)
     ./hand < input.txt > hand.counts
-    for program in fast general; do
+    for program in fast general fast_classes general_classes; do
         ./$program < input.txt > $program.counts
         if ! cmp -s $program.counts hand.counts; then
             echo "kestrel_scan: the $program scanner and the hand-written one disagree on $mix:" >&2
@@ -71,23 +77,26 @@ for mix in mixed keywords names; do
             exit 1
         fi
     done
-    : > fast.times
-    : > general.times
-    : > hand.times
+    for program in fast general hand fast_classes general_classes; do
+        : > $program.times
+    done
     for run in 1 2 3 4 5; do
-        for program in fast hand general; do
+        for program in fast hand general fast_classes general_classes; do
             seconds $program input.txt >> $program.times
         done
     done
     tokens=$(awk '{ s += $1 } END { print s }' hand.counts)
-    echo "input $mix: $bytes bytes, $tokens tokens, same counts from all three scanners"
-    for program in fast general hand; do
+    echo "input $mix: $bytes bytes, $tokens tokens, same counts from all the scanners"
+    for program in fast general fast_classes general_classes hand; do
         t=$(median < $program.times)
         th=$(median < hand.times)
         kb=$(peak_kb $program input.txt)
         awk -v name="$program" -v b="$bytes" -v t="$t" -v th="$th" -v kb="$kb" 'BEGIN {
-            label = name == "fast" ? "generated, fast engine   " : \
-                    name == "general" ? "generated, general engine" : "hand-written             "
+            label = name == "fast" ? "generated, fast engine            " : \
+                    name == "general" ? "generated, general engine         " : \
+                    name == "fast_classes" ? "generated, fast engine, classes   " : \
+                    name == "general_classes" ? "generated, general engine, classes" : \
+                                         "hand-written                      "
             printf "  %s %7.1f MB/s  %.3f s  time ratio %.2f  peak %s KB\n",
                    label, b / 1048576 / t, t, t / th, kb
         }'

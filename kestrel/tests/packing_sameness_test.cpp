@@ -103,21 +103,26 @@ std::string random_pattern(std::mt19937 &rng, int depth) {
     }
 }
 
-TEST(PackingSameness, RandomRuleSetsAndKeywordLists) {
-    std::mt19937 rng(20261224);
+// A random rule set: up to most_keywords keywords (over the lower-case
+// letters in even rounds, over letters spread across the bytes in odd
+// ones), a few random patterns, under -i every fifth round.
+DfaInput random_rule_set(std::mt19937 &rng, int round, unsigned most_keywords) {
     const std::string letters = "abcdefghijklmnopqrstuvwxyz";
     const std::string spread = "aeiouxz09AKZ_~!#+-";
-    for (int round = 0; round < 150; ++round) {
-        std::vector<std::string> patterns;
-        const int keywords = static_cast<int>(rng() % 400);
-        const std::string &alphabet = round % 2 == 0 ? letters : spread;
-        for (int i = 0; i < keywords; ++i)
-            patterns.push_back("\"" + random_word(rng, alphabet, 9) + "\"");
-        for (int i = static_cast<int>(rng() % 8); i > 0; --i)
-            patterns.push_back(random_pattern(rng, static_cast<int>(rng() % 4)));
-        const DfaInput in = input_of(patterns, round % 5 == 4);
-        ASSERT_EQ(compare_packings(in), "") << "round " << round;
-    }
+    std::vector<std::string> patterns;
+    const int keywords = static_cast<int>(rng() % most_keywords);
+    const std::string &alphabet = round % 2 == 0 ? letters : spread;
+    for (int i = 0; i < keywords; ++i)
+        patterns.push_back("\"" + random_word(rng, alphabet, 9) + "\"");
+    for (int i = static_cast<int>(rng() % 8); i > 0; --i)
+        patterns.push_back(random_pattern(rng, static_cast<int>(rng() % 4)));
+    return input_of(patterns, round % 5 == 4);
+}
+
+TEST(PackingSameness, RandomRuleSetsAndKeywordLists) {
+    std::mt19937 rng(20261224);
+    for (int round = 0; round < 150; ++round)
+        ASSERT_EQ(compare_packings(random_rule_set(rng, round, 400)), "") << "round " << round;
 }
 
 // Large automata: the 16389 states of (a|b)*a(a|b){13}, a keyword list of
@@ -228,17 +233,8 @@ std::string compare_class_rows(const DfaInput &in) {
 
 TEST(PackingSameness, ClassRowsLeadWhereByteRowsLead) {
     std::mt19937 rng(20270104);
-    const std::string letters = "abcdefghijklmnopqrstuvwxyz";
-    const std::string spread = "aeiouxz09AKZ_~!#+-";
     for (int round = 0; round < 100; ++round) {
-        std::vector<std::string> patterns;
-        const int keywords = static_cast<int>(rng() % 200);
-        const std::string &alphabet = round % 2 == 0 ? letters : spread;
-        for (int i = 0; i < keywords; ++i)
-            patterns.push_back("\"" + random_word(rng, alphabet, 9) + "\"");
-        for (int i = static_cast<int>(rng() % 8); i > 0; --i)
-            patterns.push_back(random_pattern(rng, static_cast<int>(rng() % 4)));
-        const DfaInput in = input_of(patterns, round % 5 == 4);
+        const DfaInput in = random_rule_set(rng, round, 200);
         ASSERT_EQ(compare_class_rows(in), "") << "round " << round;
         EXPECT_LT(byte_classes_of(in).count, 60) << "round " << round;
     }

@@ -405,36 +405,32 @@ TEST(ScannerDifferential, ClassRowsAgreeWithTheReference) {
         shell("rm -rf '" + dir + "'");
 }
 
-// REJECT chains over byte classes: the general engine's rows through the
-// class table.
-TEST(ScannerDifferential, RejectChainsOverClassRowsAgreeWithTheReference) {
-    std::mt19937 rng(20270106);
-    const std::string dir = scratch_dir("differential_reject_classes");
-    for (int round = 0; round < 16 && !HasFailure(); ++round) {
-        Round d = random_round(rng, round, " REJECT;");
-        d.scanner.large = true;
-        d.input.resize(60);
-        run_round(d, false, reference_rejecting(d.rules, d.input), dir, round % 2 == 1);
-        EXPECT_NE(read_file(dir + "/scan.c").find("yy_byte_class[257]"), std::string::npos);
-    }
-    if (!HasFailure())
-        shell("rm -rf '" + dir + "'");
-}
-
 // REJECT chains: every rule REJECTs, so that every rule matching at a
 // position is taken, longest first, before the default rule.  Only the
 // general engine serves these descriptions; every other round runs on the
-// reentrant runtime.
-TEST(ScannerDifferential, RejectChainsAgreeWithTheReference) {
-    std::mt19937 rng(20261224);
-    const std::string dir = scratch_dir("differential_reject");
-    for (int round = 0; round < 30 && !HasFailure(); ++round) {
+// reentrant runtime.  With `large` the rows are over byte classes.
+void run_reject_rounds(unsigned seed, int rounds, bool large, const std::string &name) {
+    std::mt19937 rng(seed);
+    const std::string dir = scratch_dir(name);
+    for (int round = 0; round < rounds && !::testing::Test::HasFailure(); ++round) {
         Round d = random_round(rng, round, " REJECT;");
+        d.scanner.large = large;
         d.input.resize(60);
         run_round(d, false, reference_rejecting(d.rules, d.input), dir, round % 2 == 1);
+        if (large)
+            EXPECT_NE(read_file(dir + "/scan.c").find("yy_byte_class[257]"), std::string::npos);
     }
-    if (!HasFailure())
+    if (!::testing::Test::HasFailure())
         shell("rm -rf '" + dir + "'");
+}
+
+TEST(ScannerDifferential, RejectChainsAgreeWithTheReference) {
+    run_reject_rounds(20261224, 30, false, "differential_reject");
+}
+
+// The general engine's rows through the class table.
+TEST(ScannerDifferential, RejectChainsOverClassRowsAgreeWithTheReference) {
+    run_reject_rounds(20270106, 16, true, "differential_reject_classes");
 }
 
 // States that loop on themselves over many bytes, across refills (reads of

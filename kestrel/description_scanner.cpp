@@ -38,8 +38,8 @@ constexpr const char *kBreakLine = "\tYY_BREAK\n";
 // "%p 2000", "%n 500", "%a", "%e", "%k", "%o": the standard utility's
 // declarations of table sizes.  This kit's tables have no fixed sizes.
 bool is_table_size_declaration(std::string_view line) {
-    if (line.size() < 3 || line[0] != '%' || std::string_view("pnaeko").find(line[1]) ==
-                                                 std::string_view::npos)
+    if (line.size() < 3 || line[0] != '%' ||
+        std::string_view("pnaeko").find(line[1]) == std::string_view::npos)
         return false;
     std::size_t at = 2;
     bool blank = false, digit = false;
@@ -216,6 +216,20 @@ void DescriptionScanner::follow_groups(int token) {
         open_groups_.pop_back();
 }
 
+namespace {} // namespace
+
+// A character as a message names it: "\"@\"", or its code.
+std::string named_character(int c) {
+    c &= 0xff;
+    if (c == '"')
+        return "'\"'";
+    if (c > ' ' && c < 127)
+        return std::string("\"") + static_cast<char>(c) + "\"";
+    char text[16];
+    std::snprintf(text, sizeof text, "\\x%02x", c);
+    return text;
+}
+
 namespace {
 
 // A token of a pattern as a message names it.
@@ -239,13 +253,9 @@ std::string token_named(int token, int value) {
     default:
         break;
     }
-    if (token == '"')
-        return "'\"'";
     if (token > ' ' && token < 127)
-        return std::string("\"") + static_cast<char>(token) + "\"";
-    char text[32];
-    std::snprintf(text, sizeof text, "the character \\x%02x", token & 0xff);
-    return text;
+        return named_character(token);
+    return "the character " + named_character(token);
 }
 
 } // namespace
@@ -375,7 +385,9 @@ int DescriptionScanner::apply_section1(LexRule rule) {
         count_line();
         return kTokenNewline;
     case LexRule::IllegalCharacter:
-        diag_.syntax_error(msg::kIllegalCharacter);
+        diag_.syntax_error(msg::kIllegalCharacter,
+                           "the character " + named_character(token_text_[0]) +
+                               " begins nothing in the definitions section");
         state_ = ScanState::Recovery;
         break;
     default:
@@ -444,7 +456,8 @@ int DescriptionScanner::apply_definition(LexRule rule) {
     case LexRule::DefinitionEnd:
         if (!definition_seen_) {
             diag_.mark_column(name_column_);
-            diag_.syntax_error(msg::kIncompleteNameDefinition);
+            diag_.syntax_error(msg::kIncompleteNameDefinition,
+                               "the name \"" + current_name_ + "\" needs its definition after it");
         }
         count_line();
         state_ = ScanState::Section1;

@@ -71,6 +71,9 @@ enum ScanToken : int {
     T_EOF_RULE = 265,       // <<EOF>>: the pattern of a rule for the end of the input
 };
 
+// A character as a message names it: "\"@\"" or '"', else "\x01".
+std::string named_character(int c);
+
 enum class ScanState {
     Section1,
     Definition,

@@ -33,14 +33,45 @@ void split_code(const std::string &text, std::string &code, std::string &rest) {
     rest = coded ? text.substr(digits + 2) : text;
 }
 
+// The texts that the compilers' form prints in place of stored ones that
+// do not say what is wrong or what is expected.  Reports that can name
+// more (the name, the character, what a rule ran into) pass their own.
+struct CompilerText {
+    const char *code;
+    const char *text;
+};
+
+const CompilerText kCompilerTexts[] = {
+    {"L0002", "a name definition needs its text after the name"},
+    {"L0005", "a start condition name holds letters, digits and \"_\""},
+    {"L0006", "a string needs its closing '\"' on the same line"},
+    {"L0007", "a repeat count in braces holds a number, or two separated by \",\""},
+    {"L0008", "missing \"}\" of a repeat count or name reference before the line end"},
+    {"L0009", "a name reference in braces holds one name: a letter or \"_\", then letters, "
+              "digits or \"_\""},
+    {"L0011", "a line of the definitions section that is no definition, start condition "
+              "declaration, %option line or code"},
+    {"L0012", "a start condition declaration needs names separated by blanks"},
+    {"L0015", "a rule's start condition list needs names, or \"*\", separated by \",\""},
+    {"L0018", "a repeat count's lower bound is greater than its upper bound"},
+    {"L0021", "a range in a character class ends below its start"},
+};
+
+// The stored text after its code, or the compilers' text for the code.
+std::string compiler_text(const std::string &code, const std::string &rest) {
+    for (const CompilerText &entry : kCompilerTexts)
+        if (code == entry.code)
+            return entry.text;
+    return rest;
+}
+
 // The compilers' form of a report; `told`, when not empty, replaces the
 // stored text after its code.
 std::string gnu_report(const char *text, bool internal, const std::string &told = "") {
     const MessageSetting &setting = message_setting();
     std::string code, rest;
     split_code(text, code, rest);
-    if (!told.empty())
-        rest = told;
+    rest = !told.empty() ? told : compiler_text(code, rest);
     if (internal)
         rest = kit::internal_message(code.empty() ? "kestrel" : code, rest);
     const Diagnostics *d = setting.description;
@@ -139,8 +170,7 @@ void Diagnostics::syntax_error(const char *text, const std::string &told) {
     }
     std::string code, rest;
     split_code(text, code, rest);
-    if (!told.empty())
-        rest = told;
+    rest = !told.empty() ? told : compiler_text(code, rest);
     kit::write_message(err, kit::gnu_message("kestrel", at(), kit::Severity::kError, rest, code));
 }
 

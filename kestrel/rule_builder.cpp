@@ -183,10 +183,15 @@ void RuleBuilder::eof_rule_pattern_error() {
     diag_.syntax_error(msg::kEofRuleWithPattern);
 }
 
+void RuleBuilder::report_undeclared(std::string_view name) {
+    diag_.syntax_error(msg::kUndeclaredCondition, "the start condition \"" + std::string(name) +
+                                                      "\" is not declared (%s or %x)");
+}
+
 void RuleBuilder::prefix_first(std::string_view name) {
     int c = lookup_start_condition(names_, name);
     if (c == 0) {
-        diag_.syntax_error(msg::kUndeclaredCondition);
+        report_undeclared(name);
         return;
     }
     names_.conditions.active.clear();
@@ -196,7 +201,7 @@ void RuleBuilder::prefix_first(std::string_view name) {
 void RuleBuilder::prefix_next(std::string_view name) {
     int c = lookup_start_condition(names_, name);
     if (c == 0)
-        diag_.syntax_error(msg::kUndeclaredCondition);
+        report_undeclared(name);
     else
         append_active_condition(names_.conditions, c);
 }

@@ -118,6 +118,7 @@ class RuleBuilder {
     int negate(int k);
 
   private:
+    void report_undeclared(std::string_view name); // L0014 naming the condition
     int fold(int c) const;
     void declare(std::string_view name, int exclusive);
     void add_to_conditions(int machine, RuleConditions which, RulePosition where);

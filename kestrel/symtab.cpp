@@ -59,7 +59,8 @@ void append_active_condition(StartConditions &conditions, int number) {
 void define_name(NameTables &tables, Diagnostics &diag, std::string_view name,
                  std::string_view definition) {
     if (symtab_insert(tables.definitions, name, std::string(definition), 0))
-        diag.syntax_error(msg::kNameDefinedTwice);
+        diag.syntax_error(msg::kNameDefinedTwice,
+                          "the name \"" + std::string(name) + "\" is defined twice");
 }
 
 const std::string *lookup_definition(const NameTables &tables, std::string_view name) {

@@ -88,10 +88,47 @@ const char *const kMessages[kMessageCount] = {
 
 const char *const kMultipleType = "Multiple Type Definintion";
 
+// The texts that the compilers' form prints in place of stored ones that
+// do not say what is wrong or what is expected; the same arguments fill
+// them.  Reports that can name more (the token found, the types) pass
+// their own text.
+struct CompilerText {
+    YCode code;
+    const char *text;
+};
+
+const CompilerText kCompilerTexts[] = {
+    {YCode::kBadStart, "%%start needs the name of a nonterminal"},
+    {YCode::kBadType, "%%type needs a <type> tag before the names it gives the type"},
+    {YCode::kBadFirstRule, "the rules section begins with a rule: a name and \":\""},
+    {YCode::kBadPrec, "%%prec needs a token name after it"},
+    {YCode::kLeftSideNeedsValue,
+     "the left side has a type, and a rule without symbols or action gives it no value"},
+    {YCode::kBadEscape, "unknown escape in a literal"},
+    {YCode::kBadOctalEscape, "an octal escape in a literal has three digits, \"\\nnn\""},
+    {YCode::kBadTypeTag, "a type tag \"<...>\" needs a type name and its \">\" on the same line"},
+    {YCode::kMissingQuote, "a literal needs its closing quote on the same line"},
+    {YCode::kBadReservedWord, "unknown directive \"%%%s\""},
+    {YCode::kBadComment, "\"/\" begins no comment here (\"/*\" or \"//\")"},
+    {YCode::kBadValueTag, "\"$<\" needs a type name and \">\" after it"},
+    {YCode::kBadValueUsage,
+     "\"$%d\" names no value here: in a rule's action $n counts the symbols before it"},
+    {YCode::kUnterminatedAction, "the file ends inside an action: a \"}\" is missing"},
+    {YCode::kTooManyTypes, "too many different <type> tags"},
+    {YCode::kBadDirectiveValue, "\"%s\" does not take this value"},
+};
+
 } // namespace
 
 const char *message_text(YCode code) {
     return kMessages[static_cast<int>(code) - kFirstYCode];
+}
+
+const char *compiler_text(YCode code) {
+    for (const CompilerText &entry : kCompilerTexts)
+        if (entry.code == code)
+            return entry.text;
+    return message_text(code);
 }
 
 void end_run(int status) {
@@ -161,23 +198,27 @@ void Diagnostics::after_report() {
 // doubled in the program's form); the compilers' form shows it as printed.
 void Diagnostics::report(YCode code) {
     bool program = form == kit::MessageForm::kProgram;
-    write(code, program ? message_text(code) : kit::format(message_text(code), 0), true);
+    write(code, program ? message_text(code) : kit::format(compiler_text(code), 0), true);
     after_report();
 }
 
 void Diagnostics::report_number(YCode code, int number) {
-    write(code, kit::format(message_text(code), number), true);
+    write(code, kit::format(shown_text(code), number), true);
     after_report();
 }
 
 void Diagnostics::report_name(YCode code, const char *name) {
-    write(code, kit::format(message_text(code), name), true);
+    write(code, kit::format(shown_text(code), name), true);
     after_report();
 }
 
 void Diagnostics::report_numbers(YCode code, int first, int second) {
-    write(code, kit::format(message_text(code), first, second), false);
+    write(code, kit::format(shown_text(code), first, second), false);
     after_report();
+}
+
+const char *Diagnostics::shown_text(YCode code) const {
+    return form == kit::MessageForm::kGnu ? compiler_text(code) : message_text(code);
 }
 
 void Diagnostics::fatal(YCode code) {
@@ -226,14 +267,14 @@ void Diagnostics::tell_large_lifts(bool liftable) {
 
 void Diagnostics::fatal_capacity(YCode code, bool liftable) {
     bool program = form == kit::MessageForm::kProgram;
-    write(code, program ? message_text(code) : kit::format(message_text(code), 0), true);
+    write(code, program ? message_text(code) : kit::format(compiler_text(code), 0), true);
     tell_large_lifts(liftable);
     after_report();
     end_run(1);
 }
 
 void Diagnostics::fatal_capacity_number(YCode code, int limit, bool liftable) {
-    write(code, kit::format(message_text(code), limit), true);
+    write(code, kit::format(shown_text(code), limit), true);
     tell_large_lifts(liftable);
     after_report();
     end_run(1);

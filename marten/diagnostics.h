@@ -99,6 +99,9 @@ inline constexpr int kMessageCount = 71;
 
 // The text of a message as stored (a format for the forms with arguments).
 const char *message_text(YCode code);
+// The text of the compilers' form: one that says what is wrong or expected
+// where the stored one does not, else the stored one.
+const char *compiler_text(YCode code);
 
 // Ends the run: thrown after a fatal report has been written, caught once in
 // main.  None of the run's outputs is put in place then, so the previous
@@ -197,6 +200,7 @@ class Diagnostics {
 
   private:
     void position(YCode code, bool blank_after_colon);
+    const char *shown_text(YCode code) const; // the format of the form in use
     void write(YCode code, const std::string &text, bool blank_after_colon);
     void tell_large_lifts(bool liftable); // the second line of a capacity report
     void after_report();                  // stop when the switch is set

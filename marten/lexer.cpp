@@ -111,6 +111,40 @@ int Lexer::next() {
     }
 }
 
+std::string Lexer::token_named(int token) const {
+    switch (token) {
+    case kTokenEnd:
+        return "the end of the file";
+    case kTokenIdentifier:
+    case kTokenIdentColon:
+        if (text_[0] == ' ')
+            return "the literal " + std::string(1, static_cast<char>(quote_)) + text_.substr(1) +
+                   std::string(1, static_cast<char>(quote_));
+        return "the name \"" + text_ + "\"";
+    case kTokenMark:
+        return "\"%%\"";
+    case kTokenNumber:
+        return "the number " + std::to_string(number_);
+    case kTokenTypeTag:
+        return "the type tag <" + text_ + ">";
+    case kTokenAction:
+        return "an action";
+    case kTokenCodeBlock:
+        return "\"%{\"";
+    default:
+        break;
+    }
+    if (token == kTokenTagAll)
+        return "\"<*>\"";
+    if (token == kTokenTagNone)
+        return "\"<>\"";
+    if (token >= kTokenEnd)
+        return "\"" + percent_word_ + "\"";
+    if (token > ' ' && token < 127)
+        return "\"" + std::string(1, static_cast<char>(token)) + "\"";
+    return "the character " + std::to_string(token);
+}
+
 int Lexer::skip_blanks() {
     for (;;) {
         int c = get();
@@ -171,6 +205,9 @@ void Lexer::read_literal(int quote) {
 
 int Lexer::read_percent() {
     int c = get();
+    percent_word_ = "%";
+    if (c != EOF)
+        percent_word_ += static_cast<char>(c);
     switch (c) {
     case '%':
     case '\\':
@@ -217,6 +254,7 @@ int Lexer::read_directive_word(int first) {
         read_name(get(), true);
         text_ = head + text_;
     }
+    percent_word_ = "%" + text_;
     for (const Keyword &k : kKeywords)
         if (text_ == k.word)
             return k.token;

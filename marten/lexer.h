@@ -145,6 +145,9 @@ class Lexer {
     int current_type() const { return current_type_; } // of kTokenTypeTag
     Directive directive() const { return directive_; } // of kTokenDirective
     int quote() const { return quote_; }               // of the last literal: ' or "
+    // The token just read as a message names it: "the name \"x\"", "\"%%\"",
+    // "\";\"", "an action", "the end of the file".
+    std::string token_named(int token) const;
 
     // While set, "<*>" and "<>" are tokens of their own and a <tag> names
     // a type only when the type is known already (current_type() 0 when
@@ -183,6 +186,7 @@ class Lexer {
     Directive directive_ = Directive::define;
     int quote_ = 0;
     bool symbol_tags_ = false;
+    std::string percent_word_; // the last "%word" or "%c" read, for messages
 };
 
 // Character classes of the description, ASCII only.

@@ -126,7 +126,8 @@ int GrammarReader::read_declarations() {
         case kTokenEnd:
             diag_.fatal(YCode::kEofBeforeMark);
         default:
-            diag_.fatal(YCode::kSyntaxError);
+            diag_.fatal_told(YCode::kSyntaxError,
+                             "unexpected " + lex_.token_named(token) + " in the declarations");
         }
     }
 }
@@ -306,8 +307,9 @@ int GrammarReader::declare_nterms() {
 // %expect N: the number of unsettled shift/reduce conflicts the grammar is
 // known to have.
 int GrammarReader::declare_expect() {
-    if (lex_.next() != kTokenNumber || lex_.number() < 0)
-        diag_.fatal(YCode::kSyntaxError);
+    if (int token = lex_.next(); token != kTokenNumber || lex_.number() < 0)
+        diag_.fatal_told(YCode::kSyntaxError,
+                         "%expect needs a number of conflicts, not " + lex_.token_named(token));
     grammar_.expected_sr_conflicts = lex_.number();
     grammar_.expect_line = diag_.line;
     return lex_.next();
@@ -450,7 +452,9 @@ int GrammarReader::read_rules() {
     if (token == kTokenIdentifier)
         token = read_lhs_alias(token);
     if (token != kTokenIdentColon)
-        diag_.fatal(YCode::kBadFirstRule);
+        diag_.fatal_told(YCode::kBadFirstRule,
+                         "the rules section begins with a rule (a name and \":\"), not " +
+                             lex_.token_named(token));
     while (token != kTokenMark && token != kTokenEnd)
         token = read_alternative(token);
     return token;
@@ -506,9 +510,12 @@ int GrammarReader::read_alternative(int token) {
             named_.push_back({lex_.text(), ""});
         }
         if (!Grammar::is_nonterminal(lhs))
-            diag_.fatal(YCode::kTokenOnLeftSide);
+            diag_.fatal_told(YCode::kTokenOnLeftSide, "the token \"" +
+                                                          std::string(display_name(grammar_, lhs)) +
+                                                          "\" cannot be the left side of a rule");
     } else {
-        diag_.fatal(YCode::kMissingRuleEnd);
+        diag_.fatal_told(YCode::kMissingRuleEnd,
+                         "missing \";\" or \"|\" before " + lex_.token_named(token));
     }
     previous_named_ = named_[0];
     if (grammar_.start_symbol == 0) {
@@ -522,7 +529,8 @@ int GrammarReader::read_alternative(int token) {
     rule = grammar_.rule_count; // an embedded action moved the rule up
     if (token != '|' && token != ';' && token != kTokenIdentColon && token != kTokenMark &&
         token != kTokenEnd)
-        diag_.fatal(YCode::kMissingRuleEnd);
+        diag_.fatal_told(YCode::kMissingRuleEnd,
+                         "missing \";\" or \"|\" before " + lex_.token_named(token));
     if (token == ';')
         token = lex_.next();
     push(-rule);

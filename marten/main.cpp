@@ -150,7 +150,7 @@ void lay_out_tables(const Settings &settings, RunFiles &files, RunTables &t, Dia
     write_gotos(lalr, *t.tables);
     report_never_reduced_rules(lalr, *t.tables, sinks, gnu ? nullptr : stdout);
     if (gnu)
-        report_grammar_warnings(lalr, *t.tables);
+        report_grammar_warnings(lalr, *t.tables, settings.warnings);
     fill_left_sides(*t.grammar, *t.tables);
     fill_rule_lengths(*t.grammar, *t.tables);
     fill_accessing_tokens(*t.grammar, *t.automaton, *t.tables);

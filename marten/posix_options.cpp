@@ -68,6 +68,11 @@ void read_letters(Settings &settings, int &i, int argc, const char *const *argv)
     const std::string arg = argv[i];
     for (std::size_t k = 1; k < arg.size(); ++k) {
         char letter = arg[k];
+        if (letter == 'W') { // its categories are attached: -Wall, -Wno-yacc
+            if (!apply_common_letter(settings, letter, arg.substr(k + 1)))
+                refuse_option(settings, "-" + arg.substr(k));
+            return;
+        }
         if (!takes_value(letter)) {
             if (!apply_posix_switch(settings, letter))
                 refuse_option(settings, std::string("-") + letter);

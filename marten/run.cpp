@@ -9,6 +9,7 @@
 #include "diagnostics.h"
 #include "prefix.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -165,6 +166,12 @@ const LongOption kLongOptions[] = {
      [](Settings &settings, const std::string &) { return settings.full_tables = true; },
      "--full-tables: marten writes full parse tables beside the packed ones, for speed\n"},
     {"name-prefix", LongValue::kRequired, set_prefix, "--name-prefix=p: the same as --prefix=p\n"},
+    {"warnings", LongValue::kOptional,
+     [](Settings &settings, const std::string &value) {
+         return apply_warning_categories(settings.warnings, value);
+     },
+     "--warnings[=c,...], -Wc: tell the warnings of categories c (all, none,\n"
+     "           conflicts-sr, conflicts-rr, other; no-c for the opposite)\n"},
     {"output", LongValue::kRequired,
      [](Settings &settings, const std::string &value) {
          return apply_common_letter(settings, 'o', value);
@@ -242,8 +249,53 @@ bool apply_common_letter(Settings &settings, char letter, const std::string &val
     case 'q':
         settings.quiet = true;
         return true;
+    case 'W':
+        return apply_warning_categories(settings.warnings, value);
     default:
         return false;
+    }
+}
+
+namespace {
+
+// The categories that name warnings of other generators; this kit gives
+// none of them.
+constexpr std::string_view kForeignWarningCategories[] = {
+    "yacc",      "deprecated", "precedence",      "empty-rule",    "midrule-values",
+    "counterexamples", "cex", "dangling-alias", "conflicts-sr-rr"};
+
+bool apply_warning_category(GrammarWarnings &warnings, std::string_view category) {
+    const bool on = category.substr(0, 3) != "no-";
+    if (!on)
+        category.remove_prefix(3);
+    if (category == "all" || category == "none") {
+        const bool all = (category == "all") == on;
+        warnings.conflicts_sr = warnings.conflicts_rr = warnings.other = all;
+    } else if (category == "conflicts-sr") {
+        warnings.conflicts_sr = on;
+    } else if (category == "conflicts-rr") {
+        warnings.conflicts_rr = on;
+    } else if (category == "other") {
+        warnings.other = on;
+    } else {
+        return std::find(std::begin(kForeignWarningCategories),
+                         std::end(kForeignWarningCategories),
+                         category) != std::end(kForeignWarningCategories);
+    }
+    return true;
+}
+
+} // namespace
+
+bool apply_warning_categories(GrammarWarnings &warnings, const std::string &list) {
+    std::string_view rest = list.empty() ? std::string_view("all") : std::string_view(list);
+    for (;;) {
+        const std::size_t comma = rest.find(',');
+        if (!apply_warning_category(warnings, rest.substr(0, comma)))
+            return false;
+        if (comma == std::string_view::npos)
+            return true;
+        rest.remove_prefix(comma + 1);
     }
 }
 

@@ -35,6 +35,13 @@ enum NameMode : int {
     kNameBesideOutput = 4,
 };
 
+// The warnings of the compilers' message form that a run tells.
+struct GrammarWarnings {
+    bool conflicts_sr = true; // unsettled shift/reduce conflicts
+    bool conflicts_rr = true; // unsettled reduce/reduce conflicts
+    bool other = true;        // rules never reduced, nonterminals never reached
+};
+
 struct Settings {
     std::string input_name; // last non-option argument, as typed
     std::string base_name;  // input name without directory and extension
@@ -66,6 +73,9 @@ struct Settings {
     // "p" (which it overrides): the types keep YYSTYPE and YYLTYPE.
     std::string symbol_prefix;
     bool large = false; // --large: every table grows with the grammar
+    // -W<category>, --warnings=<categories>: which warnings of the
+    // compilers' message form are told.
+    GrammarWarnings warnings;
     bool full_tables = false; // --full-tables: marten writes full tables (full_tables.h)
 
     // The standard utility interface (--posix): its option letters, the
@@ -102,6 +112,13 @@ void read_posix_arguments(Settings &settings, int argc, const char *const *argv)
 // (file prefix), -l (no line directives), -q (quiet).  False for another
 // letter or a missing value.
 bool apply_common_letter(Settings &settings, char letter, const std::string &value);
+// The warning categories of -W and --warnings, separated by commas: "all",
+// "none", "conflicts-sr", "conflicts-rr", "other" switch warnings of this
+// kit, each also with "no-" before it; the categories that programs name
+// for other generators' warnings ("yacc", "deprecated", "precedence", ...)
+// are accepted and change nothing.  False for an unknown category and for
+// "error" (warnings as errors), which this kit does not do.
+bool apply_warning_categories(GrammarWarnings &warnings, const std::string &list);
 // "--name[=value]" by the long-option rows; false when it is none.
 bool apply_marten_long_option(Settings &settings, const std::string &arg);
 // "illegal option: \"<arg>\"" on standard error (in the compilers' form

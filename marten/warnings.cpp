@@ -56,11 +56,12 @@ std::string count_text(int count, const char *what) {
 
 // The conflicts no %expect or %expect-rr accounts for (a count that differs
 // from its declaration has already ended the run).
-void report_conflicts(const Grammar &grammar, const ParseTables &tables, Diagnostics &diag) {
+void report_conflicts(const Grammar &grammar, const ParseTables &tables, Diagnostics &diag,
+                      const GrammarWarnings &told) {
     std::string text;
-    if (grammar.expected_sr_conflicts < 0 && tables.sr_conflicts > 0)
+    if (told.conflicts_sr && grammar.expected_sr_conflicts < 0 && tables.sr_conflicts > 0)
         text = count_text(tables.sr_conflicts, "shift/reduce");
-    if (grammar.expected_rr_conflicts < 0 && tables.rr_conflicts > 0)
+    if (told.conflicts_rr && grammar.expected_rr_conflicts < 0 && tables.rr_conflicts > 0)
         text += (text.empty() ? "" : " and ") + count_text(tables.rr_conflicts, "reduce/reduce");
     if (!text.empty())
         diag.warn_file(text + " (marten --explain shows each with an input that reaches it)");
@@ -68,10 +69,12 @@ void report_conflicts(const Grammar &grammar, const ParseTables &tables, Diagnos
 
 } // namespace
 
-void report_grammar_warnings(Lalr &lalr, const ParseTables &tables) {
+void report_grammar_warnings(Lalr &lalr, const ParseTables &tables, const GrammarWarnings &told) {
     const Grammar &grammar = lalr.grammar;
     Diagnostics &diag = lalr.diag;
-    report_conflicts(grammar, tables, diag);
+    report_conflicts(grammar, tables, diag, told);
+    if (!told.other)
+        return;
     for (int r = 1; r < grammar.rule_count; ++r)
         if (!grammar.rule_info[r].reduced)
             diag.warn_line(grammar.rule_line[r], "rule never reduced: " + rule_text(grammar, r));

@@ -7,11 +7,12 @@
 #pragma once
 
 #include "actions.h"
+#include "run.h"
 #include "states.h"
 
 namespace marten {
 
-void report_grammar_warnings(Lalr &lalr, const ParseTables &tables);
+void report_grammar_warnings(Lalr &lalr, const ParseTables &tables, const GrammarWarnings &told);
 
 // The nonterminal indexes that no derivation from the start symbol
 // reaches, in increasing order ("$accept", index 0, always reaches it).

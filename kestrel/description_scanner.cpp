@@ -868,8 +868,8 @@ int DescriptionScanner::apply_copying(LexRule rule) {
     return kNoToken;
 }
 
-// A class text seen before is the class made then; a new one is numbered
-// as the class the parser will create next and read again member by member.
+// A class text seen before is the class made then; a new one is read again
+// member by member, and named after the class when the parser makes it.
 int DescriptionScanner::class_text() {
     current_name_ = token_text_;
     int number = lookup_class_text(tables_, current_name_);
@@ -877,7 +877,7 @@ int DescriptionScanner::class_text() {
         token_value_ = number;
         return T_CLASS_REF;
     }
-    enter_class_text(tables_, current_name_, classes_.count + 1);
+    tables_.pending_class_text = current_name_;
     give_back(1);
     state_ = ScanState::ClassStart;
     return '[';

@@ -395,7 +395,7 @@ int RuleBuilder::quoted_char(int m, int c) {
 int RuleBuilder::class_start() {
     class_sorted_ = true;
     last_member_ = 0;
-    return new_class(classes_);
+    return make_begun_class(names_, classes_);
 }
 
 int RuleBuilder::class_char(int k, int c) {

@@ -4,6 +4,7 @@
 
 #include <sstream>
 
+#include "classes.h"
 #include "diagnostics.h"
 #include "nfa.h"
 #include "support/memory.h"
@@ -74,6 +75,14 @@ void enter_class_text(NameTables &tables, std::string_view text, int class_numbe
 
 int lookup_class_text(const NameTables &tables, std::string_view text) {
     return symtab_lookup(tables.class_texts, text).value;
+}
+
+int make_begun_class(NameTables &tables, CharClasses &classes) {
+    int k = new_class(classes);
+    if (!tables.pending_class_text.empty())
+        enter_class_text(tables, tables.pending_class_text, k);
+    tables.pending_class_text.clear();
+    return k;
 }
 
 int declare_start_condition(NameTables &tables, Nfa &nfa, std::string_view name, int exclusive) {

@@ -25,6 +25,7 @@
 namespace kestrel {
 
 struct Nfa;
+struct CharClasses;
 
 struct SymbolEntry {
     std::optional<std::string> text; // owned copy, or none
@@ -72,6 +73,11 @@ struct NameTables {
     SymbolTable definitions;
     SymbolTable start_condition_names;
     SymbolTable class_texts;
+    // The text of the class the description scanner has begun to read
+    // member by member: it enters class_texts only when the parser makes
+    // the class, since a class read in a rule that error recovery skips is
+    // never made.
+    std::string pending_class_text;
     StartConditions conditions;
 };
 
@@ -86,6 +92,9 @@ const std::string *lookup_definition(const NameTables &tables, std::string_view 
 void enter_class_text(NameTables &tables, std::string_view text, int class_number);
 // The class number stored for that exact text, or 0.
 int lookup_class_text(const NameTables &tables, std::string_view text);
+// The parser makes the class whose text the description scanner has begun
+// (pending_class_text): a new class, entered under that text; its number.
+int make_begun_class(NameTables &tables, CharClasses &classes);
 
 // Numbers the condition, creates its two start states in the NFA and
 // stores the exclusive flag; a second declaration of a name is fatal L0024.

@@ -86,7 +86,7 @@ struct Scan {
                 all += ' ';
             all += show(token);
             if (token == '[')
-                new_class(classes);
+                make_begun_class(tables, classes);
             if (token == kTokenSection2End)
                 return all;
         }

@@ -21,7 +21,12 @@ constexpr int kSearchExceptions = -2; // yydef: the state's block in yyexca
 class Expander {
   public:
     Expander(const PackedTables &p, int accept)
-        : p_(p), states_(int(p.yypact.size())), accept_(accept) {}
+        : p_(p), states_(int(p.yypact.size())), accept_(accept),
+          block_(std::size_t(states_), p.yyexca.size()) {
+        for (std::size_t x = 0; x + 1 < p.yyexca.size(); x += 2)
+            if (p.yyexca[x] == -1 && p.yyexca[x + 1] >= 0 && p.yyexca[x + 1] < states_)
+                block_[std::size_t(p.yyexca[x + 1])] = x + 2;
+    }
 
     // Whether a state decides without a look-ahead token, as the packed
     // walk does when yypact sends it to a default outside yyexca.
@@ -33,10 +38,8 @@ class Expander {
     int fallback(int state, int token) const {
         int rule = p_.yydef[state];
         if (rule == kSearchExceptions) {
-            std::size_t x = 0;
-            while (x + 1 < p_.yyexca.size() && (p_.yyexca[x] != -1 || p_.yyexca[x + 1] != state))
-                x += 2;
-            for (x += 2; x + 1 < p_.yyexca.size() && p_.yyexca[x] >= 0 && p_.yyexca[x] != token;)
+            std::size_t x = block_[std::size_t(state)];
+            while (x + 1 < p_.yyexca.size() && p_.yyexca[x] >= 0 && p_.yyexca[x] != token)
                 x += 2;
             rule = x + 1 < p_.yyexca.size() ? p_.yyexca[x + 1] : 0;
             if (rule < 0)
@@ -75,6 +78,9 @@ class Expander {
     const PackedTables &p_;
     int states_;
     int accept_; // the entry of the accept
+    // Per state the first pair after its (-1, state) in yyexca, found once
+    // (the end of yyexca for a state without a block).
+    std::vector<std::size_t> block_;
 };
 
 // Column 0: no look-ahead yet; 1: every value that no state names; then one
@@ -123,7 +129,7 @@ void write_ints(std::FILE *out, const char *name, const std::vector<int> &values
 
 } // namespace
 
-FullTables expand_full_tables(const PackedTables &packed) {
+FullTables expand_full_tables(const PackedTables &packed, long long max_entries) {
     FullTables full;
     full.reads = -int(packed.yyr1.size());
     full.accept = full.reads - 1;
@@ -131,14 +137,18 @@ FullTables expand_full_tables(const PackedTables &packed) {
     number_columns(packed, full);
     while ((1 << full.shift) < full.columns)
         ++full.shift;
-    const int nonterminals = int(packed.yypgo.size());
+    full.nonterminals = int(packed.yypgo.size());
+    full.size = ((long long)e.states() << full.shift) + (long long)e.states() * full.nonterminals +
+                (long long)full.column.size();
+    if (full.size > max_entries)
+        return full;
     full.actions.assign(std::size_t(e.states()) << full.shift, 0);
-    full.nonterminals = nonterminals;
-    full.gotos.assign(std::size_t(e.states()) * std::size_t(nonterminals), -1);
+    full.gotos.assign(std::size_t(e.states()) * std::size_t(full.nonterminals), -1);
     for (int s = 0; s < e.states(); ++s) {
         fill_row(e, s, full, &full.actions[std::size_t(s) << full.shift]);
-        for (int n = 0; n < nonterminals; ++n)
-            full.gotos[std::size_t(s) * std::size_t(nonterminals) + std::size_t(n)] = e.go(s, n);
+        for (int n = 0; n < full.nonterminals; ++n)
+            full.gotos[std::size_t(s) * std::size_t(full.nonterminals) + std::size_t(n)] =
+                e.go(s, n);
     }
     return full;
 }
@@ -147,7 +157,7 @@ void write_full_tables(std::FILE *out, const FullTables &full) {
     std::fprintf(out,
                  "#ifndef YYFULLTABLESMAX\n#define YYFULLTABLESMAX %lld\n#endif\n"
                  "#if YYFULLTABLESMAX >= %lld\n#define MTYYFULLTABLES 1\n",
-                 (long long)kFullTablesMaxEntries, full.entries());
+                 (long long)kFullTablesMaxEntries, full.size);
     std::fprintf(out,
                  "#define MTYYFULLSHIFT %d\n#define MTYYFULLMAX %d\n#define MTYYFULLNONTERMS %d\n",
                  full.shift, int(full.column.size()) - 1, full.nonterminals);

@@ -44,11 +44,12 @@ struct FullTables {
     std::vector<int> column;  // per token value 0..largest named: its column
     std::vector<int> actions; // [(state << shift) + column]
     std::vector<int> gotos;   // [state * nonterminals + nonterminal]
-    long long entries() const { return (long long)(actions.size() + gotos.size() + column.size()); }
+    long long size = 0;       // entries of the three, filled or not
 };
 
-// The full tables of the packed ones.
-FullTables expand_full_tables(const PackedTables &packed);
+// The full tables of the packed ones; only their size where they would hold
+// more than `max_entries`.
+FullTables expand_full_tables(const PackedTables &packed, long long max_entries);
 
 // The tables and their sizes as C arrays and macros, under a guard that
 // leaves them out (and the parser on the packed walk) when the program

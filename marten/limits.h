@@ -67,9 +67,10 @@ inline constexpr int kWorkingSet = 600;     // working-set items
 // ---- Full tables (--full-tables) -------------------------------------------
 
 // Entries of the full action and goto tables at most: a grammar whose tables
-// would hold more gets none written, and its parser walks the packed ones
-// (the parser file would otherwise grow past a hundred megabytes).
-inline constexpr long long kFullTablesMaxEntries = 1LL << 24;
+// would hold more gets none written, and its parser walks the packed ones.
+// About 5 bytes of parser file an entry: a million entries compile in about
+// a second and a half with gcc -O2, four million make a file of some 20 MB.
+inline constexpr long long kFullTablesMaxEntries = 1LL << 22;
 
 // ---- Capacities of a run ----------------------------------------------------
 

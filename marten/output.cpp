@@ -499,10 +499,11 @@ const RuleStateArrays *write_full_tables_of(std::FILE *out, const RuleStateArray
         return nullptr;
     const FullTables full =
         expand_full_tables({arrays.yyexca, arrays.yyact, arrays.yypact, arrays.yypgo, arrays.yyr1,
-                            arrays.yyr2, arrays.yychk, arrays.yydef, arrays.error_code});
-    if (full.entries() > kFullTablesMaxEntries) {
+                            arrays.yyr2, arrays.yychk, arrays.yydef, arrays.error_code},
+                           kFullTablesMaxEntries);
+    if (full.size > kFullTablesMaxEntries) {
         std::fprintf(out, "/* the full tables would hold %lld entries: the packed ones serve */\n",
-                     full.entries());
+                     full.size);
         return nullptr;
     }
     write_full_tables(out, full);

@@ -300,5 +300,35 @@ TEST(FullTables, RowsAreSizedByTheTerminalsUsed) {
     EXPECT_EQ(dir.run("./full", input).output, dir.run("./packed", input).output);
 }
 
+// A grammar whose full tables would hold more entries than marten writes
+// (2100 alternatives of one token each: over four million entries) gets a
+// comment in their place, and its parser walks the packed tables.
+TEST(FullTables, TablesTooLargeToWriteAreLeftToThePackedWalk) {
+    WorkDir dir;
+    std::string text = "%{\nint yylex(void);\nvoid yyerror(const char *s);\n%}\n%token";
+    for (int i = 0; i < 2100; ++i)
+        text += " T" + std::to_string(i);
+    text += "\n%%\ns :";
+    for (int i = 0; i < 2100; ++i)
+        text += std::string(i ? " |" : "") + " e" + std::to_string(i);
+    text += " ;\n";
+    for (int i = 0; i < 2100; ++i)
+        text += "e" + std::to_string(i) + " : T" + std::to_string(i) + " ;\n";
+    text += "%%\n#include <stdio.h>\n"
+            "int yylex(void) { int t; return scanf(\"%d\", &t) == 1 ? t : 0; }\n"
+            "void yyerror(const char *s) { printf(\"%s\\n\", s); }\n"
+            "int main(void) { return yyparse(); }\n";
+    testing_support::write_file(dir.file("g.y"), text);
+    auto made = dir.run(testing_support::marten_program() + " --large --full-tables -Cg.c g.y");
+    ASSERT_EQ(made.status, 0) << made.output;
+    const std::string parser = testing_support::read_file(dir.path() / "g.c");
+    EXPECT_NE(parser.find("/* the full tables would hold "), std::string::npos);
+    EXPECT_EQ(parser.find("MTYYFULLTABLES"), std::string::npos);
+    dir.build("cc", "", "g.c", "g");
+    // T7 is token 264; a second token after it is an error.
+    EXPECT_EQ(dir.run("./g", "264\n").status, 0);
+    EXPECT_EQ(dir.run("./g", "264 264\n").status, 1);
+}
+
 } // namespace
 } // namespace marten

@@ -9,10 +9,11 @@
  * its text, must be the model's next one for the current buffer.  A
  * mismatch aborts with the call that showed it.
  *
- * The model knows when a buffer's text has been read: the first yylex on a
- * buffer reads all of it (every text here is shorter than one read), so
- * that yy_flush_buffer empties a buffer that has been scanned and leaves
- * one that has not as it is.  Calls whose effect is undefined are not
+ * The model knows when a buffer's text has been read: a string buffer holds
+ * all of it from the start, and the first yylex on a stream's buffer reads
+ * all of it (every text here is shorter than one read), so that
+ * yy_flush_buffer empties a string buffer and a stream's buffer that has
+ * been scanned, and leaves a stream's buffer that has not as it is.  Calls whose effect is undefined are not
  * made: a buffer on the stack is not switched to, pushed or deleted but by
  * yypop_buffer_state, and yylex and yyrestart wait for a current buffer. */
 #define _POSIX_C_SOURCE 200809L
@@ -169,6 +170,7 @@ static void call_scan_bytes(struct run *run)
     size_t size = take_text(run, b);
     b->stream = NULL;
     b->state = yy_scan_bytes(b->text, (int)size WITH_SCANNER);
+    b->read = 1; /* the scanner's copy is its buffer */
     model_switch(run, run->live++);
 }
 

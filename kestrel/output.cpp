@@ -154,6 +154,7 @@ void write_byte_classes(std::FILE *out, const ScannerTables &t) {
     const std::vector<int> &byte_class = t.dfa.byte_class;
     const int classes = *std::max_element(byte_class.begin(), byte_class.end());
     std::fputs("/* the class of each byte: the rows hold one entry per class */\n", out);
+    std::fprintf(out, "#define YY_BYTE_CLASSES %d\n", classes);
     declare(out, classes < kCharClassLimit ? kCharArray : kShortArray, kByteClass,
             static_cast<int>(byte_class.size()));
     ArrayWriter writer(out);

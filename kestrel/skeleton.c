@@ -1646,7 +1646,12 @@ void yyset_lloc(YYLTYPE *yy_value, yyscan_t yyscanner)
  */
 #define YY_ROWS (YY_JAM + 1)    /* the stop row, the sentinel row, the states */
 #define YY_SENTINEL_ROW 1
+%if class-rows
+/* the rule, the sentinel class and at most one class per class of the tables */
+#define YY_SLOTS (YY_BYTE_CLASSES + 2)
+%else
 #define YY_SLOTS 257            /* the most slots of a row: the rule and 256 classes */
+%endif
 #define YY_KEY_SLOTS 521        /* a prime above twice the number of bytes */
 #ifndef YY_QUIET_RULES
 #define YY_QUIET_RULES

@@ -214,15 +214,69 @@ static void yyappend_token(char *message, int token)
     yyappend(message, text);
 }
 
+/* The reductions made on the look-ahead just read: the state on top before
+ * each one and its rule.  They are those of every token that the states
+ * on the way do not decide otherwise. */
+struct yychain {
+    int states[MTYYSIMULATED];
+    int rules[MTYYSIMULATED];
+    int length; /* MTYYSIMULATED + 1: too long to follow */
+};
+
+static void yychain_add(struct yychain *chain, int state, int rule)
+{
+    if (chain->length < MTYYSIMULATED) {
+        chain->states[chain->length] = state;
+        chain->rules[chain->length] = rule;
+    }
+    if (chain->length <= MTYYSIMULATED)
+        ++chain->length;
+}
+
+/* Where the message looks from: the first state of the chain that shifts
+ * the error token, where recovery would begin, as if its reduction on the
+ * look-ahead had not been made; the chain's length (the stack as the
+ * reductions left it) when no state of it does, or the chain is too long
+ * to follow. */
+static int yychain_start(const struct yychain *chain)
+{
+    int k;
+    for (k = 0; k < chain->length && chain->length <= MTYYSIMULATED; ++k)
+        if (yyshift(chain->states[k], YYERRCODE) >= 0)
+            return k;
+    return chain->length;
+}
+
+/* Whether the parser would take `token` from the chain's state `k`: a
+ * state of the chain from there on that shifts the token or acts on it in
+ * a way of its own decides (a reduction by another rule is taken as
+ * accepted); a token that the rest of the chain leaves to its reductions is
+ * judged on the stack they made. */
+static int yyaccepts_from(const struct yychain *chain, int k, const int *top, int depth,
+                          int token)
+{
+    int rule;
+    for (; k < chain->length && k < MTYYSIMULATED; ++k) {
+        if (yyshift(chain->states[k], token) >= 0)
+            return 1;
+        rule = yyreduction(chain->states[k], token);
+        if (rule != chain->rules[k])
+            return rule != 0;
+    }
+    return yyaccepts(top, depth, token);
+}
+
 /* "syntax error, unexpected X[, expecting A or B ...]": the expected
- * tokens are those the parser would take from here, named only when
- * there are four or fewer. */
-static void yysyntax_message(char *message, const int *top, int depth, int token)
+ * tokens are those the parser would take (from the chain's start), named
+ * only when there are four or fewer. */
+static void yysyntax_message(char *message, const struct yychain *chain, const int *top,
+                             int depth, int token)
 {
     int expected[5];
-    int count = 0, i;
+    int count = 0, i, start = yychain_start(chain);
     for (i = 0; i < MTYYNTOKENS && count < 5; ++i)
-        if (mtyytokval[i] != YYERRCODE && yyaccepts(top, depth, mtyytokval[i]))
+        if (mtyytokval[i] != YYERRCODE &&
+            yyaccepts_from(chain, start, top, depth, mtyytokval[i]))
             expected[count++] = i;
     message[0] = 0;
     yyappend(message, "syntax error, unexpected ");
@@ -235,6 +289,19 @@ static void yysyntax_message(char *message, const int *top, int depth, int token
     }
 }
 #endif /* MTYYVERBOSE */
+
+/* The chain follows the reductions made on each look-ahead read. */
+#ifdef MTYYVERBOSE
+#define MTYYCHAIN_RESET (yychain.length = 0)
+#define MTYYCHAIN_ADD(state, rule)                                                                 \
+    do {                                                                                           \
+        if (yychar >= 0)                                                                           \
+            yychain_add(&yychain, state, rule);                                                    \
+    } while (0)
+#else
+#define MTYYCHAIN_RESET ((void)0)
+#define MTYYCHAIN_ADD(state, rule) ((void)0)
+#endif
 
 #ifdef MTYYFULLTABLES
 /* The full tables (marten --full-tables) stand before this text: an action
@@ -329,6 +396,7 @@ int yyparse(MTYYPARSE_PARAMS)
 #endif
 #ifdef MTYYVERBOSE
     char yymessage[MTYYMESSAGE];
+    struct yychain yychain;      /* the reductions on the look-ahead since the last shift */
 #endif
 #ifdef MTYYFULLTABLES
     int yyfulltoken = -1;        /* the token value whose column is yyfullcolumn */
@@ -344,6 +412,7 @@ int yyparse(MTYYPARSE_PARAMS)
     yynerrs = 0;
     memset(&yylval, 0, sizeof yylval);
     memset(&yyval, 0, sizeof yyval);
+    MTYYCHAIN_RESET;
     yystack.states = yystate_storage;
     yystack.values = yyvalue_storage;
     yyssp = yystack.states;
@@ -397,6 +466,7 @@ yyread: /* the look-ahead, when the state needs one, and the state's action on i
     yyaction = mtyyfullact[(yystate << MTYYFULLSHIFT) + yyfullcolumn];
     if (yyaction == MTYYFULLREADS) {
         yychar = MTYYLEX();
+        MTYYCHAIN_RESET;
         if (yychar < 0)
             yychar = 0;
         MTYYTRACE_SYMBOL("Next token is", yychar, &yylval, &yylloc);
@@ -421,6 +491,7 @@ yyread: /* the look-ahead, when the state needs one, and the state's action on i
 #else /* MTYYFULLTABLES */
     if (yychar < 0 && !yydefault_only(yystate)) {
         yychar = MTYYLEX();
+        MTYYCHAIN_RESET;
         if (yychar < 0)
             yychar = 0;
         MTYYTRACE_SYMBOL("Next token is", yychar, &yylval, &yylloc);
@@ -446,6 +517,7 @@ yyread: /* the look-ahead, when the state needs one, and the state's action on i
 
     /* reduce by yyrule */
     MTYYTRACE((stderr, "Reducing by rule %d (%s)\n", yyrule, mtyyrule[yyrule]));
+    MTYYCHAIN_ADD(yystate, yyrule);
 #ifdef YYASTFLAG
     if (redcnt < YYREDMAX)
         redseq[redcnt++] = yyrule;
@@ -483,7 +555,7 @@ yysyntax_error: /* the state has no action on the look-ahead */
     if (yyerrflag == 0) {
         ++yynerrs;
 #ifdef MTYYVERBOSE
-        yysyntax_message(yymessage, yyssp, (int)(yyssp - yystack.states) - 1, yychar);
+        yysyntax_message(yymessage, &yychain, yyssp, (int)(yyssp - yystack.states) - 1, yychar);
         MTYYERROR(yymessage);
 #else
         MTYYERROR("syntax error");

@@ -216,6 +216,8 @@ Round random_round(std::mt19937 &rng, int round, const std::string &action_tail)
     const int reads[] = {0, 1, 2, 7};
     if (reads[round % 4] != 0)
         d.flags = "-DYY_MAX_LINE=" + std::to_string(reads[round % 4]);
+    if (round % 5 == 3) // buffers of 16 characters, which grow for every longer token
+        d.flags += " -DYY_BUF_SIZE=16";
     if (round % 3 == 1)
         d.flags += " -funsigned-char";
     const int length = action_tail.empty() && round % 10 == 9 ? 20000 : 300;
@@ -635,6 +637,8 @@ Round dialect_round(std::mt19937 &rng, int round) {
     const int reads[] = {0, 1, 2, 7};
     if (reads[round % 4] != 0)
         d.flags = "-DYY_MAX_LINE=" + std::to_string(reads[round % 4]);
+    if (round % 5 == 3) // buffers of 16 characters, which grow for every longer token
+        d.flags += " -DYY_BUF_SIZE=16";
     for (int i = 0; i < 300; ++i)
         d.input += alphabet[rng() % alphabet.size()];
     return d;

@@ -416,17 +416,29 @@ void read_whole_description(Run &run) {
         features.user_restart = true;
 }
 
-// An output that is the description or the skeleton under any spelling
-// (same name, another path, a link) would replace it: refused with L0042
-// before any output is opened.
+// The files the description is read from, once they are known: the first
+// and, under --posix, those after it.
+std::vector<std::string> description_files(const Settings &settings) {
+    std::vector<std::string> files;
+    if (settings.input_named)
+        files.push_back(settings.input_name);
+    files.insert(files.end(), settings.more_inputs.begin(), settings.more_inputs.end());
+    return files;
+}
+
+// An output that is a file of the description or the skeleton under any
+// spelling (same name, another path, a link) would replace it: refused with
+// L0042 before any output is opened.  Under --posix "-" among the inputs
+// is standard input.
 void refuse_input_as_output(const Settings &settings, const std::string &output,
-                            const char *input) {
+                            const std::vector<std::string> &inputs) {
     auto refuse = [&output](const char *what) {
         fatal_told(msg::kCannotCreateOutput, "could not create scanner output file " + output +
                                                  ": it is the " + what + " itself");
     };
-    if (input && kit::same_file(output, input))
-        refuse("description");
+    for (const std::string &input : inputs)
+        if (!(settings.posix && input == "-") && kit::same_file(output, input))
+            refuse("description");
     if (settings.skeleton_given && kit::same_file(output, settings.skeleton_name))
         refuse("skeleton");
 }
@@ -440,8 +452,7 @@ void apply_outfile_option(Run &run) {
         return;
     settings.output_named = true;
     settings.output_name = name;
-    refuse_input_as_output(settings, name,
-                           settings.input_named ? settings.input_name.c_str() : nullptr);
+    refuse_input_as_output(settings, name, description_files(settings));
     open_output(run, run.files.named, name);
 }
 
@@ -455,13 +466,12 @@ void choose_output(Run &run) {
         return; // opened before the input
     if (settings.posix) {
         settings.output_name = posix_output_name(settings.features.prefix);
-        refuse_input_as_output(settings, settings.output_name,
-                               settings.input_named ? settings.input_name.c_str() : nullptr);
+        refuse_input_as_output(settings, settings.output_name, description_files(settings));
     } else if (!settings.input_named) {
         settings.output_name = "tmp"; // also with -c/-C: that file stays empty
     } else if (!settings.output_named) {
         settings.output_name = derive_output_name(settings.input_name);
-        refuse_input_as_output(settings, settings.output_name, settings.input_name.c_str());
+        refuse_input_as_output(settings, settings.output_name, description_files(settings));
     } else {
         return;
     }
@@ -508,8 +518,7 @@ bool start_run(Run &run, int all_argc, const char *const *all_argv) {
     std::vector<std::string> operands =
         run.settings.posix ? read_posix_options(run, argc, argv) : read_options(run, argc, argv);
     if (run.settings.output_named) {
-        refuse_input_as_output(run.settings, run.settings.output_name,
-                               operands.size() == 1 ? operands[0].c_str() : nullptr);
+        refuse_input_as_output(run.settings, run.settings.output_name, operands);
         open_output(run, run.files.named, run.settings.output_name);
     }
     open_input(run, operands);
@@ -541,6 +550,7 @@ void close_outputs(Run &run) {
 void write_header_file(Run &run) {
     const std::string &name = run.settings.features.header_file;
     kit::OutputFile &header = run.files.header;
+    refuse_input_as_output(run.settings, name, description_files(run.settings));
     if (!header.open(name)) {
         std::fprintf(stderr, "KESTREL: %s\n", msg::kCannotCreateOutput);
         fatal(kit::format("%s: %s", name.c_str(), kit::describe_error(header.error()).c_str())

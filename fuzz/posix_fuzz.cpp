@@ -149,6 +149,11 @@ constexpr std::size_t max_free_word = 16;
 // The work folder is emptied when it holds more names than this, so that
 // its listing stays short while outputs are still often replaced.
 constexpr std::size_t max_work_entries = 64;
+// A file of the work folder larger than this is removed: a command line
+// that reads a file many times and writes the result under that file's
+// name (kestrel copies a description's code into its scanner) would
+// otherwise grow it by a factor at every such run.
+constexpr std::uintmax_t max_work_file = 256 * 1024;
 
 std::string scratch_root, work_folder, temp_folder;
 
@@ -211,8 +216,12 @@ void check_folders() {
     if (!fs::is_empty(temp_folder))
         finding("a temporary file left in TMPDIR");
     std::set<std::string> names;
-    for (const auto &entry : fs::directory_iterator(work_folder))
+    std::error_code ignored;
+    for (const auto &entry : fs::directory_iterator(work_folder)) {
         names.insert(entry.path().filename().string());
+        if (entry.is_regular_file(ignored) && entry.file_size(ignored) > max_work_file)
+            fs::remove(entry.path(), ignored);
+    }
     for (const std::string &name : names)
         if (is_temporary_name(name, names))
             finding("a temporary file left beside the outputs: " + name);

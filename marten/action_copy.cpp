@@ -212,7 +212,10 @@ void GrammarReader::translate_location(int k) {
         return;
     }
     if (kind_ != CodeKind::rule_action || n > k)
-        diag_.fatal_number(YCode::kBadValueUsage, n);
+        diag_.fatal_number_told(YCode::kBadValueUsage, n,
+                                "\"@" + std::to_string(n) +
+                                    "\" names no location here: in a rule's action @n counts "
+                                    "the symbols before it");
     char text[32];
     std::snprintf(text, sizeof text, "yyplt[-%d]", k - n);
     emit(text);

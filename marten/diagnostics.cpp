@@ -252,6 +252,14 @@ void Diagnostics::fatal_name_told(YCode code, const char *name, const std::strin
     end_run(1);
 }
 
+void Diagnostics::fatal_number_told(YCode code, int number, const std::string &told) {
+    if (form == kit::MessageForm::kProgram)
+        fatal_number(code, number);
+    write(code, told, true);
+    after_report();
+    end_run(1);
+}
+
 void Diagnostics::tell_large_lifts(bool liftable) {
     if (!liftable)
         return;

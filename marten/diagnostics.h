@@ -183,6 +183,7 @@ class Diagnostics {
     // stored one, where the report can name more (the rule, the types).
     [[noreturn]] void fatal_told(YCode code, const std::string &told);
     [[noreturn]] void fatal_name_told(YCode code, const char *name, const std::string &told);
+    [[noreturn]] void fatal_number_told(YCode code, int number, const std::string &told);
 
     // "Multiple Type Definintion" for a name; never counts, never stops.
     void warn_multiple_type(const char *name);

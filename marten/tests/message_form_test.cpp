@@ -48,6 +48,11 @@ TEST(MessageForm, EveryReportFormInBothForms) {
         {"gram.y(7):  Error(Y5025): potential type clash\n",
          "gram.y:7: error: the rule and its types [Y5025]\n",
          [](Diagnostics &d) { d.fatal_told(YCode::kTypeClash, "the rule and its types"); }},
+        {"gram.y(7):  Error(Y5042): bad usage of \"$3\" \n",
+         "gram.y:7: error: \"@3\" names no location [Y5042]\n",
+         [](Diagnostics &d) {
+             d.fatal_number_told(YCode::kBadValueUsage, 3, "\"@3\" names no location");
+         }},
         {"gram.y(7):  Error(Y5036): misplaced definition of \"X\" \n",
          "gram.y:7: error: X after %prec [Y5036]\n",
          [](Diagnostics &d) {

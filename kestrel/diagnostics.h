@@ -119,6 +119,11 @@ inline constexpr const char *kUnclosedOptionValue =
 inline constexpr const char *kEmptyHeadContext =
     "L0092: the head of this trailing context can match the empty text; where it does, the token "
     "is the first character of the context";
+inline constexpr const char *kDirectReject =
+    "L0095: --direct cannot write a scanner whose code names REJECT: REJECT needs the state of "
+    "every character, which only the general engine keeps";
+inline constexpr const char *kDirectGeneral =
+    "L0096: --direct and --general-runtime ask for two different engines";
 inline constexpr const char *kEmptyDescription =
     "L0091: the description is empty: a scanner needs at least the %% line before its rules";
 inline constexpr const char *kUnsupportedClassOperator =

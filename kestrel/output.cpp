@@ -8,6 +8,8 @@
 
 #include "compress.h"
 #include "dfa.h"
+#include "diagnostics.h"
+#include "direct_code.h"
 #include "limits.h"
 #include "run.h"
 #include "symtab.h"
@@ -93,14 +95,16 @@ void write_accept_index(std::FILE *out, const ScannerTables &t, std::vector<int>
     writer.end();
 }
 
-// The bases and defaults, with the packer's markers turned into state numbers.
-void write_bases_and_defaults(std::FILE *out, const ScannerTables &t) {
+} // namespace
+
+void converted_bases_and_defaults(const ScannerTables &t, std::vector<int> &base,
+                                  std::vector<int> &default_of) {
     const PackedTables &p = t.packed;
     const int states = t.dfa.last_state();
     const int jam = states + 1;
     const int last = states + p.template_count; // the jam state, then the templates
-    std::vector<int> base(p.base.begin(), p.base.begin() + last + 1);
-    std::vector<int> default_of(p.defaults.begin(), p.defaults.begin() + last + 1);
+    base.assign(p.base.begin(), p.base.begin() + last + 1);
+    default_of.assign(p.defaults.begin(), p.defaults.begin() + last + 1);
     for (int s = 1; s <= states; ++s) {
         if (base[s] == kJamMarker)
             base[s] = p.jam_base;
@@ -112,6 +116,21 @@ void write_bases_and_defaults(std::FILE *out, const ScannerTables &t) {
     base[jam] = p.jam_base;
     for (int s = jam + 1; s <= last; ++s)
         default_of[s] = jam;
+}
+
+int slot_target(const ScannerTables &t, int slot) {
+    const PackedTables &p = t.packed;
+    return p.next[slot] == 0 || p.check[slot] == 0 ? t.dfa.last_state() + 1 : p.next[slot];
+}
+
+namespace {
+
+// The bases and defaults, with the packer's markers turned into state numbers.
+void write_bases_and_defaults(std::FILE *out, const ScannerTables &t) {
+    const PackedTables &p = t.packed;
+    const int last = t.dfa.last_state() + p.template_count;
+    std::vector<int> base, default_of;
+    converted_bases_and_defaults(t, base, default_of);
 
     const char *format = p.highest_used > kShortLimit ? kLongArray : kShortArray;
     declare(out, format, kBase, last + 1);
@@ -132,13 +151,12 @@ void write_bases_and_defaults(std::FILE *out, const ScannerTables &t) {
 void write_slots(std::FILE *out, const ScannerTables &t) {
     const PackedTables &p = t.packed;
     const int states = t.dfa.last_state();
-    const int jam = states + 1;
     const char *format = states > kShortLimit ? kLongArray : kShortArray;
 
     declare(out, format, kTarget, p.highest_used + 1);
     ArrayWriter next(out);
     for (int i = 1; i <= p.highest_used; ++i)
-        next.entry(p.next[i] == 0 || p.check[i] == 0 ? jam : p.next[i]);
+        next.entry(slot_target(t, i));
     next.end();
 
     declare(out, format, kCheck, p.highest_used + 1);
@@ -232,16 +250,19 @@ bool does_nothing(std::string_view line) {
     return line.find_first_not_of(" \t\r;") == std::string_view::npos;
 }
 
-// The rules whose case does nothing: between its "case N:" line and the
-// break line there are only blanks, semicolons and line directives.  A
-// case that runs on into the next one, or holds any code (trailing
-// context, line counting, the user's action), does something.
 // The action file's mark for the directive back into the scanner file (a
 // line of the kit's, like the directives).
 bool is_back_directive_mark(std::string_view line) {
     std::string_view mark = kBackDirectiveMark;
     return line == mark.substr(0, mark.size() - 1);
 }
+
+} // namespace
+
+// The rules whose case does nothing: between its "case N:" line and the
+// break line there are only blanks, semicolons and line directives.  A
+// case that runs on into the next one, or holds any code (trailing
+// context, line counting, the user's action), does something.
 
 std::vector<int> quiet_rules(std::string_view actions) {
     std::vector<int> quiet;
@@ -270,6 +291,8 @@ std::vector<int> quiet_rules(std::string_view actions) {
     return quiet;
 }
 
+namespace {
+
 // "#define YY_QUIET_RULES 3, 7," for the fast engine, which scans on at
 // once after the tokens of these rules.
 void write_quiet_rules(std::FILE *out, const std::vector<int> &rules) {
@@ -291,8 +314,16 @@ bool named(std::string_view user_code, std::string_view actions, std::string_vie
     return mentions_word(user_code, word) || mentions_word(actions, word);
 }
 
+// --direct asks for the direct engine, which serves what the fast one does.
 const char *engine_feature(const Run &run, std::string_view user_code, std::string_view actions) {
-    if (run.settings.general_runtime || named(user_code, actions, "REJECT"))
+    const bool rejects = named(user_code, actions, "REJECT");
+    if (run.settings.direct && run.settings.general_runtime)
+        fatal(msg::kDirectGeneral);
+    if (run.settings.direct && rejects)
+        fatal(msg::kDirectReject);
+    if (run.settings.direct)
+        return "direct";
+    if (run.settings.general_runtime || rejects)
         return "general";
     return "fast";
 }
@@ -322,6 +353,15 @@ void add_named_features(std::vector<std::string> &on, std::string_view user_code
         if (named(user_code, actions, entry.word) &&
             std::find(on.begin(), on.end(), entry.feature) == on.end())
             on.push_back(entry.feature);
+}
+
+// What the direct engine's function needs besides the automaton.
+DirectChoices direct_choices(const std::vector<std::string> &features,
+                             const std::vector<int> &quiet) {
+    DirectChoices choices;
+    choices.quiet_rules = quiet;
+    choices.yymore = std::find(features.begin(), features.end(), "yymore") != features.end();
+    return choices;
 }
 
 } // namespace
@@ -465,17 +505,24 @@ void write_tables(std::FILE *out, const ScannerTables &tables) {
 void write_scanner(Run &run, const ScannerTables &tables, int line, std::string_view user_code,
                    const std::function<void()> &copy_section3) {
     std::FILE *out = run.files.out;
-    write_runtime_choices(out, run.settings.features);
-    write_tables(out, tables);
-    write_yywrap_choice(out, run.settings.features, user_code);
     run.files.actions.reopen_for_reading();
     std::FILE *actions = run.files.actions.file();
     const std::string action_text = read_actions(actions);
-    const char *engine = engine_feature(run, user_code, action_text);
+    const std::string_view engine = engine_feature(run, user_code, action_text);
+    write_runtime_choices(out, run.settings.features);
+    // The direct engine holds the automaton in its code: of the tables it
+    // reads only the <<EOF>> rules.
+    if (engine != "direct")
+        write_tables(out, tables);
+    else if (tables.eof && tables.eof->count > 0)
+        write_eof_rules(out, tables);
+    write_yywrap_choice(out, run.settings.features, user_code);
     // The trace shows every token: no rule is passed over as quiet.
-    if (std::string_view(engine) == "fast" && !run.settings.features.debug)
-        write_quiet_rules(out, quiet_rules(action_text));
-    run.skeleton.features.push_back(engine);
+    std::vector<int> quiet;
+    if (engine != "general" && !run.settings.features.debug)
+        quiet = quiet_rules(action_text);
+    write_quiet_rules(out, quiet);
+    run.skeleton.features.push_back(std::string(engine));
     if (!tables.dfa.byte_class.empty())
         run.skeleton.features.push_back("class-rows");
     add_named_features(run.skeleton.features, user_code, action_text);
@@ -487,6 +534,8 @@ void write_scanner(Run &run, const ScannerTables &tables, int line, std::string_
     if (lines)
         lines->write_back_directive(); // after the default rule's case
     copy_skeleton_section(run.skeleton, out);
+    if (engine == "direct")
+        write_direct_scanner(out, tables, direct_choices(run.skeleton.features, quiet));
     write_line_directive(out, line, run.settings);
     copy_section3();
     if (!run.settings.features.header_file.empty())

@@ -115,6 +115,18 @@ void write_prefix_names(std::FILE *out, const ScannerFeatures &features);
 using PrefixRenames = std::vector<std::pair<std::string, std::string>>;
 PrefixRenames prefix_renames(const ScannerFeatures &features);
 
+// The packed arrays' bases and defaults as the scanner file holds them: the
+// packer's markers turned into state numbers (the jam state L + 1, template
+// t the state L + t + 1), indexed 0..L + templates.
+void converted_bases_and_defaults(const ScannerTables &tables, std::vector<int> &base,
+                                  std::vector<int> &default_of);
+// The target that slot `slot` of the packed arrays holds in the scanner
+// file: a free slot or a slot without a transition leads to the jam state.
+int slot_target(const ScannerTables &tables, int slot);
+// The rules whose action does nothing (a ";" alone), from the temporary
+// action file's text: after their tokens the scan goes on at once.
+std::vector<int> quiet_rules(std::string_view actions);
+
 // "#define YY_JAM %d", "#define YY_JAM_BASE %d", then the six arrays; with <<EOF>> rules the array
 // yy_eof_rule after them.
 void write_tables(std::FILE *out, const ScannerTables &tables);

@@ -167,6 +167,11 @@ bool use_general_runtime(Settings &settings, const std::string &) {
     return true;
 }
 
+bool use_direct_engine(Settings &settings, const std::string &) {
+    settings.direct = true;
+    return true;
+}
+
 const LongOption kLongOptions[] = {
     {"help", LongValue::kNone, answered_before_the_banner,
      "--help   : display this help message and the long options\n"},
@@ -181,6 +186,9 @@ const LongOption kLongOptions[] = {
      [](Settings &settings, const std::string &) { return settings.large = true; },
      "--large  : write the transition rows over classes of bytes that behave\n"
      "           alike, so that the tables grow with the classes\n"},
+    {"direct", LongValue::kNone, use_direct_engine,
+     "--direct : write the automaton as C code (a switch per state) instead of\n"
+     "           tables; refused for a description whose code names REJECT\n"},
     {"outfile", LongValue::kRequired,
      [](Settings &settings, const std::string &value) {
          settings.output_named = true, settings.to_stdout = false;

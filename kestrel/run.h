@@ -99,6 +99,7 @@ struct Settings {
     ScannerFeatures features;     // --prefix, then the description's %option lines
     bool general_runtime = false; // every scanner gets the general engine
     bool large = false;           // --large: transition rows over byte classes
+    bool direct = false;          // --direct: the automaton as C code (direct_code.h)
 
     // The standard utility interface (--posix): its option letters, the
     // output lex.yy.c, standard input when no file is named, several files

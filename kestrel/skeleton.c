@@ -861,7 +861,25 @@ static void yy_new_input(YY_PROTO_ONLY)
  * there to the next rule of the list and to shorter matches.  kestrel
  * writes it when some code of the description names REJECT.
  */
-%else
+%endif
+%if direct
+/*
+ * The direct engine (kestrel --direct): yy_scan_direct, written by kestrel
+ * after yylex, holds the automaton as code, a label and a switch on the
+ * next byte per state.  It reads the buffer as the fast engine does: the
+ * NUL after the valid input asks for a refill, an input NUL is read as the
+ * character 1, and the last accepting state and its position give the
+ * token.  It is inlined into yylex, so that each of its returns of a
+ * known rule leads straight to that rule's action.
+ */
+#if defined(__GNUC__)
+#define YY_DIRECT_INLINE __inline__ __attribute__((__always_inline__))
+#else
+#define YY_DIRECT_INLINE
+#endif
+static YY_DIRECT_INLINE int yy_scan_direct(YY_PROTO_ONLY);
+%endif
+%if fast
 /*
  * The fast engine, which kestrel writes when no code of the description
  * names REJECT.  On its first call yylex expands the packed tables into
@@ -2103,7 +2121,8 @@ matched_rule:
     YY_DO_BEFORE_ACTION;
     return ( YY_DO_DEFAULT );
 }
-%else
+%endif
+%if general
 
 /*
  * The rule of the accepting state at yy_c_buf_p, going back from there
@@ -2252,7 +2271,11 @@ YY_DECL
     {
 %if fast
         yy_act = yy_scan_fast(YY_CALL_ONLY);
-%else
+%endif
+%if direct
+        yy_act = yy_scan_direct(YY_CALL_ONLY);
+%endif
+%if general
         yy_act = yy_scan_general(YY_CALL_ONLY);
         goto do_action; /* where REJECT comes back with the next rule */
 do_action:

@@ -233,14 +233,29 @@ TestScanner reentrant(TestScanner s) {
     return s;
 }
 
-// Builds the round's scanner with the engine kestrel chooses or with the
-// general one, classic or reentrant, runs it and compares with the
-// expected output.
-void run_round(const Round &d, bool general, const std::string &expected, const std::string &dir,
+// The engines a description without REJECT can run on: the one kestrel
+// chooses (the fast one), the general one and the direct code.
+enum class Engine { chosen, general, direct };
+constexpr Engine kEngines[] = {Engine::chosen, Engine::general, Engine::direct};
+
+void use_engine(TestScanner &s, Engine engine) {
+    s.general_runtime = engine == Engine::general;
+    s.direct = engine == Engine::direct;
+}
+
+const char *engine_name(Engine engine) {
+    return engine == Engine::general  ? " general engine"
+           : engine == Engine::direct ? " direct engine"
+                                      : " fast engine";
+}
+
+// Builds the round's scanner with the given engine, classic or reentrant,
+// runs it and compares with the expected output.
+void run_round(const Round &d, Engine engine, const std::string &expected, const std::string &dir,
                bool reentrant_runtime = false) {
     TestScanner s = reentrant_runtime ? reentrant(d.scanner) : d.scanner;
-    s.general_runtime = general;
-    SCOPED_TRACE(description_text(s) + "\n" + d.flags + (general ? " general engine" : "") +
+    use_engine(s, engine);
+    SCOPED_TRACE(description_text(s) + "\n" + d.flags + engine_name(engine) +
                  "\ninput: " + d.input.substr(0, 400));
     ASSERT_EQ(build_with_kestrel(s, dir), "");
     ASSERT_EQ(compile("cc", dir + "/scan.c", "-O1 " + d.flags, dir + "/scan"), "");
@@ -344,10 +359,9 @@ TEST(ScannerDifferential, TrailingContextFormsAgreeWithTheReference) {
         for (int i = 0; i < 200; ++i)
             d.input += "aabbc\n"[rng() % 6];
         const std::string expected = reference(d.rules, d.input);
-        for (const bool general : {false, true}) {
-            s.general_runtime = general;
-            SCOPED_TRACE(description_text(s) + (general ? "general engine" : "fast engine") +
-                         "\ninput: " + d.input);
+        for (const Engine engine : kEngines) {
+            use_engine(s, engine);
+            SCOPED_TRACE(description_text(s) + engine_name(engine) + "\ninput: " + d.input);
             expect_warnings(build_with_kestrel(s, dir), warned);
             ASSERT_EQ(compile("cc", dir + "/scan.c", "-O1", dir + "/scan"), "");
             const Outcome o = run_program(dir, "scan", d.input);
@@ -359,16 +373,16 @@ TEST(ScannerDifferential, TrailingContextFormsAgreeWithTheReference) {
         shell("rm -rf '" + dir + "'");
 }
 
-// Both engines on the same rounds: the fast one, which kestrel writes for
-// these descriptions, and the general one.
+// The three engines on the same rounds: the fast one, which kestrel writes
+// for these descriptions, the general one and the direct code.
 TEST(ScannerDifferential, LongestMatchAgreesWithTheReference) {
     std::mt19937 rng(20261222);
     const std::string dir = scratch_dir("differential");
     for (int round = 0; round < 60 && !HasFailure(); ++round) {
         const Round d = random_round(rng, round, "");
         const std::string expected = reference(d.rules, d.input);
-        run_round(d, false, expected, dir);
-        run_round(d, true, expected, dir);
+        for (const Engine engine : kEngines)
+            run_round(d, engine, expected, dir);
     }
     if (!HasFailure())
         shell("rm -rf '" + dir + "'");
@@ -381,8 +395,8 @@ TEST(ScannerDifferential, ReentrantRuntimeAgreesWithTheReference) {
     for (int round = 0; round < 60 && !HasFailure(); ++round) {
         const Round d = random_round(rng, round, "");
         const std::string expected = reference(d.rules, d.input);
-        run_round(d, false, expected, dir, true);
-        run_round(d, true, expected, dir, true);
+        for (const Engine engine : kEngines)
+            run_round(d, engine, expected, dir, true);
     }
     if (!HasFailure())
         shell("rm -rf '" + dir + "'");
@@ -418,7 +432,7 @@ void run_reject_rounds(unsigned seed, int rounds, bool large, const std::string 
         Round d = random_round(rng, round, " REJECT;");
         d.scanner.large = large;
         d.input.resize(60);
-        run_round(d, false, reference_rejecting(d.rules, d.input), dir, round % 2 == 1);
+        run_round(d, Engine::chosen, reference_rejecting(d.rules, d.input), dir, round % 2 == 1);
         if (large)
             EXPECT_NE(read_file(dir + "/scan.c").find("yy_byte_class[257]"), std::string::npos);
     }
@@ -450,10 +464,10 @@ TEST(ScannerDifferential, LoopingStatesAcrossRefillsAndNuls) {
     s.rules.push_back({"\"<\"[^>\\n]*\">\"", "printf(\"3:%d|\", yyleng);"});
     s.rules.push_back({"x[^\\n]*", "printf(\"4:%d|\", yyleng);"});
     const std::string input("ab\0b\0bc\nabbcd\n<ab\0cd>\nxy\0z\n", 27);
-    for (const bool general : {false, true}) {
+    for (const Engine engine : kEngines) {
         for (const char *flags : {"-O1", "-O1 -DYY_MAX_LINE=1"}) {
-            s.general_runtime = general;
-            SCOPED_TRACE(std::string(general ? "general engine " : "fast engine ") + flags);
+            use_engine(s, engine);
+            SCOPED_TRACE(std::string(engine_name(engine)) + " " + flags);
             ASSERT_EQ(build_with_kestrel(s, dir), "");
             ASSERT_EQ(compile("cc", dir + "/scan.c", flags, dir + "/scan"), "");
             const Outcome o = run_program(dir, "scan", input);
@@ -490,10 +504,9 @@ TEST(ScannerDifferential, LineCountAgreesWithTheReference) {
             input += "aabbc\n\n"[rng() % 7];
         if (round % 2 == 1)
             s = reentrant(s);
-        for (const bool general : {false, true}) {
-            s.general_runtime = general;
-            SCOPED_TRACE(description_text(s) + (general ? "\ngeneral engine" : "") +
-                         "\ninput: " + input);
+        for (const Engine engine : kEngines) {
+            use_engine(s, engine);
+            SCOPED_TRACE(description_text(s) + engine_name(engine) + "\ninput: " + input);
             ASSERT_EQ(build_with_kestrel(s, dir), "");
             ASSERT_EQ(compile("cc", dir + "/scan.c", "-O1", dir + "/scan"), "");
             const Outcome o = run_program(dir, "scan", input);
@@ -506,27 +519,35 @@ TEST(ScannerDifferential, LineCountAgreesWithTheReference) {
 }
 
 // A DFA of 16389 states, (a|b)*a(a|b){13}: the scanner finds the longest
-// match at every position of lines of a and b, as the reference does.
+// match at every position of lines of a and b, as the reference does.  The
+// direct engine runs on (a|b)*a(a|b){10}, some 2050 states, whose code the C
+// compiler still builds in seconds (the one of 16389 states takes minutes).
 TEST(ScannerDifferential, LargeDfaAgreesWithTheReference) {
     std::mt19937 rng(13);
     const std::string dir = scratch_dir("differential_large");
-    TestScanner s;
-    s.section1 = "#include <stdio.h>\n";
-    s.section3 = "int main(void) { while ( yylex() ) { }\nreturn 0; }\n";
-    s.rules.push_back({"(a|b)*a(a|b){13}", "printf(\"1:%d|\", yyleng);"});
-    std::vector<ReferenceRule> rules(1);
-    rules[0].whole = std::regex("((a|b)*a(a|b){13})", reference_flags(false));
     std::string input;
     while (input.size() < 4000) {
         for (int n = static_cast<int>(rng() % 40); n > 0; --n)
             input += rng() % 3 == 0 ? 'a' : 'b';
         input += '\n';
     }
-    for (const bool general : {false, true}) {
-        s.general_runtime = general;
-        SCOPED_TRACE(general ? "general engine" : "fast engine");
+    for (const Engine engine : kEngines) {
+        const std::string pattern =
+            std::string("(a|b)*a(a|b){") + (engine == Engine::direct ? "10}" : "13}");
+        TestScanner s;
+        s.section1 = "#include <stdio.h>\n";
+        s.section3 = "int main(void) { while ( yylex() ) { }\nreturn 0; }\n";
+        s.rules.push_back({pattern, "printf(\"1:%d|\", yyleng);"});
+        std::vector<ReferenceRule> rules(1);
+        rules[0].whole = std::regex("(" + pattern + ")", reference_flags(false));
+        use_engine(s, engine);
+        SCOPED_TRACE(engine_name(engine));
         ASSERT_EQ(build_with_kestrel(s, dir), "");
-        ASSERT_NE(read_file(dir + "/scan.c").find("#define YY_JAM 16390\n"), std::string::npos);
+        const std::string text = read_file(dir + "/scan.c");
+        if (engine == Engine::direct)
+            ASSERT_NE(text.find("\nyy_s2052:\n"), std::string::npos);
+        else
+            ASSERT_NE(text.find("#define YY_JAM 16390\n"), std::string::npos);
         ASSERT_EQ(compile("cc", dir + "/scan.c", "-O1", dir + "/scan"), "");
         const Outcome o = run_program(dir, "scan", input);
         EXPECT_EQ(o.out, reference(rules, input));
@@ -652,8 +673,9 @@ TEST(ScannerDifferential, TodaysSyntaxAgreesWithTheReference) {
     for (int round = 0; round < 40 && !HasFailure(); ++round) {
         const Round d = dialect_round(rng, round);
         const std::string expected = reference(d.rules, d.input);
-        run_round(d, false, expected, dir, round % 2 == 1);
-        run_round(d, true, expected, dir, round % 2 == 0);
+        run_round(d, Engine::chosen, expected, dir, round % 2 == 1);
+        run_round(d, Engine::general, expected, dir, round % 2 == 0);
+        run_round(d, Engine::direct, expected, dir, round % 2 == 1);
     }
     if (!HasFailure())
         shell("rm -rf '" + dir + "'");

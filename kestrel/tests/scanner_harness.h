@@ -57,6 +57,7 @@ struct TestScanner {
     std::string skeleton;         // -p: a skeleton file instead of the built-in one
     bool general_runtime = false; // --general-runtime
     bool large = false;           // --large: rows over byte classes
+    bool direct = false;          // --direct: the automaton as C code
 };
 
 // The two engines of the built-in skeleton, told apart by the generated
@@ -379,6 +380,8 @@ inline std::string build_with_kestrel(const TestScanner &sc, const std::string &
         options += " --general-runtime";
     if (sc.large)
         options += " --large";
+    if (sc.direct)
+        options += " --direct";
     if (!sc.skeleton.empty())
         options += " '-p" + sc.skeleton + "'";
     const int status = shell("cd '" + dir + "' && '" KIT_BIN_DIR "/kestrel'" + options +

@@ -402,9 +402,10 @@ TEST(ScannerDifferential, ReentrantRuntimeAgreesWithTheReference) {
         shell("rm -rf '" + dir + "'");
 }
 
-// The same kind of rounds with the rows over byte classes (--large), both
-// engines, every other round on the reentrant runtime; the scanner file
-// holds the class table.
+// The same kind of rounds with the rows over byte classes (--large), the
+// three engines, every other round on the reentrant runtime; the table
+// engines' scanner file holds the class table, the direct code decodes the
+// rows through it.
 TEST(ScannerDifferential, ClassRowsAgreeWithTheReference) {
     std::mt19937 rng(20270105);
     const std::string dir = scratch_dir("differential_classes");
@@ -412,9 +413,12 @@ TEST(ScannerDifferential, ClassRowsAgreeWithTheReference) {
         Round d = random_round(rng, round, "");
         d.scanner.large = true;
         const std::string expected = reference(d.rules, d.input);
-        for (const bool general : {false, true}) {
-            run_round(d, general, expected, dir, round % 2 == 1);
-            EXPECT_NE(read_file(dir + "/scan.c").find("yy_byte_class[257]"), std::string::npos);
+        for (const Engine engine : kEngines) {
+            run_round(d, engine, expected, dir, round % 2 == 1);
+            EXPECT_NE(read_file(dir + "/scan.c")
+                          .find(engine == Engine::direct ? "yy_scan_direct(YY_CALL_ONLY)"
+                                                         : "yy_byte_class[257]"),
+                      std::string::npos);
         }
     }
     if (!HasFailure())

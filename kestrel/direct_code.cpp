@@ -15,7 +15,11 @@ namespace kestrel {
 namespace {
 
 constexpr int kBytes = 256;
-constexpr int kLoopBits = 8; // self loops that share one byte table
+constexpr int kSetBits = 8; // byte sets that share one byte table
+// A group of more bytes than this that lead alike is tested in a byte table
+// rather than written as case labels: a short switch compiles to a few
+// compares, a long one to a jump through a table, which mispredicts.
+constexpr int kMostCaseLabels = 4;
 
 // What the writer knows of one state.
 struct StateFacts {
@@ -23,8 +27,7 @@ struct StateFacts {
     bool stops = false;   // no byte leads anywhere
     bool marks = false;   // accepting, and a later jam may back up to it
     int loop_bytes = 0;   // bytes that lead back to the state itself
-    int loop_group = -1;  // its byte table, when it loops on several bytes
-    int loop_bit = 0;     // its bit in that table
+    int loop_set = -1;    // its byte set, when it loops on several bytes
     bool entered = false; // the scan can enter it and it does not stop at once
 };
 
@@ -36,8 +39,22 @@ struct DirectWriter {
     std::vector<std::vector<int>> rows;
     std::vector<StateFacts> facts;
     std::vector<int> order; // the entered states, in the order they are written
-    int loop_groups = 0;
+    // The byte sets the code tests in yy_dset, set k as bit k % 8 of table
+    // k / 8; the sets of a state's switch by the code of their step.
+    std::vector<std::vector<int>> sets;
+    std::map<std::pair<int, std::string>, int> switch_sets;
 };
+
+int add_byte_set(DirectWriter &w, std::vector<int> bytes) {
+    w.sets.push_back(std::move(bytes));
+    return static_cast<int>(w.sets.size()) - 1;
+}
+
+// The test of byte set k on the byte at yy_cp.
+std::string set_test(int k) {
+    return "yy_dset[" + std::to_string(k / kSetBits) + "][*yy_cp] & " +
+           std::to_string(1 << (k % kSetBits));
+}
 
 // A rule as the generated code names it: quiet rules through YY_QUIET_RULE,
 // which makes them negative unless the description's YY_BREAK does something.
@@ -103,34 +120,31 @@ void find_entered_states(DirectWriter &w) {
     w.order = queue;
     for (int s : w.order)
         if (w.facts[s].loop_bytes > 1) {
-            w.facts[s].loop_group = w.loop_groups / kLoopBits;
-            w.facts[s].loop_bit = 1 << (w.loop_groups % kLoopBits);
-            ++w.loop_groups;
+            std::vector<int> bytes;
+            for (int c = 1; c < kBytes; ++c)
+                if (w.rows[s][c] == s)
+                    bytes.push_back(c);
+            w.facts[s].loop_set = add_byte_set(w, bytes);
         }
 }
 
-// yy_dloop: bit b of group g is set for the bytes that state loops on.
-void write_loop_tables(const DirectWriter &w) {
-    const int groups = (w.loop_groups + kLoopBits - 1) / kLoopBits;
-    if (groups == 0)
+// yy_dset: bit k % 8 of table k / 8 is set for the bytes of set k.
+void write_byte_sets(const DirectWriter &w) {
+    const int tables = (static_cast<int>(w.sets.size()) + kSetBits - 1) / kSetBits;
+    if (tables == 0)
         return;
-    std::vector<std::vector<int>> bits(groups, std::vector<int>(kBytes, 0));
-    for (int s : w.order) {
-        const StateFacts &f = w.facts[s];
-        if (f.loop_group < 0)
-            continue;
-        for (int c = 1; c < kBytes; ++c)
-            if (w.rows[s][c] == s)
-                bits[f.loop_group][c] |= f.loop_bit;
-    }
-    std::fputs("/* the bytes each looping state passes over, one bit per state */\n", w.out);
-    std::fprintf(w.out, "static const unsigned char yy_dloop[%d][256] = {\n", groups);
-    for (int g = 0; g < groups; ++g) {
+    std::vector<std::vector<int>> bits(tables, std::vector<int>(kBytes, 0));
+    for (std::size_t k = 0; k < w.sets.size(); ++k)
+        for (int c : w.sets[k])
+            bits[k / kSetBits][c] |= 1 << (k % kSetBits);
+    std::fputs("/* the byte sets that the states test, one bit per set */\n", w.out);
+    std::fprintf(w.out, "static const unsigned char yy_dset[%d][256] = {\n", tables);
+    for (int g = 0; g < tables; ++g) {
         std::fputs("    {", w.out);
         for (int c = 0; c < kBytes; ++c)
             std::fprintf(w.out, "%s%d%s", c % 16 == 0 ? "\n     " : " ", bits[g][c],
                          c + 1 < kBytes ? "," : "");
-        std::fprintf(w.out, "\n    }%s\n", g + 1 < groups ? "," : "");
+        std::fprintf(w.out, "\n    }%s\n", g + 1 < tables ? "," : "");
     }
     std::fputs("};\n", w.out);
 }
@@ -182,11 +196,30 @@ void write_case_labels(const DirectWriter &w, const std::vector<int> &bytes) {
     std::fputs("\n", w.out);
 }
 
+// The code of the group of the most bytes, the switch's default.
+std::string largest_group(const std::map<std::string, std::vector<int>> &groups) {
+    auto largest = std::max_element(groups.begin(), groups.end(), [](const auto &a, const auto &b) {
+        return a.second.size() < b.second.size();
+    });
+    return largest->first;
+}
+
+// The groups of more bytes than a switch should list get byte sets.
+void plan_switch_sets(DirectWriter &w) {
+    for (int s : w.order) {
+        const auto groups = bytes_by_step(w, s);
+        const std::string largest = largest_group(groups);
+        for (const auto &[code, bytes] : groups)
+            if (code != largest && static_cast<int>(bytes.size()) > kMostCaseLabels)
+                w.switch_sets[{s, code}] = add_byte_set(w, bytes);
+    }
+}
+
 // The NUL after the valid input asks for more; an input NUL is read as
 // byte 1 (its step repeated, so that no case runs into the next).
 void write_nul_case(const DirectWriter &w, int s) {
     std::fprintf(w.out,
-                 "    case 0:\n        if ( yy_cp == yy_lim )\n        {\n"
+                 "    case 0:\n        if ( yy_cp == yy_ch_buf + yy_e_buf_p + 1 )\n        {\n"
                  "            yy_state = %d;\n            goto yy_refill;\n        }\n"
                  "        %s\n",
                  s, step_code(w, s, w.rows[s][1]).c_str());
@@ -195,27 +228,31 @@ void write_nul_case(const DirectWriter &w, int s) {
 // The switch on the byte after the state's loop: each group of bytes, the
 // largest as the default, and the NUL.
 void write_state_switch(const DirectWriter &w, int s) {
-    auto groups = bytes_by_step(w, s);
-    auto largest = std::max_element(groups.begin(), groups.end(), [](const auto &a, const auto &b) {
-        return a.second.size() < b.second.size();
-    });
+    const auto groups = bytes_by_step(w, s);
+    const std::string largest = largest_group(groups);
+    std::string tested; // the groups tested in byte sets, before the default's step
     std::fputs("    switch ( *yy_cp )\n    {\n", w.out);
     for (const auto &[code, bytes] : groups) {
-        if (code == largest->first)
+        if (code == largest)
             continue;
+        const auto set = w.switch_sets.find({s, code});
+        if (set != w.switch_sets.end()) {
+            tested += "        if ( " + set_test(set->second) + " )\n        {\n            " +
+                      code + "\n        }\n";
+            continue;
+        }
         write_case_labels(w, bytes);
         std::fprintf(w.out, "        %s\n", code.c_str());
     }
     write_nul_case(w, s);
-    std::fprintf(w.out, "    default:\n        %s\n    }\n", largest->first.c_str());
+    std::fprintf(w.out, "    default:\n%s        %s\n    }\n", tested.c_str(), largest.c_str());
 }
 
 void write_state(const DirectWriter &w, int s) {
     const StateFacts &f = w.facts[s];
     std::fprintf(w.out, "yy_s%d:\n", s);
-    if (f.loop_group >= 0)
-        std::fprintf(w.out, "    while ( yy_dloop[%d][*yy_cp] & %d )\n        ++yy_cp;\n",
-                     f.loop_group, f.loop_bit);
+    if (f.loop_set >= 0)
+        std::fprintf(w.out, "    while ( %s )\n        ++yy_cp;\n", set_test(f.loop_set).c_str());
     else if (f.loop_bytes == 1) {
         const auto self = std::find(w.rows[s].begin() + 1, w.rows[s].end(), s);
         std::fprintf(w.out, "    while ( *yy_cp == %d )\n        ++yy_cp;\n",
@@ -237,14 +274,12 @@ void write_head(const DirectWriter &w) {
     std::fputs("static YY_DIRECT_INLINE int yy_scan_direct(YY_PROTO_ONLY)\n{\n"
                "    YY_REGISTER unsigned char *yy_cp; /* the next character */\n"
                "    unsigned char *yy_bp;     /* the token's first character */\n"
-               "    unsigned char *yy_lim;    /* the NUL after the valid input */\n"
                "    unsigned char *yy_acc_cp; /* the last character of the match */\n"
                "    long yy_acc_off;          /* yy_acc_cp from yy_bp, across a refill */\n"
                "    int yy_acc;               /* the last remembered rule, 0 for none */\n"
                "    int yy_act, yy_state, yy_n_chars;\n\n"
                "    YY_DO_BEFORE_SCAN;\n"
-               "    yy_cp = yy_ch_buf + yy_c_buf_p;\n"
-               "    yy_lim = yy_ch_buf + yy_e_buf_p + 1;\n\n"
+               "    yy_cp = yy_ch_buf + yy_c_buf_p;\n\n"
                "yy_scan_on:\n",
                w.out);
     if (w.choices.yymore)
@@ -253,18 +288,20 @@ void write_head(const DirectWriter &w) {
                "    yy_bp = ++yy_cp;\n    yy_acc = 0;\n    yy_acc_cp = yy_bp;\n"
                "    switch ( yy_start )\n    {\n",
                w.out);
+    // yy_start is always a condition's start state: the last one is the
+    // default, so that a scanner of one condition goes to it at once.
     const int conditions = w.tables.dfa.start_state_count / 2;
     for (int i = 1; i <= conditions; ++i) {
-        std::fprintf(w.out, "    case %d:\n", 2 * i - 1);
+        if (i < conditions)
+            std::fprintf(w.out, "    case %d:\n", 2 * i - 1);
+        else
+            std::fputs("    default:\n", w.out);
         if (line_start_differs(w, i))
             std::fprintf(w.out, "        if ( yy_cp[-1] == '\\n' )\n            %s\n",
                          start_code(w, 2 * i).c_str());
         std::fprintf(w.out, "        %s\n", start_code(w, 2 * i - 1).c_str());
     }
-    std::fputs("    default:\n"
-               "        YY_FATAL_ERROR( \"L0028: fatal KESTREL scanner internal error\" );\n"
-               "        return ( YY_END_TOK );\n    }\n\n",
-               w.out);
+    std::fputs("    }\n\n", w.out);
 }
 
 // The buffer's end: more input, then the state resumes; at the end of the
@@ -279,7 +316,6 @@ void write_refill(const DirectWriter &w) {
                "    yy_bp = yy_ch_buf + yy_b_buf_p;\n"
                "    yy_acc_cp = yy_bp + yy_acc_off;\n"
                "    yy_cp = yy_ch_buf + yy_c_buf_p + 1;\n"
-               "    yy_lim = yy_ch_buf + yy_e_buf_p + 1;\n"
                "    if ( yy_n_chars == 0 )\n    {\n"
                "        if ( yy_b_buf_p > yy_e_buf_p )\n        {\n"
                "            /* nothing left of the input */\n"
@@ -361,7 +397,7 @@ std::vector<std::vector<int>> unpacked_transitions(const ScannerTables &tables) 
 
 void write_direct_scanner(std::FILE *out, const ScannerTables &tables,
                           const DirectChoices &choices) {
-    DirectWriter w{out, tables, choices, unpacked_transitions(tables), {}, {}, 0};
+    DirectWriter w{out, tables, choices, unpacked_transitions(tables), {}, {}, {}, {}};
     analyse_states(w);
     find_entered_states(w);
     std::fputs("\n/*\n * The direct engine: each state of the automaton is a label of\n"
@@ -370,7 +406,8 @@ void write_direct_scanner(std::FILE *out, const ScannerTables &tables,
                "#define YY_QUIET_RULE(r) (r)\n#endif\n",
                out);
     write_token_macro(w);
-    write_loop_tables(w);
+    plan_switch_sets(w);
+    write_byte_sets(w);
     write_end_rules(w);
     write_head(w);
     for (int s : w.order)

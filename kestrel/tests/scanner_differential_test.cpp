@@ -437,8 +437,9 @@ void run_reject_rounds(unsigned seed, int rounds, bool large, const std::string 
         d.scanner.large = large;
         d.input.resize(60);
         run_round(d, Engine::chosen, reference_rejecting(d.rules, d.input), dir, round % 2 == 1);
-        if (large)
+        if (large) {
             EXPECT_NE(read_file(dir + "/scan.c").find("yy_byte_class[257]"), std::string::npos);
+        }
     }
     if (!::testing::Test::HasFailure())
         shell("rm -rf '" + dir + "'");

@@ -1702,6 +1702,15 @@ static int yy_packed_next(int yy_s, int yy_sym)
     return ( yy_target[yy_base[yy_s] + yy_sym] );
 }
 
+%if class-rows
+/*
+ * The bytes of one class of the tables go to one target from every state:
+ * only the first byte of each class is looked at, the others follow it.
+ */
+static int yy_class_byte[YY_BYTE_CLASSES + 1]; /* the first byte of each class */
+#define YY_FIRST_OF_CLASS(yy_ch) ( yy_class_byte[(int) yy_byte_class[yy_ch]] == (yy_ch) )
+
+%endif
 /*
  * Sorts the bytes 1..255 into classes, state by state: two bytes stay in
  * one class while they had one class before and the state sends them to
@@ -1718,12 +1727,23 @@ static int yy_make_classes(void)
     yy_ec[0] = 0;
     for ( yy_ch = 1; yy_ch < 256; ++yy_ch )
         yy_ec[yy_ch] = 1;
+%if class-rows
+    for ( yy_ch = 255; yy_ch >= 1; --yy_ch )
+        yy_class_byte[(int) yy_byte_class[yy_ch]] = yy_ch;
+%endif
 
     for ( yy_s = 1; yy_s < YY_JAM; ++yy_s )
     {
         yy_classes = 0;
         for ( yy_ch = 1; yy_ch < 256; ++yy_ch )
         {
+%if class-rows
+            if ( !YY_FIRST_OF_CLASS(yy_ch) )
+            {
+                yy_ec[yy_ch] = yy_ec[yy_class_byte[(int) yy_byte_class[yy_ch]]];
+                continue;
+            }
+%endif
             yy_want = (long) yy_ec[yy_ch] * (YY_JAM + 1) + yy_packed_next(yy_s, yy_ch);
             yy_k = (int) (yy_want % YY_KEY_SLOTS);
             while ( yy_key_state[yy_k] == yy_s && yy_key[yy_k] != yy_want )
@@ -1759,6 +1779,10 @@ static int yy_needs_mark(int yy_s)
 
     for ( yy_ch = 1; yy_ch < 256; ++yy_ch )
     {
+%if class-rows
+        if ( !YY_FIRST_OF_CLASS(yy_ch) )
+            continue;
+%endif
         yy_t = yy_packed_next(yy_s, yy_ch);
         if ( !yy_accepts(yy_t) && yy_base[yy_t] != YY_JAM_BASE )
             return ( 1 );

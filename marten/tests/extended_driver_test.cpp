@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 namespace marten {
@@ -141,10 +142,9 @@ class ExtendedTrace : public testing::TestWithParam<const char *> {};
 TEST_P(ExtendedTrace, NamesTokensAndRulesOnStandardError) {
     WorkDir dir;
     dir.generate(std::string(GetParam()) + "-Ctrace.c", "trace.y");
-    EXPECT_EQ(
-        testing_support::read_file(dir.file("trace.c")).find("mtyyfullact[] = {") !=
-            std::string::npos,
-        *GetParam() != 0);
+    EXPECT_EQ(testing_support::read_file(dir.file("trace.c")).find("mtyyfullact[] = {") !=
+                  std::string::npos,
+              *GetParam() != 0);
     dir.build("gcc", "-std=c89 -pedantic -Wshadow", "trace.c", "trace");
     EXPECT_EQ(dir.run("./trace '1+2' 2>&1 >/dev/null").output, "");
     EXPECT_EQ(dir.run("./trace '1+2' on 2>&1 >/dev/null").output,
@@ -272,13 +272,21 @@ const char *const kTwoParsersMain =
     "    return 0;\n"
     "}\n";
 
+// The two parsers on the packed tables, then both on full tables (which
+// each parser file keeps to itself).
 TEST(ExtendedDriver, PrefixDirectivesRenameTheParsersOfOneProgram) {
     WorkDir dir;
-    dir.generate("-Ccalc.c -Dcalc.h", "prefix_api.y");
-    dir.generate("-Ccfg.c -Dcfg.h", "prefix_name.y");
     testing_support::write_file(dir.file("main.c"), kTwoParsersMain);
-    for (const char *compiler : {"gcc -std=c99", "g++ -x c++ -std=c++17"}) {
+    for (const char *compiler :
+         {"gcc -std=c99", "g++ -x c++ -std=c++17", "--full-tables gcc -std=c99"}) {
         SCOPED_TRACE(compiler);
+        const bool full = std::string(compiler).rfind("--full-tables ", 0) == 0;
+        dir.generate(std::string(full ? "--full-tables " : "") + "-Ccalc.c -Dcalc.h",
+                     "prefix_api.y");
+        dir.generate(std::string(full ? "--full-tables " : "") + "-Ccfg.c -Dcfg.h",
+                     "prefix_name.y");
+        if (full)
+            compiler += std::strlen("--full-tables ");
         dir.build(compiler, "-pedantic -Wshadow", "calc.c cfg.c main.c", "two");
         EXPECT_EQ(dir.run("./two 1+2+3 1,2,3").output, "cfg 123 errors 0\ncalc 6 at 6\n0 0\n");
         EXPECT_EQ(
@@ -288,6 +296,7 @@ TEST(ExtendedDriver, PrefixDirectivesRenameTheParsersOfOneProgram) {
     const std::string calc = testing_support::read_file(dir.file("calc.c"));
     EXPECT_NE(calc.find("#define yyparse calc_parse"), std::string::npos);
     EXPECT_NE(calc.find("#define yychar calc_char"), std::string::npos);
+    EXPECT_NE(calc.find("static const int mtyyfullact[] = {"), std::string::npos); // the last run's
 }
 
 } // namespace

@@ -125,6 +125,29 @@ TestScanner reentrant_bridge() {
     return s;
 }
 
+// The buffer interface and the options that leave parts of the scanner
+// out or put them in: no input or unput, streams null until yylex, the
+// start-condition stack by option, buffers of a size given, strings
+// scanned in place and as copies, a token limit of the description's.
+TestScanner buffers_and_options() {
+    TestScanner s;
+    s.options = "%option noinput nounput nostdinit stack\n";
+    s.section1 = "#include <stdio.h>\n#define YY_MAX_TOKEN 4096\n";
+    s.exclusive = {"EX"};
+    s.rules = {{"[a-z]+", "return 1;"},
+               {"\"(\"", "BEGIN EX;"},
+               {"<EX>\")\"", "BEGIN INITIAL;"},
+               {"<EX>[0-9]+", "return 2;"}};
+    s.section3 = "int main(void)\n{\n    char text[] = \"ab (12) cd\\0\";\n"
+                 "    YY_BUFFER_STATE b = yy_create_buffer(stdin, 64);\n    int n = 0;\n"
+                 "    yy_switch_to_buffer(b);\n    while ( yylex() != 0 )\n        ++n;\n"
+                 "    yy_delete_buffer(b);\n    b = yy_scan_buffer(text, sizeof text);\n"
+                 "    while ( yylex() != 0 )\n        ++n;\n    yy_delete_buffer(b);\n"
+                 "    b = yy_scan_string(\"ef\");\n    while ( yylex() != 0 )\n        ++n;\n"
+                 "    yy_delete_buffer(b);\n    return n;\n}\n";
+    return s;
+}
+
 // A description's scanner with its rows over byte classes (--large).
 TestScanner over_classes(TestScanner s) {
     s.large = true;
@@ -162,6 +185,7 @@ TEST(ScannerMatrix, CompilesCleanEverywhere) {
         {"sample", sample()},
         {"forms", named_forms()},
         {"reentrant", reentrant_bridge()},
+        {"buffers", buffers_and_options()},
         {"every_classes", over_classes(every_facility())},
         {"fast_classes", over_classes(every_facility_but_reject())},
         {"direct", direct(every_facility())},

@@ -261,6 +261,28 @@ TEST(ScannerRun, Behaviour) {
     }
 }
 
+// The same scanners through kestrel --direct, the automaton as C code:
+// every case whose code does not name REJECT, which that engine refuses.
+TEST(ScannerRun, BehaviourOnTheDirectEngine) {
+    int cases = 0;
+    for (const RunCase &c : run_cases()) {
+        if (rejects(c.scanner))
+            continue;
+        SCOPED_TRACE(std::string(c.name) + " (direct engine)");
+        const std::string dir = scratch_dir(std::string("d_") + c.name);
+        TestScanner s = c.scanner;
+        s.direct = true;
+        ASSERT_EQ(build_with_kestrel(s, dir), "");
+        ASSERT_NE(read_file(dir + "/scan.c").find("yy_scan_direct(YY_CALL_ONLY)"),
+                  std::string::npos);
+        check_run(c, dir);
+        ++cases;
+        if (!::testing::Test::HasFailure())
+            shell("rm -rf '" + dir + "'");
+    }
+    EXPECT_GT(cases, 0);
+}
+
 // The same scanners from their descriptions, through kestrel itself.
 TEST(ScannerRun, BehaviourThroughKestrel) {
     for (const RunCase &c : run_cases()) {

@@ -1,10 +1,9 @@
 // Tokens far longer than a buffer: a string literal of 10 MB with
 // newlines in it, between short tokens, scanned by generated scanners of
-// both engines, classic and reentrant, reading a file in pieces of 1, 7
-// and 8192 characters (the scanner's own reads and a YY_INPUT of the
-// description's) and through a pipe.  The buffer grows for the token; the
-// token's text and length, the tokens after it and the line numbers must
-// all come out right.
+// the three engines (fast, general, direct), classic and reentrant, reading a file in pieces of 1,
+// 7 and 8192 characters (the scanner's own reads and a YY_INPUT of the description's) and through a
+// pipe.  The buffer grows for the token; the token's text and length, the tokens after it and the
+// line numbers must all come out right.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -81,11 +80,17 @@ struct Reading {
     const char *name, *flags, *command; // command: how the program gets the input file
 };
 
-void check_long_token(bool reentrant, bool general) {
-    const std::string name = std::string(reentrant ? "r" : "c") + (general ? "g" : "f");
+enum class Engine { Fast, General, Direct };
+
+void check_long_token(bool reentrant, Engine engine) {
+    const std::string name =
+        std::string(reentrant ? "r" : "c") + (engine == Engine::Fast      ? "f"
+                                              : engine == Engine::General ? "g"
+                                                                          : "d");
     const std::string dir = scratch_dir("long_token_" + name);
     TestScanner s = long_token_scanner(reentrant);
-    s.general_runtime = general;
+    s.general_runtime = engine == Engine::General;
+    s.direct = engine == Engine::Direct;
     ASSERT_EQ(build_with_kestrel(s, dir), "");
     write_file(dir + "/in.txt", long_token_input());
     const std::string expected = expected_output();
@@ -115,19 +120,27 @@ void check_long_token(bool reentrant, bool general) {
 }
 
 TEST(ScannerLongToken, FastEngine) {
-    check_long_token(false, false);
+    check_long_token(false, Engine::Fast);
 }
 
 TEST(ScannerLongToken, GeneralEngine) {
-    check_long_token(false, true);
+    check_long_token(false, Engine::General);
+}
+
+TEST(ScannerLongToken, DirectEngine) {
+    check_long_token(false, Engine::Direct);
 }
 
 TEST(ScannerLongToken, ReentrantFastEngine) {
-    check_long_token(true, false);
+    check_long_token(true, Engine::Fast);
 }
 
 TEST(ScannerLongToken, ReentrantGeneralEngine) {
-    check_long_token(true, true);
+    check_long_token(true, Engine::General);
+}
+
+TEST(ScannerLongToken, ReentrantDirectEngine) {
+    check_long_token(true, Engine::Direct);
 }
 
 } // namespace

@@ -371,7 +371,10 @@ void GrammarReader::resolve_symbol_codes() {
                                      : std::string();
             SymbolCode code{symbol, d->code};
             std::string &text = code.code.text;
-            for (std::size_t at; (at = text.find(kMemberMark)) != std::string::npos;)
+            // The search goes on after each member put in: a tag may hold
+            // any character, the mark too.
+            for (std::size_t at = 0; (at = text.find(kMemberMark, at)) != std::string::npos;
+                 at += member.size())
                 text.replace(at, 1, member);
             out.push_back(std::move(code));
         }

@@ -133,11 +133,11 @@ TEST(OptionsTest, EachRuntimeNameStoresItsField) {
 TEST(OptionsTest, NamesWithValuesStoreTheirText) {
     Settings s;
     EXPECT_EQ(apply_option(s, {"extra-type", std::string("struct cfg *")}), OptionEffect::Applied);
-    EXPECT_EQ(apply_option(s, {"header-file", std::string("lex.h")}), OptionEffect::Applied);
-    EXPECT_EQ(apply_option(s, {"outfile", std::string("lex.c")}), OptionEffect::Applied);
+    EXPECT_EQ(apply_option(s, {"header-file", std::string("tokens.h")}), OptionEffect::Applied);
+    EXPECT_EQ(apply_option(s, {"outfile", std::string("tokens.c")}), OptionEffect::Applied);
     EXPECT_EQ(s.features.extra_type, "struct cfg *");
-    EXPECT_EQ(s.features.header_file, "lex.h");
-    EXPECT_EQ(s.features.outfile, "lex.c");
+    EXPECT_EQ(s.features.header_file, "tokens.h");
+    EXPECT_EQ(s.features.outfile, "tokens.c");
     for (const char *name : {"extra-type", "header-file", "outfile"})
         EXPECT_EQ(apply_option(s, {name, std::nullopt}), OptionEffect::NeedsValue) << name;
     // A name that takes a value has no "no" form.

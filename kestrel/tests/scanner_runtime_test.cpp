@@ -729,13 +729,13 @@ TEST(ScannerRuntime, HeaderFileBesideTheParsersHeader) {
     write_file(dir + "/scan.l",
                "%top{\n/* the top of both */\n#include <stdint.h>\n}\n"
                "%option reentrant bison-bridge noyywrap prefix=\"cfg_\"\n"
-               "%option header-file=\"lex.h\" outfile=\"lex.c\"\n"
+               "%option header-file=\"tokens.h\" outfile=\"tokens.c\"\n"
                "%{\n#include <stdio.h>\n#include <stdlib.h>\n#include \"parse.h\"\n"
-               "#include \"lex.h\"\n%}\n%%\n"
+               "#include \"tokens.h\"\n%}\n%%\n"
                "[0-9]+\t{ yylval->number = atol(yytext); return 258; }\n"
                ".|\\n\t;\n%%\n");
     write_file(dir + "/main.c",
-               "#include <stdint.h>\n#include <stdio.h>\n#include \"parse.h\"\n#include \"lex.h\"\n"
+               "#include <stdint.h>\n#include <stdio.h>\n#include \"parse.h\"\n#include \"tokens.h\"\n"
                // a parser's own yylex that calls the prefixed scanner
                "int yylex(YYSTYPE *v, yyscan_t scanner);\n"
                "int yylex(YYSTYPE *v, yyscan_t scanner)\n{\n    return cfg_lex(v, scanner);\n}\n"
@@ -752,7 +752,7 @@ TEST(ScannerRuntime, HeaderFileBesideTheParsersHeader) {
                "    return cfg_lex_destroy(s);\n}\n");
     ASSERT_EQ(shell("cd '" + dir + "' && '" KIT_BIN_DIR "/kestrel' scan.l 2> kestrel.err"), 0)
         << read_file(dir + "/kestrel.err");
-    const std::string scanner = read_file(dir + "/lex.c"), header = read_file(dir + "/lex.h");
+    const std::string scanner = read_file(dir + "/tokens.c"), header = read_file(dir + "/tokens.h");
     EXPECT_EQ(scanner.find("\n/* the top of both */\n#include <stdint.h>\n"), 0u);
     EXPECT_EQ(header.find("\n/* the top of both */\n#include <stdint.h>\n"), 0u);
     // The prefixed functions are declared, and no macro renames a yy name
@@ -769,7 +769,7 @@ TEST(ScannerRuntime, HeaderFileBesideTheParsersHeader) {
         SCOPED_TRACE(compiler);
         const std::string exe = "p" + std::to_string(k++);
         ASSERT_EQ(shell(std::string(compiler) + " -Wall -Wextra -Werror " + strict_flags(compiler) +
-                        " -o '" + dir + "/" + exe + "' '" + dir + "/lex.c' '" + dir +
+                        " -o '" + dir + "/" + exe + "' '" + dir + "/tokens.c' '" + dir +
                         "/main.c' > '" + dir + "/cc.log' 2>&1"),
                   0)
             << read_file(dir + "/cc.log");
@@ -816,23 +816,23 @@ TEST(ScannerRuntime, ReentrantScannerWithAPureParserInTwoThreads) {
         "%code requires {\n#ifndef YY_TYPEDEF_YY_SCANNER_T\n#define YY_TYPEDEF_YY_SCANNER_T\n"
         "typedef void *yyscan_t;\n#endif\n}\n"
         "%param {yyscan_t scanner}\n"
-        "%code {\n#include <stdio.h>\n#include \"lex.h\"\n"
+        "%code {\n#include <stdio.h>\n#include \"tokens.h\"\n"
         "void yyerror(YYLTYPE *at, yyscan_t scanner, const char *message);\n}\n"
         "%union { long number; }\n%token <number> NUM\n%type <number> sum\n%%\n"
         "all : sum { *(long *) yyget_extra(scanner) = $1; } ;\n"
         "sum : NUM | sum '+' NUM { $$ = $1 + $3; } ;\n%%\n"
         "void yyerror(YYLTYPE *at, yyscan_t scanner, const char *message)\n{\n"
         "    (void) scanner;\n    fprintf(stderr, \"%d: %s\\n\", at->first_line, message);\n}\n");
-    write_file(dir + "/lex.l",
+    write_file(dir + "/tokens.l",
                "%option reentrant bison-bridge bison-locations noyywrap yylineno\n"
-               "%option header-file=\"lex.h\" outfile=\"lex.c\"\n"
+               "%option header-file=\"tokens.h\" outfile=\"tokens.c\"\n"
                "%{\n#include <stdlib.h>\n#include \"sum.h\"\n%}\n%%\n"
                "[0-9]+\t{ yylval->number = atol(yytext); yylloc->first_line = yylineno; "
                "return NUM; }\n\"+\"\treturn '+';\n[ \\n]\t;\n%%\n");
     write_file(
         dir + "/main.c",
         "#include <pthread.h>\n#include <stdio.h>\n#include <string.h>\n"
-        "#include \"sum.h\"\n#include \"lex.h\"\n"
+        "#include \"sum.h\"\n#include \"tokens.h\"\n"
         "int yyparse(yyscan_t scanner);\n"
         "struct job { char text[64000]; long sum; int status; };\n"
         "static void *run(void *arg)\n{\n    struct job *j = (struct job *) arg;\n"
@@ -852,7 +852,7 @@ TEST(ScannerRuntime, ReentrantScannerWithAPureParserInTwoThreads) {
         "    return 0;\n}\n");
     ASSERT_EQ(shell("cd '" + dir +
                     "' && '" KIT_BIN_DIR "/marten' -Csum.c -Dsum.h sum.y > marten.log "
-                    "2>&1 && '" KIT_BIN_DIR "/kestrel' lex.l 2> kestrel.err"),
+                    "2>&1 && '" KIT_BIN_DIR "/kestrel' tokens.l 2> kestrel.err"),
               0)
         << read_file(dir + "/marten.log") << read_file(dir + "/kestrel.err");
     const bool tsan = shell("cd '" + dir +
@@ -863,7 +863,7 @@ TEST(ScannerRuntime, ReentrantScannerWithAPureParserInTwoThreads) {
         std::printf("no ThreadSanitizer here: the two threads run without it\n");
     const std::string flags = tsan ? " -fsanitize=thread -g -O1" : " -O1";
     ASSERT_EQ(shell("cd '" + dir + "' && cc -std=c99 -pthread -Wall -Wextra -Werror " + kStrict +
-                    flags + " -o pure sum.c lex.c main.c > cc.log 2>&1"),
+                    flags + " -o pure sum.c tokens.c main.c > cc.log 2>&1"),
               0)
         << read_file(dir + "/cc.log");
     expect_clean_run(dir, "pure", "", "10001 0 15001 0\n");

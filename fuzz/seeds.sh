@@ -24,6 +24,19 @@ seed() {
     cp "$2" "$1/$name"
 }
 
+# The files taken out of the tests: each seeds the corpus of its kind (a
+# grammar .y, a description .l) and is removed.
+seed_extracted() {
+    for f in "$@"; do
+        [ -f "$f" ] || continue
+        case $f in
+            *.y) seed "$corpus/marten" "$f" ;;
+            *.l) seed "$corpus/kestrel" "$f" ;;
+        esac
+        rm -f "$f"
+    done
+}
+
 for f in $(find "$tree" -path "$tree/build*" -prune -o -name '*.y' -type f -print); do
     seed "$corpus/marten" "$f"
 done
@@ -41,14 +54,7 @@ while read -r table; do
         /^--- file .*\.[yl]$/ { n++; file = out n substr($3, length($3) - 1); next }
         file != "" { sub(/^\\/, ""); print > file }
     ' "$table"
-    for f in "$work"/*; do
-        [ -f "$f" ] || continue
-        case $f in
-            *.y) seed "$corpus/marten" "$f" ;;
-            *.l) seed "$corpus/kestrel" "$f" ;;
-        esac
-        rm -f "$f"
-    done
+    seed_extracted "$work"/*
 done
 
 # The grammars and descriptions in the raw strings of the tests: a raw
@@ -72,14 +78,7 @@ while read -r test; do
             else text = text $0 "\n"
         }
     ' "$test"
-    for f in "$work"/raw*; do
-        [ -f "$f" ] || continue
-        case $f in
-            *.y) seed "$corpus/marten" "$f" ;;
-            *.l) seed "$corpus/kestrel" "$f" ;;
-        esac
-        rm -f "$f"
-    done
+    seed_extracted "$work"/raw*
 done
 
 # The grammars of the case rows of the marten tests: a row that begins
